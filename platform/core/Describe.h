@@ -1,0 +1,117 @@
+// The registration table of one component type: its fields (scene data, cloning) and the methods
+// that delayed calls, button bindings and animation events may name.
+//
+//     static void describe(Describe<GameManager>& d) {
+//         d.field("PlayButton", &GameManager::PlayButton)
+//          .method("StartGame", &GameManager::StartGame);
+//     }
+#pragma once
+
+#include "platform/core/FieldTraits.h"
+#include "platform/core/Routine.h"
+#include "platform/core/TypeInfo.h"
+
+#include <string>
+#include <type_traits>
+
+class Component;
+
+namespace describe_detail {
+template <class A>
+using Plain = std::remove_cvref_t<A>;
+
+/// Converts the optional call argument to the parameter type; a missing argument gives the
+/// type's default, numbers convert between int and float.
+template <class A>
+Plain<A> convert_arg(const MethodArg& arg) {
+    using P = Plain<A>;
+    if constexpr (std::is_same_v<P, float> || std::is_same_v<P, double> || std::is_same_v<P, int> ||
+                  std::is_same_v<P, bool>) {
+        if (const float* f = std::get_if<float>(&arg)) return static_cast<P>(*f);
+        if (const int* i = std::get_if<int>(&arg)) return static_cast<P>(*i);
+        if (const bool* b = std::get_if<bool>(&arg)) return static_cast<P>(*b);
+        return P{};
+    } else if constexpr (std::is_same_v<P, std::string>) {
+        if (const std::string* s = std::get_if<std::string>(&arg)) return *s;
+        return P{};
+    } else if constexpr (std::is_same_v<P, Ref<GameObject>>) {
+        if (const Ref<GameObject>* r = std::get_if<Ref<GameObject>>(&arg)) return *r;
+        return P{};
+    } else {
+        static_assert(sizeof(P) == 0, "unsupported method argument type");
+    }
+}
+
+template <class A>
+constexpr ArgKind arg_kind() {
+    using P = Plain<A>;
+    if constexpr (std::is_same_v<P, float> || std::is_same_v<P, double>) return ArgKind::Float;
+    if constexpr (std::is_same_v<P, int>) return ArgKind::Int;
+    if constexpr (std::is_same_v<P, bool>) return ArgKind::Bool;
+    if constexpr (std::is_same_v<P, std::string>) return ArgKind::String;
+    return ArgKind::Object;
+}
+
+void start_routine_on(Component& c, Routine r);
+}  // namespace describe_detail
+
+template <class T>
+class Describe {
+public:
+    explicit Describe(TypeInfo& info) : info_(info) {}
+
+    template <class M, class C>
+        requires std::is_base_of_v<C, T>
+    Describe& field(std::string name, M C::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.kind = FieldTraits<M>::kind();
+        f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            FieldTraits<M>::read(static_cast<T&>(c).*member, j, ctx);
+        };
+        f.copy = [member](const Component& from, Component& to, const CloneMap& map) {
+            FieldTraits<M>::copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, map);
+        };
+        // A later registration of the same name (a derived type) replaces the earlier one.
+        for (auto& existing : info_.fields) {
+            if (existing.name == f.name) {
+                existing = std::move(f);
+                return *this;
+            }
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A method without argument. A result is ignored, except that a returned Routine is started.
+    template <class R, class C>
+        requires std::is_base_of_v<C, T>
+    Describe& method(std::string name, R (C::*fn)()) {
+        MethodInfo m{name, ArgKind::None, [fn](Component& c, const MethodArg&) {
+                         finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(); });
+                     }};
+        info_.methods[std::move(name)] = std::move(m);
+        return *this;
+    }
+    /// A method with one argument (float, int, bool, string or object).
+    template <class R, class C, class A>
+        requires std::is_base_of_v<C, T>
+    Describe& method(std::string name, R (C::*fn)(A)) {
+        MethodInfo m{name, describe_detail::arg_kind<A>(), [fn](Component& c, const MethodArg& arg) {
+                         finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(describe_detail::convert_arg<A>(arg)); });
+                     }};
+        info_.methods[std::move(name)] = std::move(m);
+        return *this;
+    }
+
+private:
+    template <class R, class F>
+    static void finish(Component& c, F&& call) {
+        if constexpr (std::is_same_v<R, Routine>) {
+            describe_detail::start_routine_on(c, call());
+        } else {
+            call();
+        }
+    }
+    TypeInfo& info_;
+};

@@ -1,0 +1,78 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+
+#include <algorithm>
+
+Engine::Engine() { current_ = this; }
+
+Engine::~Engine() {
+    shutdown();
+    for (auto& s : systems_) SceneManager::remove_listener(s.get());
+    systems_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+EngineSystem& Engine::add_system(std::unique_ptr<EngineSystem> system) {
+    systems_.push_back(std::move(system));
+    SceneManager::add_listener(systems_.back().get());
+    return *systems_.back();
+}
+
+void Engine::frame(float real_dt) {
+    // Time for this frame.
+    ++Time::frame_count_;
+    Time::unscaled_delta_time_ = real_dt;
+    Time::real_time_ += real_dt;
+    const float dt = std::min(real_dt, max_frame_time) * Time::time_scale_;
+    Time::delta_time_ = dt;
+    Time::time_ += dt;
+
+    // 1. Input.
+    for (auto& s : systems_) s->begin_frame(real_dt);
+
+    if (Scene* scene = SceneManager::active_scene()) {
+        // 2. Physics steps for each whole 0.02 s of scaled time; none at time scale 0.
+        accumulator_ += dt;
+        const double step = Time::fixed_delta_time_;
+        int steps = 0;
+        while (accumulator_ + 1e-9 >= step && steps < max_physics_steps) {
+            accumulator_ -= step;
+            ++steps;
+            Time::fixed_time_ += step;
+            Time::in_fixed_ = true;
+            scene->run_pending_starts();
+            scene->run_fixed_update(static_cast<float>(step));
+            Time::in_fixed_ = false;
+        }
+        if (steps == max_physics_steps) accumulator_ = std::min(accumulator_, step);
+        // 3. Every-frame hooks. 4. Delayed calls and routines.
+        scene->run_pending_starts();
+        scene->run_update();
+        scene->run_scheduled();
+        // 5. Animation. 6. After-frame hooks.
+        scene->run_animate(dt);
+        scene->run_late_update();
+        scene->end_frame();
+        // 7. Deferred destruction.
+        scene->flush_destroyed();
+    }
+    // 7. A requested scene load.
+    SceneManager::end_of_frame();
+    // 8. Render.
+    if (rendering_) {
+        if (Scene* scene = SceneManager::active_scene()) {
+            for (auto& s : systems_) s->render(*scene);
+        }
+    }
+    for (auto& s : systems_) s->end_frame();
+}
+
+void Engine::shutdown() {
+    if (shut_down_) return;
+    shut_down_ = true;
+    if (Scene* scene = SceneManager::active_scene()) scene->notify_application_quit();
+    SceneManager::unload();
+}

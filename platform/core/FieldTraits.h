@@ -1,0 +1,344 @@
+// How each kind of field is read from scene data and copied when cloning.
+//
+// Supported: bool, int (and other integers), float, double, std::string, enums (as integers),
+// Vec2/Vec3/Vec4 (a Vec4 may also be a colour "#rrggbb" or "#rrggbbaa"), Quat (Euler degrees),
+// Ref<GameObject>, Ref<component type>, TemplateRef, Asset<T>, std::vector of any of these,
+// and structs that list their own fields with `static void describe(StructFields<S>&)`.
+#pragma once
+
+#include "platform/core/AssetLibrary.h"
+#include "platform/core/CloneMap.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/LoadContext.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TemplateRef.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+template <class M, class Enable = void>
+struct FieldTraits;
+
+namespace field_detail {
+inline const char* json_kind(const nlohmann::json& j) { return j.type_name(); }
+
+inline bool read_floats(const nlohmann::json& j, float* out, int n, const LoadContext& ctx, const char* what) {
+    static const char* k_names[] = {"x", "y", "z", "w"};
+    if (j.is_array() && static_cast<int>(j.size()) == n) {
+        for (int i = 0; i < n; ++i) {
+            if (!j[i].is_number()) {
+                ctx.problem(std::string("expected ") + what + ", element " + std::to_string(i) + " is " +
+                            json_kind(j[i]));
+                return false;
+            }
+            out[i] = j[i].get<float>();
+        }
+        return true;
+    }
+    if (j.is_object()) {
+        for (int i = 0; i < n; ++i) {
+            auto it = j.find(k_names[i]);
+            if (it == j.end() || !it->is_number()) {
+                ctx.problem(std::string("expected ") + what + " with numeric \"" + k_names[i] + "\"");
+                return false;
+            }
+            out[i] = it->get<float>();
+        }
+        return true;
+    }
+    ctx.problem(std::string("expected ") + what + " (array of " + std::to_string(n) + " numbers), got " +
+                json_kind(j));
+    return false;
+}
+
+/// Resolves {"ref": "id/child"}; reports and returns null when it does not resolve.
+inline GameObject* read_object_ref(const nlohmann::json& j, const LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
+        ctx.problem(std::string("expected a reference {\"ref\": \"id\"} or null, got ") + json_kind(j));
+        return nullptr;
+    }
+    const std::string ref = j["ref"].get<std::string>();
+    GameObject* g = ctx.resolve_object ? ctx.resolve_object(ref) : nullptr;
+    if (!g) ctx.problem("dangling reference \"" + ref + "\"");
+    return g;
+}
+}  // namespace field_detail
+
+template <>
+struct FieldTraits<bool> {
+    static std::string kind() { return "bool"; }
+    static void read(bool& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (j.is_boolean()) {
+            v = j.get<bool>();
+        } else {
+            ctx.problem(std::string("expected a bool, got ") + field_detail::json_kind(j));
+        }
+    }
+    static void copy(const bool& from, bool& to, const CloneMap&) { to = from; }
+};
+
+template <class I>
+struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static std::string kind() { return "int"; }
+    static void read(I& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (j.is_number_integer()) {
+            v = j.get<I>();
+        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+            v = static_cast<I>(j.get<double>());  // 3.0 is accepted as 3
+        } else {
+            ctx.problem(std::string("expected an integer, got ") + (j.is_number() ? "a fraction" : field_detail::json_kind(j)));
+        }
+    }
+    static void copy(const I& from, I& to, const CloneMap&) { to = from; }
+};
+
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static std::string kind() { return "enum (integer)"; }
+    static void read(E& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<long long>());
+        } else {
+            ctx.problem(std::string("expected an integer enum value, got ") + field_detail::json_kind(j));
+        }
+    }
+    static void copy(const E& from, E& to, const CloneMap&) { to = from; }
+};
+
+template <class F>
+struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static std::string kind() { return "float"; }
+    static void read(F& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (j.is_number()) {
+            v = j.get<F>();
+        } else {
+            ctx.problem(std::string("expected a number, got ") + field_detail::json_kind(j));
+        }
+    }
+    static void copy(const F& from, F& to, const CloneMap&) { to = from; }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static std::string kind() { return "string"; }
+    static void read(std::string& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (j.is_string()) {
+            v = j.get<std::string>();
+        } else {
+            ctx.problem(std::string("expected a string, got ") + field_detail::json_kind(j));
+        }
+    }
+    static void copy(const std::string& from, std::string& to, const CloneMap&) { to = from; }
+};
+
+template <>
+struct FieldTraits<Vec2> {
+    static std::string kind() { return "vector2"; }
+    static void read(Vec2& v, const nlohmann::json& j, const LoadContext& ctx) {
+        float f[2];
+        if (field_detail::read_floats(j, f, 2, ctx, "a vector2")) v = Vec2(f[0], f[1]);
+    }
+    static void copy(const Vec2& from, Vec2& to, const CloneMap&) { to = from; }
+};
+
+template <>
+struct FieldTraits<Vec3> {
+    static std::string kind() { return "vector3"; }
+    static void read(Vec3& v, const nlohmann::json& j, const LoadContext& ctx) {
+        float f[3];
+        if (field_detail::read_floats(j, f, 3, ctx, "a vector3")) v = Vec3(f[0], f[1], f[2]);
+    }
+    static void copy(const Vec3& from, Vec3& to, const CloneMap&) { to = from; }
+};
+
+template <>
+struct FieldTraits<Vec4> {
+    static std::string kind() { return "vector4 or colour"; }
+    static void read(Vec4& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (j.is_string()) {
+            const std::string s = j.get<std::string>();
+            Vec4 c;
+            if (math::parse_color(s, c)) {
+                v = c;
+            } else {
+                ctx.problem("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
+            }
+            return;
+        }
+        float f[4];
+        if (j.is_array() && j.size() == 3) {  // colour without alpha
+            if (field_detail::read_floats(j, f, 3, ctx, "a colour")) v = Vec4(f[0], f[1], f[2], 1.0f);
+            return;
+        }
+        if (field_detail::read_floats(j, f, 4, ctx, "a vector4")) v = Vec4(f[0], f[1], f[2], f[3]);
+    }
+    static void copy(const Vec4& from, Vec4& to, const CloneMap&) { to = from; }
+};
+
+template <>
+struct FieldTraits<Quat> {
+    static std::string kind() { return "rotation (Euler degrees)"; }
+    static void read(Quat& v, const nlohmann::json& j, const LoadContext& ctx) {
+        float f[3];
+        if (field_detail::read_floats(j, f, 3, ctx, "Euler angles")) v = math::euler(Vec3(f[0], f[1], f[2]));
+    }
+    static void copy(const Quat& from, Quat& to, const CloneMap&) { to = from; }
+};
+
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static std::string kind() { return "reference"; }
+    static void read(Ref<T>& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        GameObject* g = field_detail::read_object_ref(j, ctx);
+        if (!g) return;
+        if constexpr (std::is_same_v<T, GameObject>) {
+            v = Ref<GameObject>(g);
+        } else {
+            T* c = g->get_component<T>();
+            if (!c) {
+                ctx.problem("referenced object \"" + g->name() + "\" has no component of the needed type");
+                return;
+            }
+            v = Ref<T>(c);
+        }
+    }
+    static void copy(const Ref<T>& from, Ref<T>& to, const CloneMap& map) { to = map.remap(from); }
+};
+
+template <>
+struct FieldTraits<TemplateRef> {
+    static std::string kind() { return "template"; }
+    static void read(TemplateRef& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (j.is_null()) {
+            v = {};
+            return;
+        }
+        if (j.is_object() && j.contains("template") && j["template"].is_string()) {
+            const std::string name = j["template"].get<std::string>();
+            GameObject* root = ctx.resolve_template ? ctx.resolve_template(name) : nullptr;
+            if (!root) {
+                ctx.problem("missing template \"" + name + "\"");
+                return;
+            }
+            v = TemplateRef{name, Ref<GameObject>(root)};
+            return;
+        }
+        if (j.is_object() && j.contains("ref")) {
+            if (GameObject* g = field_detail::read_object_ref(j, ctx)) v = TemplateRef{g->name(), Ref<GameObject>(g)};
+            return;
+        }
+        ctx.problem(std::string("expected {\"template\": \"name\"}, {\"ref\": \"id\"} or null, got ") +
+                    field_detail::json_kind(j));
+    }
+    static void copy(const TemplateRef& from, TemplateRef& to, const CloneMap& map) {
+        to = TemplateRef{from.name, map.remap(from.root)};
+    }
+};
+
+template <class T>
+struct FieldTraits<Asset<T>> {
+    static std::string kind() { return "asset"; }
+    static void read(Asset<T>& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (j.is_null()) {
+            v = {};
+            return;
+        }
+        if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) {
+            ctx.problem(std::string("expected {\"asset\": \"path\"} or null, got ") + field_detail::json_kind(j));
+            return;
+        }
+        const std::string path = j["asset"].get<std::string>();
+        std::string error;
+        std::shared_ptr<T> data = AssetLibrary::load<T>(path, error);
+        if (!data) {
+            ctx.problem("cannot load asset \"" + path + "\": " + error);
+            return;
+        }
+        v = Asset<T>{path, std::move(data)};
+    }
+    static void copy(const Asset<T>& from, Asset<T>& to, const CloneMap&) { to = from; }
+};
+
+template <class X>
+struct FieldTraits<std::vector<X>> {
+    static std::string kind() { return "list of " + FieldTraits<X>::kind(); }
+    static void read(std::vector<X>& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (!j.is_array()) {
+            ctx.problem("expected a list, got " + std::string(field_detail::json_kind(j)));
+            return;
+        }
+        std::vector<X> out(j.size());
+        LoadContext item = ctx;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            item.field = ctx.field + "[" + std::to_string(i) + "]";
+            FieldTraits<X>::read(out[i], j[i], item);
+        }
+        v = std::move(out);
+    }
+    static void copy(const std::vector<X>& from, std::vector<X>& to, const CloneMap& map) {
+        to.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i) FieldTraits<X>::copy(from[i], to[i], map);
+    }
+};
+
+/// The field list of a plain struct used as a field (a button's binding, a table row...).
+template <class S>
+class StructFields {
+public:
+    struct Entry {
+        std::string name;
+        std::function<void(S&, const nlohmann::json&, const LoadContext&)> read;
+        std::function<void(const S&, S&, const CloneMap&)> copy;
+    };
+    template <class M>
+    StructFields& field(std::string name, M S::*member) {
+        entries.push_back(Entry{
+            std::move(name),
+            [member](S& s, const nlohmann::json& j, const LoadContext& ctx) { FieldTraits<M>::read(s.*member, j, ctx); },
+            [member](const S& from, S& to, const CloneMap& map) { FieldTraits<M>::copy(from.*member, to.*member, map); }});
+        return *this;
+    }
+    std::vector<Entry> entries;
+};
+
+template <class S>
+struct FieldTraits<S, std::void_t<decltype(S::describe(std::declval<StructFields<S>&>()))>> {
+    static const StructFields<S>& fields() {
+        static const StructFields<S> f = [] {
+            StructFields<S> out;
+            S::describe(out);
+            return out;
+        }();
+        return f;
+    }
+    static std::string kind() { return "object"; }
+    static void read(S& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (!j.is_object()) {
+            ctx.problem("expected an object, got " + std::string(field_detail::json_kind(j)));
+            return;
+        }
+        LoadContext sub = ctx;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            sub.field = ctx.field + "." + it.key();
+            const auto& entries = fields().entries;
+            auto e = std::find_if(entries.begin(), entries.end(), [&](const auto& x) { return x.name == it.key(); });
+            if (e == entries.end()) {
+                sub.problem("unknown field");
+                continue;
+            }
+            e->read(v, it.value(), sub);
+        }
+    }
+    static void copy(const S& from, S& to, const CloneMap& map) {
+        for (const auto& e : fields().entries) e.copy(from, to, map);
+    }
+};

@@ -1,0 +1,69 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+    // Components go first, newest first, while the object is still whole.
+    while (!components_.empty()) components_.pop_back();
+}
+
+std::string GameObject::path() const {
+    std::string out = name_;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) out = t->game_object().name() + "/" + out;
+    return out;
+}
+
+bool GameObject::is_removed(const Component& c) { return c.removed_; }
+
+Component& GameObject::add_component(std::unique_ptr<Component> component) { return attach(std::move(component)); }
+
+Component& GameObject::attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    scene_->on_component_attached(c);
+    return c;
+}
+
+void GameObject::set_active(bool active) {
+    if (active_self_ == active) return;
+    active_self_ = active;
+    const Transform* p = transform_.parent();
+    refresh_active(p ? p->game_object().active_in_hierarchy_ : true);
+}
+
+void GameObject::refresh_active(bool parent_active) {
+    const bool now = parent_active && active_self_;
+    if (now == active_in_hierarchy_) return;
+    active_in_hierarchy_ = now;
+    if (!now) scene_->on_deactivated(*this);
+    scene_->refresh_object_components(*this);
+    if (transform_.child_count() == 0) return;
+    // Hooks may reshape the tree; walk a snapshot.
+    const std::vector<Transform*> children = transform_.children();
+    for (Transform* child : children) {
+        if (child->parent() == &transform_) child->game_object().refresh_active(active_in_hierarchy_);
+    }
+}
+
+void GameObject::on_parent_changed() {
+    const Transform* p = transform_.parent();
+    refresh_active(p ? p->game_object().active_in_hierarchy_ : true);
+    scene_->notify_parent_changed(*this);
+}
+
+bool GameObject::send_message(std::string_view method, const MethodArg& arg) {
+    bool found = false;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.removed_) continue;
+        if (const MethodInfo* m = c.type_info().method(method)) {
+            found = true;
+            Scene::guarded(c, m->name.c_str(), [&] { m->call(c, arg); });
+        }
+    }
+    return found;
+}

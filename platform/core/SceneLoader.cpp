@@ -1,0 +1,312 @@
+#include "platform/core/SceneLoader.h"
+
+#include "platform/core/AssetLibrary.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TemplateLibrary.h"
+#include "platform/core/TypeRegistry.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+const char* const k_object_keys[] = {"name", "id", "tag", "layer", "active", "transform", "components", "children", "template"};
+const char* const k_transform_keys[] = {"position", "rotation", "scale"};
+
+bool is_one_of(const std::string& key, const auto& list) {
+    for (const char* k : list) {
+        if (key == k) return true;
+    }
+    return false;
+}
+
+/// "line L, column C" of a byte offset in text.
+std::string position_of(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+}  // namespace
+
+SceneLoader::SceneLoader(std::filesystem::path file, std::string name, int build_index)
+    : file_(std::move(file)), name_(std::move(name)), build_index_(build_index) {
+    owned_ = std::make_unique<Scene>(name_, build_index_);
+    owned_->set_file(file_.string());
+    scene_ = owned_.get();
+}
+
+SceneLoader::SceneLoader(std::filesystem::path file, Scene& target)
+    : file_(std::move(file)), scene_(&target), template_mode_(true) {}
+
+SceneLoader::~SceneLoader() = default;
+
+void SceneLoader::problem(const std::string& path, const std::string& field, const std::string& message) {
+    report_.add(LoadProblem{file_text_, path, field, message});
+}
+
+float SceneLoader::progress() const {
+    switch (phase_) {
+    case Phase::Parse: return 0.0f;
+    case Phase::Objects:
+        return 0.1f + 0.4f * (objects_todo_.empty() ? 1.0f : float(objects_next_) / float(objects_todo_.size()));
+    case Phase::Fields:
+        return 0.5f + 0.5f * (fields_todo_.empty() ? 1.0f : float(fields_next_) / float(fields_todo_.size()));
+    case Phase::Done: return 1.0f;
+    }
+    return 1.0f;
+}
+
+void SceneLoader::parse() {
+    file_text_ = file_.string();
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) {
+        problem("", "", "cannot open the file");
+        phase_ = Phase::Done;
+        return;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    try {
+        doc_ = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string what = e.what();
+        const std::size_t cut = what.find("parse error");
+        if (cut != std::string::npos) what = what.substr(cut);
+        problem("", "", "malformed JSON at " + position_of(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what);
+        phase_ = Phase::Done;
+        return;
+    }
+    if (!doc_.is_object() || !doc_.contains("objects") || !doc_["objects"].is_array()) {
+        problem("", "objects", "the file must be an object with an \"objects\" list");
+        phase_ = Phase::Done;
+        return;
+    }
+    for (auto it = doc_.begin(); it != doc_.end(); ++it) {
+        if (it.key() != "objects" && it.key() != "settings" && it.key() != "comment") problem("", it.key(), "unknown key");
+    }
+    if (template_mode_ && doc_["objects"].size() != 1) problem("", "objects", "a template holds exactly one root object");
+    ctx_.report = &report_;
+    ctx_.file = file_text_;
+    ctx_.asset_root = AssetLibrary::root();
+    ctx_.resolve_object = [this](const std::string& ref) { return resolve(ref); };
+    ctx_.resolve_template = [this](const std::string& name) { return TemplateLibrary::get(name, report_); };
+    for (const auto& o : doc_["objects"]) objects_todo_.push_back(PendingObject{&o, nullptr, ""});
+    phase_ = Phase::Objects;
+}
+
+void SceneLoader::create_object(const PendingObject& p) {
+    const nlohmann::json& j = *p.data;
+    if (!j.is_object()) {
+        problem(p.path, "", "an object entry must be a JSON object");
+        return;
+    }
+    std::string name = "GameObject";
+    if (j.contains("name")) {
+        if (j["name"].is_string()) {
+            name = j["name"].get<std::string>();
+        } else {
+            problem(p.path, "name", "expected a string");
+        }
+    }
+    const std::string path = p.path.empty() ? name : p.path + "/" + name;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!is_one_of(it.key(), k_object_keys)) problem(path, it.key(), "unknown key");
+    }
+
+    GameObject* g = nullptr;
+    if (j.contains("template")) {
+        // An instance of a template placed in the scene, with its own name and pose.
+        if (!j["template"].is_string()) {
+            problem(path, "template", "expected a template name");
+            return;
+        }
+        const std::string tname = j["template"].get<std::string>();
+        GameObject* proto = TemplateLibrary::get(tname, report_);
+        if (!proto) {
+            problem(path, "template", "missing template \"" + tname + "\"");
+            return;
+        }
+        g = &scene_->instantiate(*proto, p.parent);
+        g->set_name(j.contains("name") ? name : proto->name());
+        if (j.contains("components")) problem(path, "components", "a template instance cannot add components");
+    } else {
+        g = &scene_->create_object(name, p.parent);
+    }
+    if (!p.parent) roots_.push_back(g);
+
+    if (j.contains("id")) {
+        if (!j["id"].is_string() || j["id"].get<std::string>().empty()) {
+            problem(path, "id", "expected a non-empty string");
+        } else if (!ids_.emplace(j["id"].get<std::string>(), g).second) {
+            problem(path, "id", "duplicate id \"" + j["id"].get<std::string>() + "\"");
+        }
+    }
+    if (j.contains("tag")) {
+        if (j["tag"].is_string()) {
+            g->set_tag(j["tag"].get<std::string>());
+        } else {
+            problem(path, "tag", "expected a string");
+        }
+    }
+    if (j.contains("layer")) {
+        if (j["layer"].is_number_integer() && j["layer"].get<int>() >= 0 && j["layer"].get<int>() <= 31) {
+            g->set_layer(j["layer"].get<int>());
+        } else {
+            problem(path, "layer", "expected an integer 0-31");
+        }
+    }
+    if (j.contains("active")) {
+        if (j["active"].is_boolean()) {
+            g->set_active(j["active"].get<bool>());
+        } else {
+            problem(path, "active", "expected a bool");
+        }
+    }
+    if (j.contains("transform")) {
+        const nlohmann::json& t = j["transform"];
+        LoadContext ctx = ctx_;
+        ctx.object_path = path;
+        if (!t.is_object()) {
+            problem(path, "transform", "expected an object");
+        } else {
+            for (auto it = t.begin(); it != t.end(); ++it) {
+                if (!is_one_of(it.key(), k_transform_keys)) problem(path, "transform." + it.key(), "unknown key");
+            }
+            Vec3 v;
+            if (t.contains("position")) {
+                ctx.field = "transform.position";
+                v = g->transform().local_position();
+                FieldTraits<Vec3>::read(v, t["position"], ctx);
+                g->transform().set_local_position(v);
+            }
+            if (t.contains("rotation")) {
+                ctx.field = "transform.rotation";
+                Quat q = g->transform().local_rotation();
+                FieldTraits<Quat>::read(q, t["rotation"], ctx);
+                g->transform().set_local_rotation(q);
+            }
+            if (t.contains("scale")) {
+                ctx.field = "transform.scale";
+                v = g->transform().local_scale();
+                FieldTraits<Vec3>::read(v, t["scale"], ctx);
+                g->transform().set_local_scale(v);
+            }
+        }
+    }
+    if (j.contains("components") && !j.contains("template")) {
+        const nlohmann::json& list = j["components"];
+        if (!list.is_array()) {
+            problem(path, "components", "expected a list");
+        } else {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const nlohmann::json& c = list[i];
+                const std::string where = "components[" + std::to_string(i) + "]";
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                    problem(path, where, "a component needs a \"type\" name");
+                    continue;
+                }
+                const std::string type_name = c["type"].get<std::string>();
+                const TypeInfo* type = TypeRegistry::find(type_name);
+                if (!type || !type->create) {
+                    problem(path, where, "unknown component type \"" + type_name + "\"");
+                    continue;
+                }
+                std::unique_ptr<Component> made = type->create();
+                if (c.contains("enabled")) {
+                    if (c["enabled"].is_boolean()) {
+                        made->set_enabled(c["enabled"].get<bool>());
+                    } else {
+                        problem(path, type_name + ".enabled", "expected a bool");
+                    }
+                }
+                Component& added = g->add_component(std::move(made));
+                fields_todo_.push_back(PendingComponent{&added, &c, path});
+            }
+        }
+    }
+    if (j.contains("children")) {
+        const nlohmann::json& kids = j["children"];
+        if (!kids.is_array()) {
+            problem(path, "children", "expected a list");
+        } else {
+            for (const auto& k : kids) objects_todo_.push_back(PendingObject{&k, &g->transform(), path});
+        }
+    }
+}
+
+GameObject* SceneLoader::resolve(const std::string& ref) const {
+    const std::size_t slash = ref.find('/');
+    const std::string id = ref.substr(0, slash);
+    auto it = ids_.find(id);
+    if (it == ids_.end()) return nullptr;
+    if (slash == std::string::npos) return it->second;
+    Transform* t = it->second->transform().find(std::string_view(ref).substr(slash + 1));
+    return t ? &t->game_object() : nullptr;
+}
+
+void SceneLoader::read_fields(const PendingComponent& p) {
+    const nlohmann::json& c = *p.data;
+    Component& comp = *p.component;
+    const TypeInfo& type = comp.type_info();
+    LoadContext ctx = ctx_;
+    ctx.object_path = p.object_path;
+    for (auto it = c.begin(); it != c.end(); ++it) {
+        if (it.key() == "type" || it.key() == "enabled") continue;
+        ctx.field = type.name + "." + it.key();
+        const FieldInfo* f = type.field(it.key());
+        if (!f) {
+            ctx.problem("unknown field of " + type.name);
+            continue;
+        }
+        f->read(comp, it.value(), ctx);
+    }
+}
+
+bool SceneLoader::step() {
+    switch (phase_) {
+    case Phase::Parse: parse(); break;
+    case Phase::Objects: {
+        // Breadth first over the work list: children are queued behind their parents.
+        std::size_t budget = k_items_per_step;
+        while (budget-- > 0 && objects_next_ < objects_todo_.size()) {
+            const PendingObject p = objects_todo_[objects_next_++];
+            create_object(p);
+        }
+        if (objects_next_ >= objects_todo_.size()) phase_ = Phase::Fields;
+        break;
+    }
+    case Phase::Fields: {
+        std::size_t budget = k_items_per_step;
+        while (budget-- > 0 && fields_next_ < fields_todo_.size()) read_fields(fields_todo_[fields_next_++]);
+        if (fields_next_ >= fields_todo_.size()) finish();
+        break;
+    }
+    case Phase::Done: break;
+    }
+    return phase_ == Phase::Done;
+}
+
+void SceneLoader::finish() {
+    phase_ = Phase::Done;
+    if (!report_.ok()) owned_.reset();
+}
+
+void SceneLoader::run() {
+    while (!step()) {
+    }
+    if (!report_.ok()) owned_.reset();
+}
+
+std::unique_ptr<Scene> SceneLoader::take_scene() {
+    if (!report_.ok()) return nullptr;
+    return std::move(owned_);
+}
