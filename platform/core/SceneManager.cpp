@@ -153,6 +153,11 @@ bool SceneManager::load_now(std::string_view name_or_number, LoadReport& report)
     return true;
 }
 
+Scene& SceneManager::start_scene(std::unique_ptr<Scene> scene) {
+    activate(std::move(scene));
+    return *active_;
+}
+
 void SceneManager::end_of_frame() {
     if (pending_set_) {
         pending_set_ = false;

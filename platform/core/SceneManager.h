@@ -4,6 +4,7 @@
 
 #include "platform/core/AsyncLoad.h"
 #include "platform/core/LoadReport.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
 
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-class Scene;
 class EngineSystem;
 
 class SceneManager {
@@ -43,6 +43,8 @@ public:
     // [Engine side]
     /// Loads and starts a scene at once (start-up). False with the problems in `report`.
     static bool load_now(std::string_view name_or_number, LoadReport& report);
+    /// Makes a scene built in code the running one (tests, tools): the old one is unloaded.
+    static Scene& start_scene(std::unique_ptr<Scene> scene);
     /// Step 7 of the frame: carries out a requested load, advances a background one.
     static void end_of_frame();
     /// The report of the last load that was refused during play (null if none). The game exits

@@ -40,6 +40,9 @@ std::string TypeRegistry::demangle(const char* mangled) {
     char* text = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string out = status == 0 && text ? text : mangled;
     std::free(text);
+    // Scene files name a type as it is written in its class, without namespaces.
+    const std::size_t colon = out.rfind("::");
+    if (colon != std::string::npos && out.find('<') == std::string::npos) out = out.substr(colon + 2);
     return out;
 }
 

@@ -1,0 +1,103 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+template <class T>
+bool parse_number(const std::string& s, T& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return !s.empty() && ec == std::errc() && p == e;
+}
+}  // namespace
+
+const char* CommandLine::usage() {
+    return "usage: monsterhero [options]\n"
+           "  --headless          run without a window, with a fixed 1/60 s frame\n"
+           "  --gles              use OpenGL ES 3.0 (the phone's API) instead of OpenGL 3.3\n"
+           "  --frames N          stop after N frames\n"
+           "  --seconds S         stop after S seconds of game time (a frozen game does not count)\n"
+           "  --scene NAME|NUMBER start in this scene (default: scene 0, the main menu)\n"
+           "  --level N           play level index N in the gameplay scene\n"
+           "  --data-dir DIR      keep progress, settings and logs in DIR\n"
+           "  --assets DIR        read content from DIR (default: assets)\n"
+           "  --seed N            seed of the random source (default 1)\n"
+           "  --script FILE       drive the game from a script (see docs/scripting.md)\n"
+           "  --screenshot FILE   write a PNG of the last frame when the run ends\n"
+           "  --help, --version\n";
+}
+
+bool CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            headless = true;
+        } else if (a == "--gles") {
+            gles = true;
+        } else if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--version") {
+            version = true;
+        } else if (a == "--frames") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!parse_number(v, n) || n < 0) {
+                error = "--frames needs a whole number >= 0, not \"" + v + "\"";
+                return false;
+            }
+            frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v)) return false;
+            if (!parse_number(v, s) || !std::isfinite(s) || s < 0) {
+                error = "--seconds needs a number >= 0, not \"" + v + "\"";
+                return false;
+            }
+            seconds = s;
+        } else if (a == "--scene") {
+            if (!value(scene)) return false;
+        } else if (a == "--level") {
+            int n = 0;
+            if (!value(v)) return false;
+            if (!parse_number(v, n) || n < 0) {
+                error = "--level needs a level index >= 0, not \"" + v + "\"";
+                return false;
+            }
+            level = n;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return false;
+            data_dir = v;
+        } else if (a == "--assets") {
+            if (!value(assets)) return false;
+        } else if (a == "--seed") {
+            std::uint64_t n = 0;
+            if (!value(v)) return false;
+            if (!parse_number(v, n)) {
+                error = "--seed needs a whole number, not \"" + v + "\"";
+                return false;
+            }
+            seed = n;
+        } else if (a == "--script") {
+            if (!value(v)) return false;
+            script = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            screenshot = v;
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}

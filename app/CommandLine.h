@@ -1,0 +1,27 @@
+// The game's command line: what to run, for how long, with which content and data folders.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    bool gles = false;
+    bool help = false;
+    bool version = false;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::string scene;  // name or number; empty = scene 0
+    std::optional<int> level;
+    std::optional<std::string> data_dir;
+    std::string assets = "assets";
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> script;
+    std::optional<std::string> screenshot;
+
+    /// Parses argv; false with `error` set for an unknown or malformed argument.
+    bool parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};

@@ -1,0 +1,27 @@
+// One run of the game: set-up from the command line, the frame loop, and the exit code
+// (0 normal end, 1 a scripted expectation failed, 2 bad arguments or bad content).
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <memory>
+
+class Engine;
+class ScriptRunner;
+
+class GameApp {
+public:
+    explicit GameApp(CommandLine options);
+    ~GameApp();
+    int run();
+
+private:
+    bool set_up(int& exit_code);
+    bool install_window_systems();
+    bool budget_spent(long long frames_done) const;
+
+    CommandLine options_;
+    std::unique_ptr<Engine> engine_;
+    ScriptRunner* script_ = nullptr;
+    bool windowed_ = false;
+};

@@ -1,6 +1,0 @@
-#include "platform/core/PlatformTypes.h"
-
-#include "platform/core/TypeRegistry.h"
-
-void register_platform_types() {
-}

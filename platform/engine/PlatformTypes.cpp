@@ -1,0 +1,10 @@
+#include "platform/engine/PlatformTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+#include "platform/engine/Spinner.h"
+#include "platform/engine/TemplateSpawner.h"
+
+void register_platform_types() {
+    TypeRegistry::add<Spinner>();
+    TypeRegistry::add<TemplateSpawner>();
+}

@@ -1,0 +1,51 @@
+// Scripted play: a line-based script that drives the game as a player would (taps, held buttons,
+// axes, the back key, screenshots, quit). The format is described in docs/scripting.md.
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ScriptRunner : public EngineSystem {
+public:
+    struct Action {
+        enum class When { PlayClock, GameTime, Frame, Scene };
+        When when = When::PlayClock;
+        double at = 0.0;         // seconds or frame number
+        std::string when_scene;  // for "scene NAME": as soon as that scene runs
+        std::string verb;
+        std::vector<std::string> args;
+        int line = 0;
+    };
+
+    /// Parses a script; false with `error` naming the line when malformed.
+    bool load_text(const std::string& text, std::string& error);
+    bool load_file(const std::string& path, std::string& error);
+
+    /// Takes the screenshot for a "screenshot" line; unset when nothing renders.
+    std::function<bool(const std::string& path)> screenshot;
+
+    void begin_frame(float real_dt) override;
+    /// True once a "quit" line ran (the app ends the run).
+    bool quit_requested() const { return quit_; }
+    /// True when every line ran.
+    bool finished() const { return next_ >= actions_.size(); }
+    /// True when a line could not do what it said (no such button, an expectation not met).
+    bool failed() const { return failed_; }
+    const std::vector<Action>& actions() const { return actions_; }
+
+private:
+    bool due(const Action& a) const;
+    void run(const Action& a);
+    void fail(const Action& a, const std::string& why);
+
+    std::vector<Action> actions_;
+    std::size_t next_ = 0;
+    double play_clock_ = 0.0;
+    std::vector<std::string> pressed_;  // buttons to release in the next frame
+    bool quit_ = false;
+    bool failed_ = false;
+};
