@@ -55,10 +55,8 @@ bool GameApp::set_up(int& exit_code) {
     }
     Log::open_file(Paths::state_dir() / "monsterhero.log");
     const std::filesystem::path assets = options_.assets;
-    if (!Settings::load(assets / "settings" / "defaults.json", Paths::config_dir() / Settings::k_file_name)) {
-        std::fprintf(stderr, "error: %s\n", Settings::error().c_str());
-        return false;
-    }
+    // A broken defaults file is a content problem (Settings logs it); a broken player file is not.
+    if (!Settings::load(assets / "settings" / "defaults.json", Paths::config_dir() / Settings::k_file_name)) return false;
     if (!Prefs::open(Paths::data_dir())) Log::warning("the preference store could not be opened; progress is not kept");
 
     register_platform_types();

@@ -1,0 +1,330 @@
+// The preference store on SQLite: setup checks, damaged-file recovery and the three statements.
+#include "platform/prefs/PrefStore.h"
+
+#include "platform/app/Log.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Journal choice: write-ahead log with synchronous=FULL. A commit appends the changed page to
+// the -wal file and syncs it once, where a rollback journal needs a journal write, its sync, the
+// database write and its sync for every single-key change; on a phone's flash that is half the
+// syncs for the same guarantee. A killed process loses nothing either way (the commit is in the
+// file before set_int returns, and the next open replays or ignores the log), and FULL also
+// holds through a power cut, which NORMAL in WAL mode does not. The price is the -wal/-shm pair
+// next to the file, which recovery moves aside together with it.
+constexpr const char* k_schema =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+constexpr const char* k_get_sql = "SELECT value FROM prefs WHERE key = ?1";
+// The upsert also proves the table has a unique key column: a foreign table named "prefs"
+// fails to prepare here and counts as damaged.
+constexpr const char* k_set_sql =
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* k_has_sql = "SELECT 1 FROM prefs WHERE key = ?1";
+
+// Files SQLite may keep next to the database; they belong to it and move with it.
+constexpr const char* k_side_files[] = {"-wal", "-shm", "-journal"};
+
+// Damage is what SQLite reports about the file's contents. Everything else (locked by another
+// process, read-only folder, out of memory) says nothing about the file, which is left alone.
+bool is_damage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Resets a statement when the call using it ends, whatever way it ends.
+class StatementUse {
+  public:
+    explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementUse() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+    /// Binds the key as text of its exact length (an empty key stays an empty text, not NULL).
+    bool bind_key(std::string_view key) {
+        if (key.size() > static_cast<std::size_t>(INT_MAX)) return false;
+        return sqlite3_bind_text(stmt_, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()),
+                                 SQLITE_STATIC) == SQLITE_OK;
+    }
+
+  private:
+    sqlite3_stmt* stmt_;
+};
+
+std::string utc_stamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+#ifdef _WIN32
+    gmtime_s(&parts, &now);
+#else
+    gmtime_r(&now, &parts);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+bool present(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// A file that is absent or empty becomes a new store; one that does not start with SQLite's magic
+// is damaged before SQLite is let near it, since opening it would already rewrite its -shm and
+// drop its -wal.
+bool has_sqlite_header(const std::string& target) {
+    constexpr char k_magic[] = "SQLite format 3";
+    std::error_code ec;
+    if (target == ":memory:" || !fs::is_regular_file(target, ec) || fs::file_size(target, ec) == 0 || ec)
+        return true;
+    std::ifstream in(target, std::ios::binary);
+    char header[sizeof k_magic] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == static_cast<std::streamsize>(sizeof header) &&
+           std::memcmp(header, k_magic, sizeof header) == 0;
+}
+
+} // namespace
+
+PrefStore::~PrefStore() {
+    close();
+}
+
+bool PrefStore::open(const fs::path& path) {
+    close();
+    moved_aside_.clear();
+    if (path.empty()) {
+        Log::warning("preference store: no file given");
+        return false;
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+        Log::warning("cannot create the folder of preference store " + path.string() + ": " + ec.message());
+        return false;
+    }
+
+    path_ = path;
+    std::string reason;
+    Setup setup = connect(path.string(), reason);
+    if (setup == Setup::damaged) {
+        std::string destination;
+        if (!move_aside(destination)) {
+            Log::warning("preference store " + path.string() + " is damaged (" + reason +
+                         ") and could not be moved aside: " + destination);
+            path_.clear();
+            return false;
+        }
+        Log::warning("preference store " + path.string() + " is damaged (" + reason + "); moved it to " +
+                     destination + " and started a fresh one");
+        setup = connect(path.string(), reason);
+    }
+    if (setup != Setup::ok) {
+        Log::warning("cannot open preference store " + path.string() + ": " + reason);
+        path_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool PrefStore::open_in_memory() {
+    close();
+    moved_aside_.clear();
+    std::string reason;
+    if (connect(":memory:", reason) != Setup::ok) {
+        Log::warning("cannot open an in-memory preference store: " + reason);
+        return false;
+    }
+    return true;
+}
+
+void PrefStore::close() {
+    for (sqlite3_stmt** stmt : {&get_stmt_, &set_stmt_, &has_stmt_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    path_.clear();
+}
+
+PrefStore::Setup PrefStore::connect(const std::string& target, std::string& reason) {
+    if (!has_sqlite_header(target)) {
+        reason = "not a database file";
+        return Setup::damaged;
+    }
+    const int rc = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Setup setup = Setup::failed;
+    if (rc != SQLITE_OK) {
+        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    } else {
+        sqlite3_busy_timeout(db_, k_busy_timeout_ms);
+        setup = configure(reason);
+    }
+    if (setup == Setup::damaged) {
+        // Closing would otherwise fold the -wal into the damaged file and delete it; both are
+        // kept aside as they are.
+        int keep_log = 1;
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &keep_log);
+    }
+    if (setup != Setup::ok) {
+        const fs::path keep = path_;
+        close();
+        path_ = keep;
+    }
+    return setup;
+}
+
+PrefStore::Setup PrefStore::configure(std::string& reason) {
+    auto fail = [&](int rc, bool schema_step) {
+        reason = sqlite3_errmsg(db_);
+        // A plain SQL error on our own fixed statements means the file holds some other schema.
+        return is_damage(rc) || (schema_step && (rc & 0xff) == SQLITE_ERROR) ? Setup::damaged : Setup::failed;
+    };
+
+    // Reading the first row of the check also reads the header and the schema, so a file that is
+    // not a database or whose schema is unreadable fails here already.
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, false);
+    rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        std::string result = text ? text : "";
+        sqlite3_finalize(check);
+        if (result != "ok") {
+            // The report spans lines; the log wants one.
+            for (char& c : result)
+                if (c == '\n' || c == '\r') c = ' ';
+            reason = "integrity check: " + result.substr(0, 200);
+            return Setup::damaged;
+        }
+    } else {
+        sqlite3_finalize(check);
+        return fail(rc, false);
+    }
+
+    // Nothing is written before the file is known to hold our table or none of that name: a
+    // file found unfit must be kept aside exactly as it was.
+    sqlite3_stmt* lookup = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", -1, &lookup,
+                            nullptr);
+    if (rc != SQLITE_OK) return fail(rc, false);
+    rc = sqlite3_step(lookup);
+    const bool has_table = rc == SQLITE_ROW && sqlite3_column_int(lookup, 0) > 0;
+    sqlite3_finalize(lookup);
+    if (rc != SQLITE_ROW) return fail(rc, false);
+    if (!has_table) {
+        rc = sqlite3_exec(db_, k_schema, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, true);
+    }
+    for (auto [sql, stmt] :
+         {std::pair{k_get_sql, &get_stmt_}, {k_set_sql, &set_stmt_}, {k_has_sql, &has_stmt_}}) {
+        rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, true);
+    }
+
+    // In memory the answer is "memory"; on a file system without shared memory SQLite keeps its
+    // rollback journal. Both still commit every write whole, so the answer is not checked.
+    rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, false);
+    rc = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, false);
+    return Setup::ok;
+}
+
+bool PrefStore::move_aside(std::string& destination_text) {
+    const std::string base = path_.string() + ".damaged-" + utc_stamp();
+    std::string destination = base;
+    auto taken = [](const std::string& name) {
+        if (present(name)) return true;
+        for (const char* side : k_side_files)
+            if (present(name + side)) return true;
+        return false;
+    };
+    for (int n = 1; taken(destination); ++n) destination = base + "-" + std::to_string(n);
+
+    // The side files go first: should the process die half way, the damaged file is still in
+    // place and found damaged again, while a log left without its database is deleted by SQLite
+    // when it creates the fresh one.
+    std::error_code ec;
+    for (const char* side : k_side_files) {
+        const fs::path from = path_.string() + side;
+        if (!present(from)) continue;
+        fs::rename(from, destination + side, ec);
+        if (ec) fs::remove(from, ec);
+        if (ec) {
+            destination_text = from.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    fs::rename(path_, destination, ec);
+    if (ec) {
+        destination_text = ec.message();
+        return false;
+    }
+    moved_aside_ = destination;
+    destination_text = destination;
+    return true;
+}
+
+int PrefStore::get_int(std::string_view key, int fallback) const {
+    if (!get_stmt_) return fallback;
+    StatementUse use(get_stmt_);
+    if (!use.bind_key(key)) return fallback;
+    const int rc = sqlite3_step(get_stmt_);
+    if (rc == SQLITE_DONE) return fallback;
+    if (rc != SQLITE_ROW) {
+        warn_sql("read", key);
+        return fallback;
+    }
+    // Only a whole number is a stored integer; text or a fraction put there by another tool is not.
+    if (sqlite3_column_type(get_stmt_, 0) != SQLITE_INTEGER) return fallback;
+    const sqlite3_int64 value = sqlite3_column_int64(get_stmt_, 0);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+bool PrefStore::set_int(std::string_view key, int value) {
+    if (!set_stmt_) {
+        Log::warning("preference store is closed: \"" + std::string(key) + "\" = " + std::to_string(value) +
+                     " not saved");
+        return false;
+    }
+    StatementUse use(set_stmt_);
+    if (!use.bind_key(key) || sqlite3_bind_int(set_stmt_, 2, value) != SQLITE_OK ||
+        sqlite3_step(set_stmt_) != SQLITE_DONE) {
+        warn_sql("write", key);
+        return false;
+    }
+    return true;
+}
+
+bool PrefStore::has_key(std::string_view key) const {
+    if (!has_stmt_) return false;
+    StatementUse use(has_stmt_);
+    if (!use.bind_key(key)) return false;
+    const int rc = sqlite3_step(has_stmt_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) warn_sql("read", key);
+    return rc == SQLITE_ROW;
+}
+
+void PrefStore::warn_sql(std::string_view what, std::string_view key) const {
+    const std::string where = path_.empty() ? std::string("in memory") : path_.string();
+    Log::warning("preference store " + where + ": cannot " + std::string(what) + " \"" + std::string(key) +
+                 "\": " + sqlite3_errmsg(db_));
+}
