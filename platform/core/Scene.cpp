@@ -253,7 +253,7 @@ void dispatch(std::vector<Component*>& list, int hook, std::uint32_t bit, bool& 
 void Scene::run_fixed_update(float step) {
     dispatch(lists_[k_fixed], k_fixed, k_hook_fixed_update, lists_dirty_, "fixed_update",
              [](Component& c) { c.fixed_update(); });
-    for (auto& [type, ext] : extensions_) ext->physics_step(*this, step);
+    for_each_extension([&](SceneExtension& e) { e.physics_step(*this, step); });
     compact_lists();
 }
 
@@ -267,7 +267,7 @@ void Scene::run_scheduled() {
 }
 
 void Scene::run_animate(float dt) {
-    for (auto& [type, ext] : extensions_) ext->animate(*this, dt);
+    for_each_extension([&](SceneExtension& e) { e.animate(*this, dt); });
 }
 
 void Scene::run_late_update() {
@@ -276,7 +276,7 @@ void Scene::run_late_update() {
 }
 
 void Scene::end_frame() {
-    for (auto& [type, ext] : extensions_) ext->end_frame(*this);
+    for_each_extension([&](SceneExtension& e) { e.end_frame(*this); });
 }
 
 void Scene::notify_application_quit() {

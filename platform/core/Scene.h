@@ -168,6 +168,14 @@ private:
     InvokeQueue invokes_;
     RoutineRunner routines_;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneExtension>>> extensions_;
+    // The extensions of a phase, copied before it runs: a hook may create a new extension.
+    std::vector<SceneExtension*> extension_pass_;
+    template <class F>
+    void for_each_extension(F&& f) {
+        extension_pass_.clear();
+        for (auto& e : extensions_) extension_pass_.push_back(e.second.get());
+        for (std::size_t i = 0; i < extension_pass_.size(); ++i) f(*extension_pass_[i]);
+    }
 
     static inline Scene* active_ = nullptr;
 };

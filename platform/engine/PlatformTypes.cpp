@@ -1,5 +1,6 @@
 #include "platform/engine/PlatformTypes.h"
 
+#include "platform/anim/AnimTypes.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/engine/Spinner.h"
 #include "platform/engine/TemplateSpawner.h"
@@ -7,4 +8,5 @@
 void register_platform_types() {
     TypeRegistry::add<Spinner>();
     TypeRegistry::add<TemplateSpawner>();
+    register_anim_types();
 }
