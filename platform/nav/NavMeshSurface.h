@@ -1,0 +1,28 @@
+// Marks a scene as walkable: builds the navmesh from the static colliders on the chosen layers
+// before the first frame.
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/nav/NavMeshSettings.h"
+
+class NavMeshSurface : public Behaviour<NavMeshSurface> {
+  public:
+    /// Layers whose static colliders make up the walkable geometry (bit mask; -1 = all).
+    int layer_mask = -1;
+    NavMeshSettings settings;
+
+    /// Builds (again) now, e.g. after the level's static geometry changed.
+    bool build();
+
+    static void describe(Describe<NavMeshSurface>& d) {
+        d.field("layer_mask", &NavMeshSurface::layer_mask)
+            .field("settings", &NavMeshSurface::settings)
+            .method("Build", &NavMeshSurface::build_now);
+    }
+
+  protected:
+    void start() override;
+
+  private:
+    void build_now() { build(); }
+};

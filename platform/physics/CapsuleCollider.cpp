@@ -1,0 +1,37 @@
+#include "platform/physics/CapsuleCollider.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+
+void CapsuleCollider::set_radius(float radius) {
+    radius_ = radius;
+    mark_shape_dirty();
+}
+
+void CapsuleCollider::set_height(float height) {
+    height_ = height;
+    mark_shape_dirty();
+}
+
+void CapsuleCollider::set_direction(int axis) {
+    direction_ = std::clamp(axis, 0, 2);
+    mark_shape_dirty();
+}
+
+std::unique_ptr<btCollisionShape> CapsuleCollider::make_shape(Vec3 scale) const {
+    const int axis = std::clamp(direction_, 0, 2);
+    const float along = scale[axis];
+    const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+    const float r = std::max(std::abs(radius_) * across, 0.005f);
+    // Bullet measures the straight middle part only; a height below two radii is a sphere.
+    const float middle = std::max(std::abs(height_) * along - 2.0f * r, 0.0f);
+    switch (axis) {
+    case 0:
+        return std::make_unique<btCapsuleShapeX>(r, middle);
+    case 2:
+        return std::make_unique<btCapsuleShapeZ>(r, middle);
+    default:
+        return std::make_unique<btCapsuleShape>(r, middle);
+    }
+}

@@ -1,0 +1,53 @@
+#include "platform/physics/CollisionMatrix.h"
+
+#include <nlohmann/json.hpp>
+
+std::uint32_t CollisionMatrix::rows_[32] = {
+    ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+    ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+};
+
+namespace {
+bool valid(int layer) {
+    return layer >= 0 && layer < 32;
+}
+} // namespace
+
+bool CollisionMatrix::collides(int a, int b) {
+    if (!valid(a) || !valid(b)) return false;
+    return (rows_[a] >> b) & 1u;
+}
+
+void CollisionMatrix::set(int a, int b, bool collide) {
+    if (!valid(a) || !valid(b)) return;
+    if (collide) {
+        rows_[a] |= 1u << b;
+        rows_[b] |= 1u << a;
+    } else {
+        rows_[a] &= ~(1u << b);
+        rows_[b] &= ~(1u << a);
+    }
+    ++version_;
+}
+
+std::uint32_t CollisionMatrix::mask(int layer) {
+    return valid(layer) ? rows_[layer] : 0u;
+}
+
+void CollisionMatrix::reset() {
+    for (auto& row : rows_) row = ~0u;
+    ++version_;
+}
+
+void CollisionMatrix::load(const nlohmann::json& section) {
+    reset();
+    if (!section.is_object()) return;
+    auto it = section.find("ignore");
+    if (it == section.end() || !it->is_array()) return;
+    for (const auto& pair : *it) {
+        if (pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() &&
+            pair[1].is_number_integer()) {
+            set(pair[0].get<int>(), pair[1].get<int>(), false);
+        }
+    }
+}

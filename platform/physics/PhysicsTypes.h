@@ -1,0 +1,4 @@
+// Registration of the physics component types (colliders, bodies, joints) with the type registry.
+#pragma once
+
+void register_physics_types();

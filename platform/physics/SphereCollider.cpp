@@ -1,0 +1,15 @@
+#include "platform/physics/SphereCollider.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+
+void SphereCollider::set_radius(float radius) {
+    radius_ = radius;
+    mark_shape_dirty();
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::make_shape(Vec3 scale) const {
+    const float s = std::max({scale.x, scale.y, scale.z});
+    return std::make_unique<btSphereShape>(std::max(std::abs(radius_) * s, 0.005f));
+}

@@ -1,0 +1,241 @@
+// Navmesh building and agents: walking around walls, stopping, disabling, flying, destroying.
+#include "platform/app/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/physics/BoxCollider.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+bool log_has_prefix(const std::string& prefix) {
+    for (const auto& line : Log::recent()) {
+        if (line.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+} // namespace
+
+class NavTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::set_echo(false);
+        Log::clear_recent();
+        Time::reset();
+        SceneManager::reset();
+        NavMesh::set_cache_folder({});
+        engine_ = std::make_unique<Engine>();
+        scene_ = &SceneManager::start_scene(std::make_unique<Scene>("nav"));
+    }
+    void TearDown() override {
+        engine_.reset();
+        SceneManager::reset();
+        NavMesh::set_cache_folder({});
+    }
+    /// Frames of 1/60 s.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->frame(1.0f / 60.0f);
+    }
+    GameObject& box(const std::string& name, Vec3 position, Vec3 size) {
+        GameObject& g = scene_->create_object(name);
+        g.transform().set_position(position);
+        g.add_component<BoxCollider>().set_size(size);
+        return g;
+    }
+    /// A 40 x 40 m street with a 16 m wall across the middle (z = 0, x from -8 to 8).
+    void street() {
+        GameObject& ground = box("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+        box("Wall", Vec3(0, 1.5f, 0), Vec3(16, 3, 1));
+        ground.add_component<NavMeshSurface>();
+        frames(1); // the surface builds before the first frame
+    }
+    NavMeshAgent& agent(const std::string& name, Vec3 position) {
+        GameObject& g = scene_->create_object(name);
+        g.transform().set_position(position);
+        return g.add_component<NavMeshAgent>();
+    }
+    NavMesh& mesh() { return scene_->extension<NavMesh>(); }
+
+    std::unique_ptr<Engine> engine_;
+    Scene* scene_ = nullptr;
+};
+
+TEST_F(NavTest, AgentWalksAroundWallAndStopsWithinStoppingDistance) {
+    street();
+    ASSERT_TRUE(mesh().built());
+    EXPECT_TRUE(log_has_prefix("navmesh built in "));
+    NavMeshAgent& a = agent("Tank", Vec3(0, 0, -6));
+    a.stopping_distance = 1.5f;
+    a.set_speed(5.0f);
+    ASSERT_TRUE(a.set_destination(Vec3(0, 0, 6)));
+    float closest_crossing = 1e9f;
+    for (int i = 0; i < 60 * 20; ++i) {
+        frames(1);
+        const Vec3 p = a.transform().position();
+        if (std::abs(p.z) < 0.5f) closest_crossing = std::min(closest_crossing, std::abs(p.x));
+    }
+    const Vec3 end = a.transform().position();
+    EXPECT_GE(closest_crossing, 8.0f) << "it went round the wall, not through it";
+    EXPECT_LE(glm::length(end - Vec3(0, 0, 6)), 1.5f + 0.3f);
+    EXPECT_GT(glm::length(end - Vec3(0, 0, 6)), 0.5f)
+        << "it stopped at its stopping distance, not on the spot";
+    EXPECT_NEAR(end.y, 0.0f, 0.02f) << "on the ground, not above it";
+    EXPECT_LT(glm::length(a.velocity()), 0.2f);
+    EXPECT_TRUE(a.has_arrived());
+    EXPECT_LE(a.remaining_distance(), 1.5f + 0.3f);
+    EXPECT_GT(mesh().path_length(Vec3(0, 0, -6), Vec3(0, 0, 6)), 16.0f);
+}
+
+TEST_F(NavTest, AgentFacesItsMotion) {
+    street();
+    NavMeshAgent& a = agent("Walker", Vec3(-15, 0, -10));
+    a.angular_speed = 720.0f;
+    a.set_destination(Vec3(15, 0, -10));
+    frames(60);
+    EXPECT_GT(a.velocity().x, 1.0f);
+    EXPECT_GT(glm::dot(a.transform().forward(), Vec3(1, 0, 0)), 0.95f);
+}
+
+TEST_F(NavTest, DisabledAgentHaltsAtOnceAndStopResumeHoldsTheGoal) {
+    street();
+    NavMeshAgent& a = agent("Cop", Vec3(-15, 0, -10));
+    a.set_destination(Vec3(15, 0, -10));
+    frames(60);
+    const Vec3 at_disable = a.transform().position();
+    ASSERT_GT(at_disable.x, -14.0f) << "it was moving";
+    a.set_enabled(false);
+    EXPECT_FALSE(a.is_active_and_enabled());
+    frames(30);
+    EXPECT_EQ(a.transform().position(), at_disable);
+    EXPECT_EQ(a.velocity(), Vec3(0.0f));
+
+    a.set_enabled(true);
+    frames(30);
+    EXPECT_GT(a.transform().position().x, at_disable.x + 0.5f) << "back on the mesh, it walks on";
+
+    a.stop();
+    const Vec3 at_stop = a.transform().position();
+    frames(30);
+    EXPECT_LT(glm::length(a.transform().position() - at_stop), 0.05f);
+    EXPECT_TRUE(a.is_stopped());
+    a.resume();
+    frames(60 * 12);
+    EXPECT_LT(glm::length(a.transform().position() - Vec3(15, 0, -10)), 0.3f);
+
+    // Deactivating the object takes the agent off the crowd too.
+    a.set_destination(Vec3(-15, 0, -10));
+    frames(30);
+    a.game_object().set_active(false);
+    const Vec3 at_deactivate = a.transform().position();
+    frames(30);
+    EXPECT_EQ(a.transform().position(), at_deactivate);
+}
+
+TEST_F(NavTest, FlyingAgentKeepsItsHeightAboveTheSurface) {
+    street();
+    NavMeshAgent& heli = agent("Helicopter", Vec3(-15, 10, -10));
+    heli.base_offset = 10.0f;
+    heli.set_speed(8.0f);
+    heli.set_destination(Vec3(15, 0, 10));
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 60 * 10; ++i) {
+        frames(1);
+        lowest = std::min(lowest, heli.transform().position().y);
+        highest = std::max(highest, heli.transform().position().y);
+    }
+    EXPECT_NEAR(lowest, 10.0f, 0.02f);
+    EXPECT_NEAR(highest, 10.0f, 0.02f);
+    const Vec3 p = heli.transform().position();
+    EXPECT_LT(glm::length(Vec3(p.x, 0, p.z) - Vec3(15, 0, 10)), 0.5f);
+}
+
+TEST_F(NavTest, DestroyingAnAgentWhileWalkingLeavesTheOthersGoing) {
+    street();
+    NavMeshAgent& a = agent("A", Vec3(-15, 0, -10));
+    NavMeshAgent& b = agent("B", Vec3(-15, 0, 10));
+    a.set_destination(Vec3(15, 0, -10));
+    b.set_destination(Vec3(15, 0, 10));
+    frames(30);
+    scene_->destroy(a.game_object());
+    frames(60 * 10);
+    EXPECT_LT(glm::length(b.transform().position() - Vec3(15, 0, 10)), 0.3f);
+}
+
+TEST_F(NavTest, MovingTheObjectWarpsTheAgent) {
+    street();
+    NavMeshAgent& a = agent("Tank", Vec3(-15, 0, -10));
+    frames(2);
+    a.transform().set_position(Vec3(10, 0, 10));
+    a.set_destination(Vec3(15, 0, 10));
+    frames(60 * 3);
+    EXPECT_LT(glm::length(a.transform().position() - Vec3(15, 0, 10)), 0.3f);
+}
+
+TEST_F(NavTest, SamplePositionFindsTheSurfaceNearby) {
+    street();
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::sample_position(Vec3(5, 1.0f, -5), hit, 2.0f));
+    EXPECT_NEAR(hit.position.y, 0.0f, 0.3f);
+    EXPECT_NEAR(hit.position.x, 5.0f, 0.01f);
+    EXPECT_FALSE(NavMesh::sample_position(Vec3(5, 30.0f, -5), hit, 2.0f)) << "too far above";
+    EXPECT_FALSE(hit.hit);
+    EXPECT_FALSE(NavMesh::sample_position(Vec3(100, 0, 0), hit, 2.0f)) << "off the street";
+}
+
+TEST_F(NavTest, AgentCreatedBeforeTheMeshJoinsOnceBuilt) {
+    box("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+    NavMeshAgent& a = agent("Early", Vec3(0, 0, 0));
+    a.set_destination(Vec3(10, 0, 0));
+    EXPECT_FALSE(a.is_on_nav_mesh());
+    scene_->create_object("Surface").add_component<NavMeshSurface>();
+    frames(60 * 4);
+    EXPECT_TRUE(a.is_on_nav_mesh());
+    EXPECT_LT(glm::length(a.transform().position() - Vec3(10, 0, 0)), 0.3f);
+}
+
+TEST_F(NavTest, BuildWithoutWalkableGeometryFailsCleanly) {
+    GameObject& g = scene_->create_object("Empty");
+    auto& surface = g.add_component<NavMeshSurface>();
+    surface.layer_mask = 1 << 5; // nothing on that layer
+    box("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+    frames(1);
+    EXPECT_FALSE(mesh().built());
+    NavMeshAgent& a = agent("Lost", Vec3(0, 0, 0));
+    EXPECT_TRUE(a.set_destination(Vec3(5, 0, 0)));
+    frames(10);
+    EXPECT_EQ(a.transform().position(), Vec3(0, 0, 0));
+}
+
+TEST_F(NavTest, SecondBuildOfTheSameGeometryComesFromTheCache) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("mh_nav_cache_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    NavMesh::set_cache_folder(folder);
+    street();
+    EXPECT_TRUE(log_has_prefix("navmesh built in "));
+    ASSERT_TRUE(mesh().build(NavMeshSettings{}));
+    EXPECT_TRUE(log_has_prefix("navmesh loaded from cache in "));
+    NavMeshHit hit;
+    EXPECT_TRUE(mesh().find_nearest(Vec3(5, 0, -5), hit, 1.0f)) << "the cached mesh works";
+
+    // A damaged cache file is not trusted: the mesh is built again (and the file replaced).
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const auto size = std::filesystem::file_size(entry.path());
+        std::filesystem::resize_file(entry.path(), size / 2);
+    }
+    Log::clear_recent();
+    ASSERT_TRUE(mesh().build(NavMeshSettings{}));
+    EXPECT_TRUE(log_has_prefix("navmesh built in "));
+    EXPECT_TRUE(mesh().find_nearest(Vec3(5, 0, -5), hit, 1.0f));
+    Log::clear_recent();
+    ASSERT_TRUE(mesh().build(NavMeshSettings{}));
+    EXPECT_TRUE(log_has_prefix("navmesh loaded from cache in "));
+    std::filesystem::remove_all(folder);
+}
