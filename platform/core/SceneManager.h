@@ -39,6 +39,8 @@ public:
     /// ready (and allowed to activate).
     static std::shared_ptr<AsyncLoad> load_scene_async(int index);
     static std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
+    /// The background load in progress (for loading screens), or null.
+    static std::shared_ptr<AsyncLoad> current_async() { return async_op_; }
 
     // [Engine side]
     /// Loads and starts a scene at once (start-up). False with the problems in `report`.
