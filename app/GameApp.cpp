@@ -12,7 +12,12 @@
 #include "platform/core/Time.h"
 #include "platform/engine/PlatformTypes.h"
 #include "platform/engine/ScriptRunner.h"
+#include "platform/ads/AdSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Renderer.h"
 
 #include <SDL.h>
 
@@ -36,15 +41,14 @@ GameApp::~GameApp() {
     Log::close_file();
 }
 
-bool GameApp::install_window_systems() {
-    // A display is needed for a window; without one the game says so and runs headless.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::info(std::string("No display found (") + SDL_GetError() + "): running headless.");
-        return false;
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    Log::warning("this build has no renderer yet: running headless");
-    return false;
+std::unique_ptr<Renderer> GameApp::open_window() {
+    Renderer::Options options;
+    options.window.gles = options_.gles;
+    std::string error;
+    std::unique_ptr<Renderer> renderer = Renderer::create(options, error);
+    // Without a display (or a driver) the game says so and runs headless.
+    if (!renderer) Log::info("No display found (" + error + "): running headless.");
+    return renderer;
 }
 
 bool GameApp::set_up(int& exit_code) {
@@ -72,7 +76,11 @@ bool GameApp::set_up(int& exit_code) {
 
     Time::reset();
     engine_ = std::make_unique<Engine>();
-    windowed_ = !options_.headless && install_window_systems();
+    std::unique_ptr<Renderer> renderer = options_.headless ? nullptr : open_window();
+    windowed_ = renderer != nullptr;
+    // Order matters: devices first, then scripted input (which must not be overwritten by the
+    // devices), then the services that react to input, the renderer, and the UI drawn over it.
+    engine_->add_system(std::make_unique<InputSystem>(windowed_));
     auto script = std::make_unique<ScriptRunner>();
     if (options_.script) {
         std::string error;
@@ -82,6 +90,16 @@ bool GameApp::set_up(int& exit_code) {
         }
     }
     script_ = static_cast<ScriptRunner*>(&engine_->add_system(std::move(script)));
+    engine_->add_system(std::make_unique<AudioSystem>(windowed_ ? AudioSystem::Output::Device : AudioSystem::Output::Silent));
+    engine_->add_system(std::make_unique<AdSystem>());
+    if (renderer) {
+        script_->screenshot = [](const std::string& path) {
+            Renderer::current()->request_screenshot(path);
+            return true;
+        };
+        engine_->add_system(std::move(renderer));
+    }
+    engine_->add_system(std::make_unique<UiSystem>());
     engine_->set_rendering(windowed_);
 
     if (!SceneManager::load_now(options_.scene.empty() ? "0" : options_.scene, report)) {
@@ -119,9 +137,21 @@ int GameApp::run() {
             return 2;
         }
     }
-    if (options_.screenshot && !windowed_) Log::warning("no window in this run: no screenshot taken");
+    if (options_.screenshot) {
+        if (windowed_ && !App::quit_requested()) {
+            Renderer::current()->request_screenshot(*options_.screenshot);
+            engine_->frame(windowed_ ? 1.0f / 60.0f : k_headless_frame);
+            if (Renderer::current()->last_screenshot().empty()) {
+                Log::error("the screenshot " + *options_.screenshot + " could not be written");
+                exit_code = 1;
+            }
+        } else if (!windowed_) {
+            Log::warning("no window in this run: no screenshot taken");
+        }
+    }
     engine_->shutdown();
     Log::info("monsterhero ended after " + std::to_string(frames) + " frames");
+    if (exit_code != 0) return exit_code;
     if (script_->failed()) return 1;
     if (options_.script && !script_->finished() && !script_->quit_requested()) {
         Log::error("the script ended before its last line ran");

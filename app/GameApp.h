@@ -7,6 +7,7 @@
 #include <memory>
 
 class Engine;
+class Renderer;
 class ScriptRunner;
 
 class GameApp {
@@ -17,7 +18,7 @@ public:
 
 private:
     bool set_up(int& exit_code);
-    bool install_window_systems();
+    std::unique_ptr<Renderer> open_window();
     bool budget_spent(long long frames_done) const;
 
     CommandLine options_;

@@ -1,7 +1,7 @@
-// Registers every game component type, so that scene files can name them, and the few game
-// settings the command line may give before the first scene.
+// Registers every game component type, so that scene files can name them.
 #pragma once
 
 void register_game_types();
-/// The level the next gameplay scene plays (`--level N`).
+
+/// Sets the level index the next gameplay scene plays (the app's --level option).
 void set_start_level_index(int index);

@@ -1,0 +1,173 @@
+#include "flow/GameDialogs.h"
+
+#include "ads/AdScript.h"
+#include "flow/Progress.h"
+#include "platform/app/Log.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/Prefs.h"
+
+#include <string>
+
+namespace {
+void show_if_present(const Ref<GameObject>& object, bool active) {
+    if (object) object->set_active(active);
+}
+} // namespace
+
+void GameDialogs::describe(Describe<GameDialogs>& d) {
+    d.field("successPanel", &GameDialogs::successPanel)
+        .field("failedPanel", &GameDialogs::failedPanel)
+        .field("pausedPanel", &GameDialogs::pausedPanel)
+        .field("GameControls", &GameDialogs::GameControls)
+        .field("PauseBtn", &GameDialogs::PauseBtn)
+        .field("mobileControls", &GameDialogs::mobileControls)
+        .field("minimap", &GameDialogs::minimap)
+        .field("lvlComplete", &GameDialogs::lvlComplete)
+        .field("lvlFail", &GameDialogs::lvlFail)
+        .field("buttonSound", &GameDialogs::buttonSound)
+        .field("diaCalled", &GameDialogs::diaCalled)
+        .field("levelStart", &GameDialogs::levelStart)
+        .method("ClearUI", &GameDialogs::ClearUI)
+        .method("ShowUI", &GameDialogs::ShowUI)
+        .method("Dia_Success", &GameDialogs::Dia_Success)
+        .method("Dia_Failed", &GameDialogs::Dia_Failed)
+        .method("Dia_Paused", &GameDialogs::Dia_Paused)
+        .method("Dia_Resume", &GameDialogs::Dia_Resume)
+        .method("Dia_TimesUp", &GameDialogs::Dia_TimesUp)
+        .method("Dia_Rate", &GameDialogs::Dia_Rate)
+        .method("PlayGame", &GameDialogs::PlayGame)
+        .method("ShowAdd", &GameDialogs::ShowAdd)
+        .method("Btn_Main", &GameDialogs::Btn_Main)
+        .method("Btn_Restart", &GameDialogs::Btn_Restart)
+        .method("Btn_Next", &GameDialogs::Btn_Next)
+        .method("Btn_Resume", &GameDialogs::Btn_Resume);
+}
+
+AudioSource* GameDialogs::music(const Scene& scene) {
+    GameObject* camera = scene.find_with_tag("MainCamera");
+    return camera ? camera->get_component<AudioSource>() : nullptr;
+}
+
+void GameDialogs::play(const Asset<AudioClip>& clip) {
+    AudioSource* source = get_component<AudioSource>();
+    if (source && clip) source->play_one_shot(clip);
+}
+
+void GameDialogs::awake() {
+    instance = self();
+}
+
+void GameDialogs::start() {
+    rateusflag = false;
+    isGameOver = false;
+    diaCalled = false;
+    levelStart = false;
+    // A banner asked for by the scene that was left (restart, next level) goes now; the next one
+    // comes when play starts.
+    AdScript::adScript->RemoveBanner();
+}
+
+void GameDialogs::ClearUI() {
+    show_if_present(mobileControls, false);
+    PauseBtn->set_active(false);
+    minimap->set_active(false);
+    show_if_present(GameControls, false);
+}
+
+void GameDialogs::ShowUI() {
+    show_if_present(mobileControls, true);
+    PauseBtn->set_active(true);
+    minimap->set_active(true);
+    show_if_present(GameControls, true);
+}
+
+void GameDialogs::Dia_Success() {
+    Prefs::set_int(Progress::k_stored_to_load, 0);
+    if (diaCalled) return;
+    diaCalled = true;
+    isGameOver = true;
+    ClearUI();
+    play(lvlComplete);
+    successPanel->set_active(true);
+    Progress::unlock_on_success();
+    Progress::store_scene_progress(scene().build_index());
+    PauseBtn->set_active(false);
+    minimap->set_active(false);
+    Log::info(std::to_string(Prefs::get_int(Progress::k_cash)));
+    if (rateusflag) rateusflag = false;
+    Time::set_time_scale(0.0f);
+}
+
+void GameDialogs::Dia_Failed() {
+    if (AudioSource* m = music(scene())) m->stop();
+    if (diaCalled) return;
+    diaCalled = true;
+    isGameOver = true;
+    play(lvlFail);
+    show_if_present(GameControls, false);
+    ClearUI();
+    failedPanel->set_active(true);
+    PauseBtn->set_active(false);
+    minimap->set_active(false);
+    Time::set_time_scale(0.0f);
+}
+
+void GameDialogs::Dia_Paused() {
+    play(buttonSound);
+    Time::set_time_scale(0.0f);
+    show_if_present(GameControls, false);
+    pausedPanel->set_active(true);
+    ClearUI();
+}
+
+void GameDialogs::Dia_Resume() {
+    play(buttonSound);
+    PauseBtn->set_active(true);
+    minimap->set_active(true);
+    ShowUI();
+    show_if_present(GameControls, true);
+    pausedPanel->set_active(false);
+}
+
+void GameDialogs::Dia_TimesUp() {
+    Prefs::set_int(Progress::k_stored_to_load, 0);
+    stop_all_routines();
+    Time::set_time_scale(0.0f);
+    show_if_present(GameControls, false);
+    PauseBtn->set_active(false);
+    minimap->set_active(false);
+    ClearUI();
+    failedPanel->set_active(true);
+}
+
+void GameDialogs::Btn_Main() {
+    play(buttonSound);
+}
+
+void GameDialogs::Btn_Restart() {
+    Prefs::set_int(Progress::k_stored_to_load, 0);
+    play(buttonSound);
+    Time::set_time_scale(1.0f);
+}
+
+void GameDialogs::Btn_Next() {
+    play(buttonSound);
+}
+
+void GameDialogs::Btn_Resume() {
+    play(buttonSound);
+    PauseBtn->set_active(true);
+    minimap->set_active(true);
+    Time::set_time_scale(1.0f);
+    ShowUI();
+    if (AudioSource* m = music(scene())) m->play();
+}
+
+void GameDialogs::reset_statics() {
+    instance.reset();
+    isGameOver = false;
+    rateusflag = false;
+    ads = false;
+}

@@ -1,0 +1,147 @@
+#include "flow/GameManager.h"
+
+#include "ads/AdScript.h"
+#include "flow/GameDialogs.h"
+#include "flow/GlobalScripts.h"
+#include "flow/Progress.h"
+#include "platform/app/Log.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/Prefs.h"
+
+void GameManager::describe(Describe<GameManager>& d) {
+    d.field("PlayButton", &GameManager::PlayButton)
+        .field("TimeDelay", &GameManager::TimeDelay)
+        .field("GamePlayed", &GameManager::GamePlayed)
+        .field("time", &GameManager::time)
+        .field("map", &GameManager::map)
+        .field("obj1", &GameManager::obj1)
+        .field("Controls", &GameManager::Controls)
+        .method("StartGame", &GameManager::StartGame)
+        .method("OnTapPause", &GameManager::OnTapPause)
+        .method("OnTapResume", &GameManager::OnTapResume)
+        .method("OnTapRestart", &GameManager::OnTapRestart)
+        .method("OnTapMain", &GameManager::OnTapMain)
+        .method("OnTapNext", &GameManager::OnTapNext)
+        .method("Success", &GameManager::Success)
+        .method("OnSuccess", &GameManager::OnSuccess)
+        .method("OnFailAfter", &GameManager::OnFailAfter)
+        .method("OnFail", &GameManager::OnFail)
+        .method("OnSuccessAfter", &GameManager::OnSuccessAfter)
+        .method("OnSuccessRate", &GameManager::OnSuccessRate)
+        .method("ShowAltAdds", &GameManager::ShowAltAdds);
+}
+
+void GameManager::awake() {
+    instance = self();
+}
+
+void GameManager::start() {
+    start_routine(settle());
+}
+
+Routine GameManager::settle() {
+    map->set_active(false);
+    if (AudioSource* music = GameDialogs::music(scene())) music->stop();
+    Time::set_time_scale(1.0f);
+    co_await wait_seconds(k_settle_seconds);
+    Time::set_time_scale(0.0f);
+    PlayButton->set_active(true);
+}
+
+void GameManager::StartGame() {
+    Time::set_time_scale(1.0f);
+    GameDialogs::instance->ShowUI();
+    map->set_active(true);
+    AdScript::adScript->ShowBanner("TopRight");
+    GamePlayed = true;
+}
+
+void GameManager::OnTapPause() {
+    Controls->set_active(false);
+    Time::set_time_scale(0.0f);
+    GameDialogs::instance->Dia_Paused();
+    AdScript::adScript->ShowBanner("BottomRight");
+    AdScript::adScript->ShowAdLevelFailORExitORLoading();
+}
+
+void GameManager::OnTapResume() {
+    Time::set_time_scale(1.0f);
+    GameDialogs::instance->Dia_Resume();
+    AdScript::adScript->ShowBanner("TopRight");
+}
+
+void GameManager::Success() {
+    invoke("OnSuccess", k_success_delay);
+}
+
+void GameManager::OnSuccess() {
+    GameDialogs::instance->Dia_Success();
+    Progress::store_scene_progress(scene().build_index());
+    AdScript::adScript->ShowBanner("BottomRight");
+    AdScript::adScript->ShowAdLevelFailORExitORLoading();
+}
+
+void GameManager::OnFailAfter(float delay) {
+    invoke("OnFail", delay);
+}
+
+void GameManager::OnFail() {
+    Controls->set_active(false);
+    GameDialogs::instance->Dia_Failed();
+    AdScript::adScript->ShowBanner("BottomRight");
+    AdScript::adScript->ShowAdLevelFailORExitORLoading();
+}
+
+void GameManager::OnSuccessAfter() {
+    Controls->set_active(false);
+    const int level = GlobalScripts::CurrLevelIndex;
+    const int rate_seen = Prefs::get_int(Progress::k_rate_seen, 0);
+    const int rated = Prefs::get_int(Progress::k_rated, 0);
+    if (level == 2 && rate_seen < 2) {
+        if (rated == 1) {
+            invoke("OnSuccess", 5.0f);
+        } else {
+            Log::info("rateShow");
+            invoke("OnSuccessRate", 5.0f);
+        }
+    } else if (level != 5 || rate_seen > 1 || rated == 1) {
+        invoke("OnSuccess", 5.0f);
+    } else {
+        invoke("OnSuccessRate", 5.0f);
+    }
+}
+
+void GameManager::OnSuccessRate() {
+    GameDialogs::instance->Dia_Rate();
+}
+
+void GameManager::OnTapRestart() {
+    Time::set_time_scale(1.0f);
+    GameDialogs::instance->Btn_Restart();
+    SceneManager::load_scene_async(scene().name());
+    AdScript::adScript->ShowBanner("TopRight");
+}
+
+void GameManager::OnTapMain() {
+    GameDialogs::instance->Btn_Main();
+    SceneManager::load_scene(0);
+    AdScript::adScript->RemoveBanner();
+}
+
+void GameManager::OnTapNext() {
+    GameDialogs::instance->Btn_Next();
+    if (GlobalScripts::CurrLevelIndex >= 6) GlobalScripts::CurrLevelIndex = 0;
+    SceneManager::load_scene(scene().name());
+    AdScript::adScript->ShowBanner("TopRight");
+}
+
+void GameManager::on_application_quit() {
+    Prefs::set_int(Progress::k_stored_to_load, 1);
+}
+
+void GameManager::reset_statics() {
+    instance.reset();
+}

@@ -1,0 +1,62 @@
+// The level controller: start gate, pause and resume, success and failure with their delays,
+// restart, next level, return to the main menu, the quit hook, and the ads at each moment.
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+class GameManager : public Behaviour<GameManager> {
+  public:
+    /// The single instance; set on creation.
+    static inline Ref<GameManager> instance;
+
+    /// The start-gate button, shown when the level is ready to start.
+    Ref<GameObject> PlayButton;
+    float TimeDelay = 0.0f;
+    /// Set when play starts.
+    bool GamePlayed = false;
+    float time = 0.0f;
+    /// Hidden while the scene settles, shown when play starts.
+    Ref<GameObject> map;
+    Ref<GameObject> obj1;
+    /// Hidden on pause, on failure and by OnSuccessAfter.
+    Ref<GameObject> Controls;
+
+    /// Seconds of game time between the goal being met and the success dialog.
+    static constexpr float k_success_delay = 4.0f;
+    /// Seconds the scene runs after loading before it freezes behind the start gate.
+    static constexpr float k_settle_seconds = 0.5f;
+
+    /// The start-gate button: play starts at time scale 1 with the controls and the top banner.
+    void StartGame();
+    void OnTapPause();
+    void OnTapResume();
+    /// Reloads the running scene in the background.
+    void OnTapRestart();
+    void OnTapMain();
+    /// Reloads the running scene for the next level index (0 again after index 6).
+    void OnTapNext();
+    /// The goal is met: the success dialog opens 4 s of game time later. Each call schedules
+    /// its own; the dialog opens once.
+    void Success();
+    void OnSuccess();
+    /// The level is lost: the failure dialog opens `time` seconds of game time later.
+    void OnFailAfter(float time);
+    void OnFail();
+    /// The rating rule: the success dialog (or the rating hook) 5 s later.
+    void OnSuccessAfter();
+    void OnSuccessRate();
+    void ShowAltAdds() {}
+
+    static void reset_statics();
+
+    static void describe(Describe<GameManager>& d);
+
+  protected:
+    void awake() override;
+    void start() override;
+    void on_application_quit() override;
+
+  private:
+    /// Lets the scene run for half a second, then freezes it behind the start gate.
+    Routine settle();
+};

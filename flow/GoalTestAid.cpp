@@ -1,0 +1,11 @@
+#include "flow/GoalTestAid.h"
+
+#include "flow/GamePlay.h"
+
+void GoalTestAid::awake() {
+    if (goal >= 0) GamePlay::TotalEnemies = goal;
+}
+
+void GoalTestAid::AddKill() {
+    ++GamePlay::EnemyCount;
+}

@@ -1,0 +1,91 @@
+#include "menus/MainMenu.h"
+
+#include "ads/AdScript.h"
+#include "platform/app/App.h"
+#include "platform/app/Settings.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/prefs/Prefs.h"
+
+void MainMenu::reset_statics() {
+    ads = false;
+    mainmenufirst = true;
+    adsalternative = true;
+}
+
+void MainMenu::click() { Ref<AudioSource>(get_component<AudioSource>())->play_one_shot(buttonSound); }
+
+void MainMenu::start() {
+    if (Prefs::get_int("Add") == 1) {
+        Privicy_penal->set_active(false);
+        AdScript::adScript->ShowBanner("TopRight");
+    }
+    AdScript::adScript->RemoveBanner();
+    Exitadd = false;
+}
+
+void MainMenu::update() {
+    if (!VirtualInput::back_pressed()) return;
+    click();
+    if (ads) {
+        dialogexit->set_active(true);
+        play->set_active(false);
+        feedback->set_active(false);
+        exitbt->set_active(false);
+    }
+    ads = true;
+}
+
+void MainMenu::load_next_scene() { SceneManager::load_scene(SceneManager::active_scene_index() + 1); }
+
+void MainMenu::Play() {
+    click();
+    mainmenufirst = false;
+    load_next_scene();
+}
+
+void MainMenu::Continue() {
+    click();
+    mainmenufirst = false;
+    load_next_scene();
+}
+
+void MainMenu::MoreGames() { App::open_url(Settings::get_string("/urls/store_developer")); }
+
+void MainMenu::FeedBack() {
+    click();
+    App::open_url(Settings::get_string("/urls/store_game"));
+}
+
+void MainMenu::Privciy() { App::open_url(Settings::get_string("/urls/privacy_policy")); }
+
+void MainMenu::PrivciyAccept() {
+    Privicy_penal->set_active(false);
+    Prefs::set_int("Add", 1);
+    AdScript::adScript->ShowBanner("TopRight");
+}
+
+void MainMenu::Exit() {
+    click();
+    dialogexit->set_active(true);
+    play->set_active(false);
+    feedback->set_active(false);
+    exitbt->set_active(false);
+    AdScript::adScript->ShowBanner("BottomRight");
+    AdScript::adScript->ShowAdLevelFailORExitORLoading();
+}
+
+void MainMenu::ButtonYes() {
+    click();
+    App::request_quit();
+}
+
+void MainMenu::ButtonNo() {
+    click();
+    dialogexit->set_active(false);
+    play->set_active(true);
+    feedback->set_active(true);
+    exitbt->set_active(true);
+    AdScript::adScript->ShowBanner("TopRight");
+}

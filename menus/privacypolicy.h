@@ -1,0 +1,20 @@
+// Opens and closes the in-game view of the privacy policy text.
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+class privacypolicy : public Behaviour<privacypolicy> {
+public:
+    Ref<GameObject> scrollview;
+    Ref<GameObject> privacyButton;
+
+    void OnPrivacyButtonClicked();
+    void OnExitButtonClicked();
+
+    static void describe(Describe<privacypolicy>& d) {
+        d.field("scrollview", &privacypolicy::scrollview)
+            .field("privacyButton", &privacypolicy::privacyButton)
+            .method("OnPrivacyButtonClicked", &privacypolicy::OnPrivacyButtonClicked)
+            .method("OnExitButtonClicked", &privacypolicy::OnExitButtonClicked);
+    }
+};

@@ -1,0 +1,30 @@
+// How the desktop ad stand-ins behave: load delay, fill rates, the reward they grant.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DesktopAdConfig {
+    /// Real time from a load request to its answer, seconds.
+    float load_seconds = 1.0f;
+    /// Share of requests that get an ad, 0..1, per kind.
+    float banner_fill = 1.0f;
+    float interstitial_fill = 1.0f;
+    float rewarded_fill = 1.0f;
+    float video_fill = 1.0f;
+    /// After an unfilled load the video network tries again this much later, seconds.
+    float video_retry_seconds = 30.0f;
+    /// Ad units that always fill (the networks' published test units).
+    std::vector<std::string> test_units;
+    /// What a watched rewarded ad grants.
+    std::string reward_type = "coins";
+    double reward_amount = 10.0;
+    /// A rewarded ad must stay up this long before closing it earns the reward, seconds.
+    float reward_after_seconds = 0.0f;
+    /// Seed of the stand-ins' own random source (kept apart from the game's).
+    std::uint32_t seed = 1;
+
+    /// The "/ads/desktop" settings laid over these defaults; the test units from "/ads/test".
+    static DesktopAdConfig from_settings();
+};

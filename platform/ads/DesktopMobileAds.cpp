@@ -1,0 +1,323 @@
+#include "platform/ads/DesktopMobileAds.h"
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <utility>
+
+namespace {
+enum class Event { Loaded, FailedToLoad, Opening, FailedToShow, Closed, Reward };
+
+const char* kind_name(DesktopMobileAds::Kind kind) {
+    switch (kind) {
+    case DesktopMobileAds::Kind::Banner:
+        return "banner";
+    case DesktopMobileAds::Kind::Interstitial:
+        return "interstitial";
+    case DesktopMobileAds::Kind::Rewarded:
+        return "rewarded";
+    }
+    return "?";
+}
+} // namespace
+
+struct DesktopMobileAds::Core {
+    struct Record {
+        AdInfo info;
+        float load_left = 0.0f;
+        RewardedAdEvents events;
+    };
+    struct Pending {
+        int id;
+        Event event;
+        std::string message;
+        AdReward reward;
+    };
+
+    explicit Core(DesktopAdConfig c) : config(std::move(c)), rng(config.seed) {}
+
+    DesktopAdConfig config;
+    std::mt19937 rng;
+    std::string app_id;
+    std::vector<AdCall> calls;
+    std::vector<Record> records; // ad id n is records[n - 1]
+    std::vector<Pending> pending;
+    std::optional<Showing> showing;
+
+    Record* find(int id) {
+        if (id < 1 || id > static_cast<int>(records.size())) return nullptr;
+        return &records[static_cast<std::size_t>(id - 1)];
+    }
+    void record(std::string op, int id, std::string unit, std::string detail = {}) {
+        calls.push_back(AdCall{std::move(op), id, std::move(unit), std::move(detail)});
+    }
+    std::string op_name(const Record& r, const char* what) const {
+        return std::string(kind_name(r.info.kind)) + what;
+    }
+
+    int create(Kind kind, const std::string& unit, AdSize size, AdPosition position) {
+        Record r;
+        r.info.id = static_cast<int>(records.size()) + 1;
+        r.info.kind = kind;
+        r.info.unit = unit;
+        r.info.size = size;
+        r.info.position = position;
+        records.push_back(std::move(r));
+        const std::string detail =
+            kind == Kind::Banner ? ad_size_text(size) + " " + ad_position_name(position) : std::string();
+        record(std::string(kind_name(kind)) + ".create", static_cast<int>(records.size()), unit, detail);
+        return static_cast<int>(records.size());
+    }
+
+    void load(int id) {
+        Record* r = find(id);
+        if (!r) return;
+        record(op_name(*r, ".load"), id, r->info.unit);
+        if (r->info.destroyed) return;
+        r->info.state = State::Loading;
+        r->load_left = config.load_seconds;
+    }
+
+    bool fills(const Record& r) {
+        if (std::find(config.test_units.begin(), config.test_units.end(), r.info.unit) !=
+            config.test_units.end()) {
+            return true;
+        }
+        float rate = config.banner_fill;
+        if (r.info.kind == Kind::Interstitial) rate = config.interstitial_fill;
+        if (r.info.kind == Kind::Rewarded) rate = config.rewarded_fill;
+        return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng) < rate;
+    }
+
+    void show(int id) {
+        Record* r = find(id);
+        if (!r) return;
+        const bool ready = r->info.state == State::Loaded && !r->info.destroyed;
+        std::string outcome = "shown";
+        if (!ready) {
+            outcome = "not loaded";
+        } else if (showing) {
+            outcome = "another ad is showing";
+        }
+        record(op_name(*r, ".show"), id, r->info.unit, outcome);
+        if (outcome != "shown") {
+            if (r->info.kind == Kind::Rewarded) {
+                pending.push_back(
+                    {id,
+                     Event::FailedToShow,
+                     ready ? "Another ad is already showing" : "The ad is not ready to be shown",
+                     {}});
+            }
+            return;
+        }
+        r->info.state = State::Shown;
+        showing = Showing{id, r->info.kind, r->info.unit, 0.0};
+        if (r->info.kind == Kind::Rewarded) pending.push_back({id, Event::Opening, {}, {}});
+    }
+
+    void destroy(int id) {
+        Record* r = find(id);
+        if (!r || r->info.destroyed) return;
+        record(op_name(*r, ".destroy"), id, r->info.unit);
+        r->info.destroyed = true;
+        if (r->info.state == State::Loading) r->info.state = State::Idle;
+    }
+};
+
+namespace {
+using Core = DesktopMobileAds::Core;
+
+class DesktopBanner final : public BannerView {
+  public:
+    DesktopBanner(std::weak_ptr<Core> core, int id) : core_(std::move(core)), id_(id) {}
+    void load_ad(const AdRequest&) override {
+        if (auto c = core_.lock()) c->load(id_);
+    }
+    void destroy() override {
+        if (auto c = core_.lock()) c->destroy(id_);
+    }
+
+  private:
+    std::weak_ptr<Core> core_;
+    int id_;
+};
+
+class DesktopInterstitial final : public InterstitialAd {
+  public:
+    DesktopInterstitial(std::weak_ptr<Core> core, int id) : core_(std::move(core)), id_(id) {}
+    void load_ad(const AdRequest&) override {
+        if (auto c = core_.lock()) c->load(id_);
+    }
+    bool is_loaded() const override {
+        auto c = core_.lock();
+        const Core::Record* r = c ? c->find(id_) : nullptr;
+        return r && !r->info.destroyed && r->info.state == DesktopMobileAds::State::Loaded;
+    }
+    void show() override {
+        if (auto c = core_.lock()) c->show(id_);
+    }
+    void destroy() override {
+        if (auto c = core_.lock()) c->destroy(id_);
+    }
+
+  private:
+    std::weak_ptr<Core> core_;
+    int id_;
+};
+
+class DesktopRewarded final : public RewardedAd {
+  public:
+    DesktopRewarded(std::weak_ptr<Core> core, int id) : core_(std::move(core)), id_(id) {}
+    void load_ad(const AdRequest&) override {
+        if (auto c = core_.lock()) c->load(id_);
+    }
+    bool is_loaded() const override {
+        auto c = core_.lock();
+        const Core::Record* r = c ? c->find(id_) : nullptr;
+        return r && r->info.state == DesktopMobileAds::State::Loaded;
+    }
+    void show() override {
+        if (auto c = core_.lock()) c->show(id_);
+    }
+    void subscribe(RewardedAdEvents events) override {
+        if (auto c = core_.lock()) {
+            if (Core::Record* r = c->find(id_)) r->events = std::move(events);
+        }
+    }
+
+  private:
+    std::weak_ptr<Core> core_;
+    int id_;
+};
+} // namespace
+
+DesktopMobileAds::DesktopMobileAds(DesktopAdConfig config)
+    : core_(std::make_shared<Core>(std::move(config))) {}
+DesktopMobileAds::~DesktopMobileAds() = default;
+
+void DesktopMobileAds::initialize(const std::string& app_id) {
+    core_->app_id = app_id;
+    core_->record("initialize", 0, app_id);
+}
+
+std::shared_ptr<BannerView> DesktopMobileAds::create_banner(const std::string& unit_id, AdSize size,
+                                                            AdPosition position) {
+    return std::make_shared<DesktopBanner>(core_, core_->create(Kind::Banner, unit_id, size, position));
+}
+
+std::shared_ptr<InterstitialAd> DesktopMobileAds::create_interstitial(const std::string& unit_id) {
+    return std::make_shared<DesktopInterstitial>(
+        core_, core_->create(Kind::Interstitial, unit_id, AdSize{0, 0}, AdPosition::Center));
+}
+
+std::shared_ptr<RewardedAd> DesktopMobileAds::create_rewarded(const std::string& unit_id) {
+    return std::make_shared<DesktopRewarded>(
+        core_, core_->create(Kind::Rewarded, unit_id, AdSize{0, 0}, AdPosition::Center));
+}
+
+void DesktopMobileAds::pump(float real_dt) {
+    Core& c = *core_;
+    if (c.showing) c.showing->seconds += real_dt;
+    for (Core::Record& r : c.records) {
+        if (r.info.state != State::Loading || r.info.destroyed) continue;
+        r.load_left -= real_dt;
+        if (r.load_left > 1e-6f) continue;
+        if (r.info.unit.empty()) {
+            r.info.state = State::Failed;
+            c.pending.push_back(
+                {r.info.id, Event::FailedToLoad, "Invalid request: the ad unit id is empty", {}});
+        } else if (c.fills(r)) {
+            r.info.state = State::Loaded;
+            c.pending.push_back({r.info.id, Event::Loaded, {}, {}});
+        } else {
+            r.info.state = State::Failed;
+            c.pending.push_back({r.info.id, Event::FailedToLoad, "No fill", {}});
+        }
+    }
+    // Handlers may create, load or show ads; what they cause waits for the next pump.
+    std::vector<Core::Pending> due = std::exchange(c.pending, {});
+    for (const Core::Pending& p : due) {
+        const Core::Record* r = c.find(p.id);
+        if (!r || r->info.kind != Kind::Rewarded) continue;
+        const RewardedAdEvents events = r->events; // a copy: handlers may add records
+        switch (p.event) {
+        case Event::Loaded:
+            if (events.loaded) events.loaded();
+            break;
+        case Event::FailedToLoad:
+            if (events.failed_to_load) events.failed_to_load(p.message);
+            break;
+        case Event::Opening:
+            if (events.opening) events.opening();
+            break;
+        case Event::FailedToShow:
+            if (events.failed_to_show) events.failed_to_show(p.message);
+            break;
+        case Event::Closed:
+            if (events.closed) events.closed();
+            break;
+        case Event::Reward:
+            if (events.user_earned_reward) events.user_earned_reward(p.reward);
+            break;
+        }
+    }
+}
+
+const std::vector<AdCall>& DesktopMobileAds::calls() const {
+    return core_->calls;
+}
+void DesktopMobileAds::clear_calls() {
+    core_->calls.clear();
+}
+
+std::vector<AdCall> DesktopMobileAds::calls(const std::string& op) const {
+    std::vector<AdCall> out;
+    for (const AdCall& a : core_->calls) {
+        if (a.op == op) out.push_back(a);
+    }
+    return out;
+}
+
+std::vector<DesktopMobileAds::AdInfo> DesktopMobileAds::live_banners() const {
+    std::vector<AdInfo> out;
+    for (const Core::Record& r : core_->records) {
+        if (r.info.kind == Kind::Banner && !r.info.destroyed) out.push_back(r.info);
+    }
+    return out;
+}
+
+std::vector<DesktopMobileAds::AdInfo> DesktopMobileAds::visible_banners() const {
+    std::vector<AdInfo> out;
+    for (const AdInfo& b : live_banners()) {
+        if (b.state == State::Loaded) out.push_back(b);
+    }
+    return out;
+}
+
+std::optional<DesktopMobileAds::AdInfo> DesktopMobileAds::ad(int id) const {
+    if (const Core::Record* r = core_->find(id)) return r->info;
+    return std::nullopt;
+}
+
+std::optional<DesktopMobileAds::Showing> DesktopMobileAds::showing() const {
+    return core_->showing;
+}
+
+void DesktopMobileAds::close_full_screen() {
+    Core& c = *core_;
+    if (!c.showing) return;
+    const Showing s = *c.showing;
+    c.showing.reset();
+    c.record(std::string(kind_name(s.kind)) + ".close", s.id, s.unit);
+    if (s.kind == Kind::Rewarded) {
+        if (s.seconds + 1e-6 >= c.config.reward_after_seconds) {
+            c.pending.push_back(
+                {s.id, Event::Reward, {}, AdReward{c.config.reward_type, c.config.reward_amount}});
+        }
+        c.pending.push_back({s.id, Event::Closed, {}, {}});
+    }
+}
+
+const std::string& DesktopMobileAds::app_id() const {
+    return core_->app_id;
+}

@@ -1,0 +1,4 @@
+// Registration of the audio component types, so that scene files can name them.
+#pragma once
+
+void register_audio_types();

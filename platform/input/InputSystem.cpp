@@ -1,0 +1,315 @@
+#include "platform/input/InputSystem.h"
+
+#include "platform/app/App.h"
+#include "platform/app/Settings.h"
+#include "platform/input/Screen.h"
+#include "platform/input/VirtualInput.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float k_trigger_held = 0.5f;
+
+bool any_of_keys(const std::array<bool, SDL_NUM_SCANCODES>& keys, const std::vector<int>& codes) {
+    for (int c : codes) {
+        if (c >= 0 && c < SDL_NUM_SCANCODES && keys[static_cast<std::size_t>(c)]) return true;
+    }
+    return false;
+}
+} // namespace
+
+InputSystem::InputSystem(bool poll_devices) : poll_(poll_devices) {
+    load_bindings_from_settings();
+    if (poll_) {
+        // The Android back button arrives as a key instead of ending the app.
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    }
+}
+
+InputSystem::~InputSystem() {
+    for (auto& [id, pad] : pads_) {
+        if (pad.controller) SDL_GameControllerClose(pad.controller);
+    }
+    if (poll_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void InputSystem::set_bindings(const nlohmann::json& keys, const nlohmann::json& pad) {
+    bindings_ = InputBindings::from_settings(keys, pad);
+}
+
+void InputSystem::load_bindings_from_settings() {
+    set_bindings(Settings::section("keys"), Settings::section("pad"));
+}
+
+void InputSystem::add_event_listener(std::function<void(const SDL_Event&)> listener) {
+    listeners_.push_back(std::move(listener));
+}
+
+void InputSystem::begin_frame(float /*real_dt*/) {
+    // Events of the last frame that no UI took are dropped; those given since (between frames)
+    // stay for this frame. The UI may run before or after this system in the frame.
+    VirtualInput::drop_oldest_pointer_events(stale_events_);
+    stale_events_ = 0;
+    if (poll_) {
+        // Positions are drawable pixels, the units the UI lays out and draws in (larger than
+        // window points on high-DPI screens).
+        if (SDL_Window* w = SDL_GL_GetCurrentWindow()) {
+            int width = 0, height = 0, pixels_w = 0, pixels_h = 0;
+            SDL_GetWindowSize(w, &width, &height);
+            SDL_GL_GetDrawableSize(w, &pixels_w, &pixels_h);
+            if (width > 0 && height > 0 && pixels_w > 0 && pixels_h > 0) {
+                Screen::set_size(Vec2(pixels_w, pixels_h));
+                pixel_ratio_ =
+                    Vec2(static_cast<float>(pixels_w) / width, static_cast<float>(pixels_h) / height);
+            }
+        }
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle_event(e);
+    }
+    apply_bindings();
+}
+
+void InputSystem::end_frame() {
+    stale_events_ = VirtualInput::pointer_events().size();
+    VirtualInput::mark_frame_end();
+}
+
+void InputSystem::handle_event(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+        key_event(e.key, true);
+        return;
+    case SDL_KEYUP:
+        key_event(e.key, false);
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        // Touches also arrive as synthetic mouse events; the finger events already count them.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down == mouse_down_) return;
+        mouse_down_ = down;
+        VirtualInput::push_pointer({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0,
+                                    Vec2(e.button.x, e.button.y) * pixel_ratio_, true});
+        return;
+    }
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) return;
+        VirtualInput::push_pointer(
+            {PointerEvent::Kind::Move, 0, Vec2(e.motion.x, e.motion.y) * pixel_ratio_, true});
+        return;
+    case SDL_FINGERDOWN:
+        finger_event(e.tfinger, 0);
+        return;
+    case SDL_FINGERMOTION:
+        finger_event(e.tfinger, 1);
+        return;
+    case SDL_FINGERUP:
+        finger_event(e.tfinger, 2);
+        return;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (poll_) {
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))].controller = c;
+            }
+        }
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = pads_.find(e.cdevice.which);
+        if (it == pads_.end()) return;
+        if (it->second.buttons[SDL_CONTROLLER_BUTTON_BACK])
+            VirtualInput::set_back(false, InputSource::Gamepad);
+        if (it->second.controller) SDL_GameControllerClose(it->second.controller);
+        pads_.erase(it);
+        return;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        pad_button_event(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        return;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX) {
+            pads_[e.caxis.which].axes[e.caxis.axis] = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+        }
+        return;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
+        break;
+    case SDL_QUIT:
+        App::request_quit();
+        break;
+    default:
+        break;
+    }
+    for (auto& l : listeners_) l(e);
+}
+
+void InputSystem::key_event(const SDL_KeyboardEvent& key, bool down) {
+    const SDL_Scancode code = key.keysym.scancode;
+    if (code <= SDL_SCANCODE_UNKNOWN || code >= SDL_NUM_SCANCODES) return;
+    const bool was = keys_[code];
+    keys_[code] = down;
+    if (was != down) VirtualInput::set_key(SDL_GetScancodeName(code), down);
+    if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK) {
+        if (down != was) VirtualInput::set_back(down, InputSource::Keyboard);
+    }
+    if (!down) return;
+    // Menu walking; arrows repeat while held, Enter does not.
+    switch (code) {
+    case SDL_SCANCODE_UP:
+        VirtualInput::press_nav(NavCommand::Up);
+        break;
+    case SDL_SCANCODE_DOWN:
+        VirtualInput::press_nav(NavCommand::Down);
+        break;
+    case SDL_SCANCODE_LEFT:
+        VirtualInput::press_nav(NavCommand::Left);
+        break;
+    case SDL_SCANCODE_RIGHT:
+        VirtualInput::press_nav(NavCommand::Right);
+        break;
+    case SDL_SCANCODE_TAB:
+        VirtualInput::press_nav((key.keysym.mod & KMOD_SHIFT) ? NavCommand::Previous : NavCommand::Next);
+        break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        if (!was) VirtualInput::press_nav(NavCommand::Submit);
+        break;
+    default:
+        break;
+    }
+}
+
+void InputSystem::pad_button_event(int instance, int button, bool down) {
+    if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return;
+    Pad& pad = pads_[instance];
+    const bool was = pad.buttons[static_cast<std::size_t>(button)];
+    pad.buttons[static_cast<std::size_t>(button)] = down;
+    if (was == down) return;
+    if (button == SDL_CONTROLLER_BUTTON_BACK) {
+        VirtualInput::set_back(down, InputSource::Gamepad);
+    }
+    if (!down) return;
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        VirtualInput::press_nav(NavCommand::Up);
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        VirtualInput::press_nav(NavCommand::Down);
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        VirtualInput::press_nav(NavCommand::Left);
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        VirtualInput::press_nav(NavCommand::Right);
+        break;
+    case SDL_CONTROLLER_BUTTON_A:
+        VirtualInput::press_nav(NavCommand::Submit);
+        break;
+    default:
+        break;
+    }
+}
+
+int InputSystem::finger_pointer_id(std::int64_t finger, bool create) {
+    for (const auto& [f, id] : fingers_) {
+        if (f == finger) return id;
+    }
+    if (!create) return -1;
+    // The smallest free id from 1 up, so ids stay small and reusable.
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& p) { return p.second == id; })) ++id;
+    fingers_.emplace_back(finger, id);
+    return id;
+}
+
+Vec2 InputSystem::finger_position(const SDL_TouchFingerEvent& finger) const {
+    return Vec2(finger.x * Screen::width(), finger.y * Screen::height());
+}
+
+void InputSystem::finger_event(const SDL_TouchFingerEvent& finger, int kind) {
+    const int id = finger_pointer_id(finger.fingerId, kind == 0);
+    if (id < 0) return;
+    if (kind == 0) {
+        if (primary_finger_ < 0 && fingers_.size() == 1) primary_finger_ = id;
+        VirtualInput::push_pointer(
+            {PointerEvent::Kind::Down, id, finger_position(finger), id == primary_finger_});
+    } else if (kind == 1) {
+        VirtualInput::push_pointer(
+            {PointerEvent::Kind::Move, id, finger_position(finger), id == primary_finger_});
+    } else {
+        VirtualInput::push_pointer(
+            {PointerEvent::Kind::Up, id, finger_position(finger), id == primary_finger_});
+        if (id == primary_finger_) primary_finger_ = -1;
+        std::erase_if(fingers_, [&](const auto& p) { return p.second == id; });
+    }
+}
+
+void InputSystem::release_all() {
+    for (int c = 0; c < SDL_NUM_SCANCODES; ++c) {
+        if (!keys_[static_cast<std::size_t>(c)]) continue;
+        SDL_KeyboardEvent up{};
+        up.keysym.scancode = static_cast<SDL_Scancode>(c);
+        key_event(up, false);
+    }
+    for (auto& [id, pad] : pads_) {
+        if (pad.buttons[SDL_CONTROLLER_BUTTON_BACK]) VirtualInput::set_back(false, InputSource::Gamepad);
+        pad.buttons.fill(false);
+        pad.axes.fill(0.0f);
+    }
+    const Vec2 at = VirtualInput::pointer_position();
+    if (mouse_down_) VirtualInput::push_pointer({PointerEvent::Kind::Up, 0, at, true});
+    mouse_down_ = false;
+    for (const auto& [f, id] : fingers_) {
+        VirtualInput::push_pointer({PointerEvent::Kind::Up, id, at, id == primary_finger_});
+    }
+    fingers_.clear();
+    primary_finger_ = -1;
+}
+
+float InputSystem::pad_axis(int axis) const {
+    float best = 0.0f;
+    for (const auto& [id, pad] : pads_) {
+        const float v = pad.axes[static_cast<std::size_t>(axis)];
+        if (std::fabs(v) > std::fabs(best)) best = v;
+    }
+    const float mag = std::fabs(best);
+    if (mag < pad_dead_zone) return 0.0f;
+    return std::copysign((mag - pad_dead_zone) / (1.0f - pad_dead_zone), best);
+}
+
+bool InputSystem::pad_button(int button) const {
+    for (const auto& [id, pad] : pads_) {
+        if (pad.buttons[static_cast<std::size_t>(button)]) return true;
+    }
+    return false;
+}
+
+void InputSystem::apply_bindings() {
+    for (const auto& a : bindings_.key_axes) {
+        const float v =
+            (any_of_keys(keys_, a.positive) ? 1.0f : 0.0f) - (any_of_keys(keys_, a.negative) ? 1.0f : 0.0f);
+        VirtualInput::set_axis(a.name, v, InputSource::Keyboard);
+    }
+    for (const auto& b : bindings_.key_buttons) {
+        VirtualInput::set_button(b.name, any_of_keys(keys_, b.keys), InputSource::Keyboard);
+    }
+    for (const auto& a : bindings_.pad_axes) {
+        float v = a.axis >= 0 ? pad_axis(a.axis) : 0.0f;
+        if (a.invert) v = -v;
+        for (int b : a.positive) v += pad_button(b) ? 1.0f : 0.0f;
+        for (int b : a.negative) v -= pad_button(b) ? 1.0f : 0.0f;
+        VirtualInput::set_axis(a.name, std::clamp(v, -1.0f, 1.0f), InputSource::Gamepad);
+    }
+    for (const auto& b : bindings_.pad_buttons) {
+        bool held = false;
+        for (int x : b.buttons) held = held || pad_button(x);
+        for (int x : b.axes) held = held || pad_axis(x) > k_trigger_held;
+        VirtualInput::set_button(b.name, held, InputSource::Gamepad);
+    }
+}

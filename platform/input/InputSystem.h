@@ -1,0 +1,72 @@
+// The input pass of the frame: polls SDL (touch, mouse, keyboard, gamepads with hot-plug) when a
+// window exists and turns it into the named axes and buttons, the back key, the primary pointer,
+// menu navigation and pointer events of VirtualInput. Headless runs poll nothing.
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Math.h"
+#include "platform/input/InputBindings.h"
+
+#include <SDL.h>
+#include <nlohmann/json_fwd.hpp>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+class InputSystem : public EngineSystem {
+  public:
+    /// `poll_devices`: read SDL's event queue each frame (windowed runs). When false no SDL
+    /// subsystem is touched and only handle_event() feeds input.
+    explicit InputSystem(bool poll_devices);
+    ~InputSystem() override;
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    void begin_frame(float real_dt) override;
+    void end_frame() override;
+
+    /// Feeds one SDL event, as polling does (tests feed events directly).
+    void handle_event(const SDL_Event& event);
+    /// Uses the default bindings with the settings' "keys" and "pad" sections laid over them.
+    void set_bindings(const nlohmann::json& keys, const nlohmann::json& pad);
+    /// Reads the bindings from the loaded settings (Settings::section("keys") and "pad"); done on
+    /// creation, so load the settings first.
+    void load_bindings_from_settings();
+    const InputBindings& bindings() const { return bindings_; }
+    /// Events the input pass does not use itself (window, quit...) are passed on to these.
+    void add_event_listener(std::function<void(const SDL_Event&)> listener);
+    /// Lets go of every key, pad button and finger (focus loss).
+    void release_all();
+
+    /// Stick values below this are read as 0; the rest is rescaled to 0..1.
+    float pad_dead_zone = 0.2f;
+
+  private:
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};
+        std::array<float, SDL_CONTROLLER_AXIS_MAX> axes{};
+    };
+    void key_event(const SDL_KeyboardEvent& key, bool down);
+    void pad_button_event(int instance, int button, bool down);
+    void finger_event(const SDL_TouchFingerEvent& finger, int kind);
+    void apply_bindings();
+    float pad_axis(int axis) const;
+    bool pad_button(int button) const;
+    int finger_pointer_id(std::int64_t finger, bool create);
+    Vec2 finger_position(const SDL_TouchFingerEvent& finger) const;
+
+    bool poll_;
+    InputBindings bindings_;
+    std::array<bool, SDL_NUM_SCANCODES> keys_{};
+    std::map<int, Pad> pads_;                           // by joystick instance id
+    std::vector<std::pair<std::int64_t, int>> fingers_; // SDL finger id -> pointer id
+    int primary_finger_ = -1; // pointer id of the finger acting as the primary pointer
+    bool mouse_down_ = false;
+    std::size_t stale_events_ = 0; // pointer events left untaken at the end of the last frame
+    Vec2 pixel_ratio_{1.0f, 1.0f}; // drawable pixels per window point
+    std::vector<std::function<void(const SDL_Event&)>> listeners_;
+};

@@ -1,0 +1,67 @@
+// The hero camera rig: follows a target smoothly and orbits around it with the look axes
+// ("Mouse X", "Mouse Y": mouse, touch drag or right stick, fed by the input system).
+//
+// Rig layout: this object follows the target's position and turns about y (heading); an
+// optional pivot child tilts about x; the Camera sits on a child of the pivot, behind and above.
+// Without a pivot this object takes both the heading and the tilt.
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+
+#include <string>
+
+class FreeLookCam : public Behaviour<FreeLookCam> {
+  public:
+    Ref<GameObject> target;
+    /// Child that tilts; null: this object tilts too.
+    Ref<GameObject> pivot;
+    /// Look for the object tagged "Player" while no target is set.
+    bool auto_target_player = true;
+    /// How quickly the rig catches up with the target, per second (0: at once).
+    float move_speed = 6.0f;
+    /// Turn rate at full axis, degrees per second.
+    float turn_speed = 180.0f;
+    /// How quickly heading and tilt follow the input, per second (0: at once).
+    float turn_smoothing = 0.0f;
+    /// Tilt limits, degrees: down (positive) and up.
+    float tilt_max = 60.0f;
+    float tilt_min = -35.0f;
+    bool invert_y = false;
+    std::string axis_x = "Mouse X";
+    std::string axis_y = "Mouse Y";
+
+    /// Follows this transform from now on (the change of form calls this).
+    void set_target(Transform& t);
+    void set_target_object(Ref<GameObject> object);
+    void clear_target() { target.reset(); }
+    Transform* target_transform() const;
+    float heading() const { return yaw_; }
+    float tilt() const { return pitch_; }
+    /// Turns the rig to a heading and tilt (degrees) at once, e.g. behind the hero at the start.
+    void set_angles(float heading_degrees, float tilt_degrees);
+
+    static void describe(Describe<FreeLookCam>& d) {
+        d.field("target", &FreeLookCam::target)
+            .field("pivot", &FreeLookCam::pivot)
+            .field("auto_target_player", &FreeLookCam::auto_target_player)
+            .field("move_speed", &FreeLookCam::move_speed)
+            .field("turn_speed", &FreeLookCam::turn_speed)
+            .field("turn_smoothing", &FreeLookCam::turn_smoothing)
+            .field("tilt_max", &FreeLookCam::tilt_max)
+            .field("tilt_min", &FreeLookCam::tilt_min)
+            .field("invert_y", &FreeLookCam::invert_y)
+            .field("axis_x", &FreeLookCam::axis_x)
+            .field("axis_y", &FreeLookCam::axis_y)
+            .method("SetTarget", &FreeLookCam::set_target_object);
+    }
+
+  protected:
+    void start() override;
+    void late_update() override;
+
+  private:
+    void apply_rotation();
+    float yaw_ = 0.0f, pitch_ = 10.0f;
+    float shown_yaw_ = 0.0f, shown_pitch_ = 10.0f;
+};

@@ -1,0 +1,46 @@
+// An object's dot on the minimap: colour, size, and show / hide (a destroyed tank's marker is
+// hidden, a returning one shown again).
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+
+#include <vector>
+
+class Scene;
+
+class MinimapMarker : public Behaviour<MinimapMarker> {
+  public:
+    Color color{0.9f, 0.2f, 0.2f, 1.0f};
+    /// Icon diameter in pixels on a 720-pixel-high screen (scaled with the screen).
+    float icon_size = 10.0f;
+    bool visible = true;
+    /// Draw an arrow showing the object's heading instead of a dot (the player).
+    bool arrow = false;
+    /// Keep the marker on the map's edge when the object is outside the map.
+    bool clamp_to_edge = true;
+
+    void show() { visible = true; }
+    void hide() { visible = false; }
+    bool shown() const { return visible && is_active_and_enabled(); }
+
+    /// Markers that are enabled in `scene`, in the order they were enabled.
+    static std::vector<MinimapMarker*> markers_in(const Scene& scene);
+
+    static void describe(Describe<MinimapMarker>& d) {
+        d.field("color", &MinimapMarker::color)
+            .field("icon_size", &MinimapMarker::icon_size)
+            .field("visible", &MinimapMarker::visible)
+            .field("arrow", &MinimapMarker::arrow)
+            .field("clamp_to_edge", &MinimapMarker::clamp_to_edge)
+            .method("Show", &MinimapMarker::show)
+            .method("Hide", &MinimapMarker::hide);
+    }
+
+  protected:
+    void on_enable() override;
+    void on_disable() override;
+
+  private:
+    static inline std::vector<MinimapMarker*> enabled_;
+};

@@ -1,0 +1,150 @@
+#include "platform/render/Primitive.h"
+
+#include <cmath>
+
+namespace {
+constexpr const char* k_shape_names[] = {"box", "cylinder", "sphere", "capsule", "wedge", "plane"};
+constexpr const char* k_pattern_names[] = {"none", "windows", "road"};
+constexpr float k_pi = 3.14159265358979f;
+
+void tri(std::vector<MeshVertex>& out, Vec3 a, Vec3 b, Vec3 c) {
+    const Vec3 n = math::safe_normalize(glm::cross(b - a, c - a));
+    out.push_back({a, n});
+    out.push_back({b, n});
+    out.push_back({c, n});
+}
+void quad(std::vector<MeshVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    tri(out, a, b, c);
+    tri(out, a, c, d);
+}
+
+void build_box(std::vector<MeshVertex>& out) {
+    const float h = 0.5f;
+    const Vec3 p[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
+                       {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
+    quad(out, p[1], p[0], p[3], p[2]); // -z
+    quad(out, p[4], p[5], p[6], p[7]); // +z
+    quad(out, p[0], p[4], p[7], p[3]); // -x
+    quad(out, p[5], p[1], p[2], p[6]); // +x
+    quad(out, p[3], p[7], p[6], p[2]); // +y
+    quad(out, p[0], p[1], p[5], p[4]); // -y
+}
+
+void build_wedge(std::vector<MeshVertex>& out) {
+    const float h = 0.5f;
+    // Low edge at -z on the ground, high edge at +z.
+    const Vec3 a{-h, -h, -h}, b{h, -h, -h}, c{h, -h, h}, d{-h, -h, h}, e{-h, h, h}, f{h, h, h};
+    quad(out, a, b, c, d); // bottom
+    quad(out, d, c, f, e); // back wall +z
+    quad(out, a, e, f, b); // slope
+    tri(out, a, d, e);     // -x side
+    tri(out, b, f, c);     // +x side
+}
+
+Vec3 ring(float angle, float radius, float y) {
+    return {radius * std::sin(angle), y, radius * std::cos(angle)};
+}
+
+void build_cylinder(std::vector<MeshVertex>& out, int segments) {
+    const float r = 0.5f, h = 0.5f;
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = 2.0f * k_pi * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = 2.0f * k_pi * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const Vec3 b0 = ring(a0, r, -h), b1 = ring(a1, r, -h), t0 = ring(a0, r, h), t1 = ring(a1, r, h);
+        quad(out, b0, b1, t1, t0);
+        tri(out, Vec3(0, h, 0), t0, t1);
+        tri(out, Vec3(0, -h, 0), b1, b0);
+    }
+}
+
+// A latitude/longitude sphere of radius r, its two halves pushed apart by `stretch` along y (the
+// capsule's straight middle band joins them).
+void build_round(std::vector<MeshVertex>& out, int segments, int rings, float r, float stretch) {
+    auto point = [&](int ring_i, int seg_i, float shift) {
+        const float lat = k_pi * (static_cast<float>(ring_i) / static_cast<float>(rings) - 0.5f);
+        const float lon = 2.0f * k_pi * static_cast<float>(seg_i) / static_cast<float>(segments);
+        return ring(lon, r * std::cos(lat), r * std::sin(lat) + shift);
+    };
+    for (int j = 0; j < rings; ++j) {
+        const float shift = j * 2 < rings ? -stretch : stretch;
+        for (int i = 0; i < segments; ++i) {
+            const Vec3 a = point(j, i, shift), b = point(j, i + 1, shift), c = point(j + 1, i + 1, shift),
+                       d = point(j + 1, i, shift);
+            if (j == 0) {
+                tri(out, a, c, d);
+            } else if (j == rings - 1) {
+                tri(out, a, b, c);
+            } else {
+                quad(out, a, b, c, d);
+            }
+        }
+    }
+    if (stretch > 0.0f) {
+        for (int i = 0; i < segments; ++i) {
+            const float lon0 = 2.0f * k_pi * static_cast<float>(i) / static_cast<float>(segments);
+            const float lon1 = 2.0f * k_pi * static_cast<float>(i + 1) / static_cast<float>(segments);
+            quad(out, ring(lon0, r, -stretch), ring(lon1, r, -stretch), ring(lon1, r, stretch),
+                 ring(lon0, r, stretch));
+        }
+    }
+}
+
+void build_plane(std::vector<MeshVertex>& out) {
+    const float h = 0.5f;
+    quad(out, Vec3(-h, 0, -h), Vec3(-h, 0, h), Vec3(h, 0, h), Vec3(h, 0, -h));
+}
+} // namespace
+
+namespace primitive {
+const char* name(PrimitiveShape s) {
+    return k_shape_names[static_cast<int>(s)];
+}
+const char* name(SurfacePattern p) {
+    return k_pattern_names[static_cast<int>(p)];
+}
+
+bool parse(std::string_view text, PrimitiveShape& out) {
+    for (int i = 0; i < k_primitive_count; ++i) {
+        if (text == k_shape_names[i]) {
+            out = static_cast<PrimitiveShape>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parse(std::string_view text, SurfacePattern& out) {
+    for (int i = 0; i < 3; ++i) {
+        if (text == k_pattern_names[i]) {
+            out = static_cast<SurfacePattern>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<MeshVertex> build(PrimitiveShape s) {
+    std::vector<MeshVertex> out;
+    switch (s) {
+    case PrimitiveShape::Box:
+        build_box(out);
+        break;
+    case PrimitiveShape::Cylinder:
+        build_cylinder(out, 12);
+        break;
+    case PrimitiveShape::Sphere:
+        build_round(out, 12, 8, 0.5f, 0.0f);
+        break;
+    case PrimitiveShape::Capsule:
+        build_round(out, 12, 8, 0.5f, 0.5f);
+        break;
+    case PrimitiveShape::Wedge:
+        build_wedge(out);
+        break;
+    case PrimitiveShape::Plane:
+        build_plane(out);
+        break;
+    }
+    return out;
+}
+} // namespace primitive

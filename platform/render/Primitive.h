@@ -1,0 +1,50 @@
+// The primitive shapes models are built from, their names in scene files and their flat-shaded
+// triangle meshes (every triangle has its own vertices, so each face keeps one normal).
+#pragma once
+
+#include "platform/core/FieldTraits.h"
+#include "platform/core/Math.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Unit shapes centred on the origin: box 1 x 1 x 1; cylinder diameter 1, height 1 (along y);
+/// sphere diameter 1; capsule diameter 1, height 2; wedge a 1 x 1 x 1 ramp rising towards +z;
+/// plane 1 x 1 in x/z facing +y.
+enum class PrimitiveShape { Box, Cylinder, Sphere, Capsule, Wedge, Plane };
+inline constexpr int k_primitive_count = 6;
+
+/// Procedural surface patterns drawn by the mesh shader, measured in metres of the part.
+enum class SurfacePattern { None, Windows, Road };
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+};
+
+namespace primitive {
+const char* name(PrimitiveShape s);
+bool parse(std::string_view text, PrimitiveShape& out);
+const char* name(SurfacePattern p);
+bool parse(std::string_view text, SurfacePattern& out);
+/// Triangle list (three vertices per triangle, outward normals, counter-clockwise from outside).
+std::vector<MeshVertex> build(PrimitiveShape s);
+} // namespace primitive
+
+// Scene files name shapes and patterns by word ("box", "windows") rather than by number.
+template <> struct FieldTraits<PrimitiveShape> {
+    static std::string kind() { return "shape (box, cylinder, sphere, capsule, wedge, plane)"; }
+    static void read(PrimitiveShape& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (!j.is_string() || !primitive::parse(j.get<std::string>(), v)) ctx.problem("expected " + kind());
+    }
+    static void copy(const PrimitiveShape& from, PrimitiveShape& to, const CloneMap&) { to = from; }
+};
+
+template <> struct FieldTraits<SurfacePattern> {
+    static std::string kind() { return "pattern (none, windows, road)"; }
+    static void read(SurfacePattern& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (!j.is_string() || !primitive::parse(j.get<std::string>(), v)) ctx.problem("expected " + kind());
+    }
+    static void copy(const SurfacePattern& from, SurfacePattern& to, const CloneMap&) { to = from; }
+};

@@ -1,0 +1,63 @@
+// The per-scene list of everything the renderer draws: cameras, lights, meshes, particles, 3D
+// text, posed models and screen overlays. Components join in on_enable and leave in on_disable,
+// so template prototypes and inactive objects are never drawn.
+#pragma once
+
+#include "platform/core/SceneExtension.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+class Scene;
+class Camera;
+class MeshRenderer;
+class PointLight;
+class DirectionalLight;
+class ParticleSystem;
+class Text3D;
+class Model;
+class ScreenOverlay;
+
+class RenderWorld : public SceneExtension {
+  public:
+    explicit RenderWorld(Scene& scene) : scene_(&scene) {}
+
+    template <class T> static void add_to(std::vector<T*>& list, T* item) {
+        if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+    }
+    template <class T> static void remove_from(std::vector<T*>& list, T* item) {
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it != list.end()) list.erase(it);
+    }
+
+    std::vector<Camera*> cameras;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<PointLight*> point_lights;
+    std::vector<DirectionalLight*> directional_lights;
+    std::vector<ParticleSystem*> particles;
+    std::vector<Text3D*> texts;
+    std::vector<Model*> models;
+    std::vector<ScreenOverlay*> overlays;
+
+    /// Cameras in drawing order: those that draw into a texture first (their pictures may be shown
+    /// by the others), then by depth, lower first; equal depths keep the order they were enabled in.
+    std::vector<Camera*> cameras_in_order() const;
+    /// The same into `out` (reused between frames, so drawing does not allocate).
+    void cameras_in_order(std::vector<Camera*>& out) const;
+    /// The main camera: the first enabled camera tagged "MainCamera" that draws to the screen,
+    /// else the screen camera drawn last (on top), else null.
+    Camera* main_camera() const;
+    /// Mesh-renderer changes (added, removed) since the scene began; lets caches notice.
+    std::uint64_t mesh_version = 0;
+
+    /// Poses the models after the animation controllers evaluated.
+    void animate(Scene& scene, float dt) override;
+    int order() const override { return 100; }
+
+    Scene& scene() const { return *scene_; }
+
+  private:
+    Scene* scene_;
+    std::vector<Model*> posing_; // copy of `models` while posing (a pose may switch models)
+};

@@ -1,0 +1,56 @@
+// A tappable widget: a tap (press and release over it) plays its click and calls its bound
+// methods by name. The graphic on the same object shows the pressed and disabled looks.
+#pragma once
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/AssetLibrary.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+#include "platform/core/Tappable.h"
+#include "platform/ui/ButtonBinding.h"
+#include "platform/ui/PointerHandler.h"
+
+#include <vector>
+
+class Button : public Behaviour<Button>, public Tappable, public PointerHandler {
+  public:
+    /// Takes taps; a button that does not is drawn with disabled_color.
+    bool interactable = true;
+    /// Tints of the graphic on this object.
+    Color normal_color{1.0f};
+    Color pressed_color{0.78f, 0.78f, 0.78f, 1.0f};
+    Color disabled_color{0.78f, 0.78f, 0.78f, 0.5f};
+    /// Called in order on each tap.
+    std::vector<ButtonBinding> bindings;
+    /// Optional click sound, played on each tap.
+    Asset<AudioClip> click_sound;
+    float click_volume = 1.0f;
+
+    /// A tap: false (and nothing happens) when not interactable, inactive or disabled.
+    bool tap() override;
+    /// Some pointer holds this button down.
+    bool pressed() const { return pressed_count_ > 0; }
+    /// The tint its graphic is drawn with now.
+    Color tint() const;
+
+    void on_pointer_down(const PointerEvent& event) override;
+    void on_pointer_up(const PointerEvent& event) override;
+
+    static void describe(Describe<Button>& d) {
+        d.field("interactable", &Button::interactable)
+            .field("normal_color", &Button::normal_color)
+            .field("pressed_color", &Button::pressed_color)
+            .field("disabled_color", &Button::disabled_color)
+            .field("bindings", &Button::bindings)
+            .field("click_sound", &Button::click_sound)
+            .field("click_volume", &Button::click_volume)
+            .method("Tap", &Button::tap_by_name);
+    }
+
+  protected:
+    void on_disable() override { pressed_count_ = 0; }
+
+  private:
+    void tap_by_name() { tap(); }
+    int pressed_count_ = 0;
+};

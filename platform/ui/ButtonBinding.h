@@ -1,0 +1,53 @@
+// One tap binding of a button, as scene data: the target object, the name of a registered method
+// of one of its components, and an optional argument.
+//
+//   "bindings": [{"target": {"ref": "GameManager"}, "method": "StartGame"},
+//                {"target": {"ref": "Hero"}, "method": "Arm", "arg": 2}]
+#pragma once
+
+#include "platform/core/FieldTraits.h"
+#include "platform/core/MethodArg.h"
+
+#include <string>
+
+/// A method argument written in scene data: a number, bool, string or {"ref": "id"}.
+struct BindingArg {
+    MethodArg value;
+};
+
+template <> struct FieldTraits<BindingArg> {
+    static std::string kind() { return "argument (number, bool, string or reference)"; }
+    static void read(BindingArg& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (j.is_null()) {
+            v.value = std::monostate{};
+        } else if (j.is_boolean()) {
+            v.value = j.get<bool>();
+        } else if (j.is_number_integer()) {
+            v.value = j.get<int>();
+        } else if (j.is_number()) {
+            v.value = j.get<float>();
+        } else if (j.is_string()) {
+            v.value = j.get<std::string>();
+        } else if (j.is_object()) {
+            if (GameObject* g = field_detail::read_object_ref(j, ctx)) v.value = Ref<GameObject>(g);
+        } else {
+            ctx.problem(std::string("expected ") + kind() + ", got " + j.type_name());
+        }
+    }
+    static void copy(const BindingArg& from, BindingArg& to, const CloneMap& map) {
+        to = from;
+        if (const auto* r = std::get_if<Ref<GameObject>>(&from.value)) to.value = map.remap(*r);
+    }
+};
+
+struct ButtonBinding {
+    Ref<GameObject> target;
+    std::string method;
+    BindingArg arg;
+
+    static void describe(StructFields<ButtonBinding>& f) {
+        f.field("target", &ButtonBinding::target)
+            .field("method", &ButtonBinding::method)
+            .field("arg", &ButtonBinding::arg);
+    }
+};

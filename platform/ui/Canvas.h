@@ -1,0 +1,29 @@
+// The root of a screen of widgets: scales its reference resolution to the screen and orders
+// itself among the other canvases.
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+
+class Canvas : public Behaviour<Canvas> {
+  public:
+    /// The screen size the layout was made for, pixels.
+    Vec2 reference_resolution{1280.0f, 720.0f};
+    /// 0 scales with the width, 1 with the height, between blends the two (logarithmically).
+    float match_width_or_height = 0.5f;
+    /// Canvases with a higher order draw on top and take pointers first.
+    int sort_order = 0;
+
+    /// Pixels per canvas unit on a screen of this size.
+    float scale_for(Vec2 screen) const;
+
+    static void describe(Describe<Canvas>& d) {
+        d.field("reference_resolution", &Canvas::reference_resolution)
+            .field("match_width_or_height", &Canvas::match_width_or_height)
+            .field("sort_order", &Canvas::sort_order);
+    }
+
+  protected:
+    void on_enable() override;
+    void on_disable() override;
+};

@@ -1,0 +1,34 @@
+// A coloured or textured rectangle that can be partly filled: health bars, progress bars,
+// radial cool-downs, star icons.
+#pragma once
+
+#include "platform/core/AssetLibrary.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiEnumField.h"
+#include "platform/ui/UiTexture.h"
+
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+MH_UI_NAMED_ENUM(FillMethod, "none", "horizontal", "vertical", "radial");
+
+class Image : public Behaviour<Image, Graphic> {
+  public:
+    /// Optional picture, tinted by the colour.
+    Asset<UiTexture> texture;
+    FillMethod fill_method = FillMethod::None;
+    /// Where the fill starts: horizontal 0 left / 1 right; vertical 0 bottom / 1 top; radial
+    /// 0 top, 1 right, 2 bottom, 3 left, filling clockwise.
+    int fill_origin = 0;
+    /// 0..1; kept in range by set_fill_amount and when drawn.
+    float fill_amount = 1.0f;
+
+    void set_fill_amount(float amount);
+    void draw(const UiDrawContext& context) const override;
+
+    static void describe(Describe<Image>& d) {
+        d.field("texture", &Image::texture)
+            .field("fill_method", &Image::fill_method)
+            .field("fill_origin", &Image::fill_origin)
+            .field("fill_amount", &Image::fill_amount)
+            .method("SetFillAmount", &Image::set_fill_amount);
+    }
+};

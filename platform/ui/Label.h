@@ -1,0 +1,52 @@
+// A line or block of text drawn with the game's font: size, colour, alignment, wrapping, bold.
+#pragma once
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiEnumField.h"
+
+#include <string>
+
+struct ImFont;
+
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+MH_UI_NAMED_ENUM(TextAlign, "upper_left", "upper_center", "upper_right", "middle_left", "middle_center",
+                 "middle_right", "lower_left", "lower_center", "lower_right");
+
+class Label : public Behaviour<Label, Graphic> {
+  public:
+    Label() { raycast_target = false; }
+
+    std::string text;
+    /// Canvas units (the height of a line at the reference resolution).
+    float font_size = 24.0f;
+    TextAlign alignment = TextAlign::MiddleCenter;
+    /// Breaks lines at word boundaries to fit the rectangle's width.
+    bool wrap = false;
+    bool bold = false;
+
+    void set_text(std::string value) { text = std::move(value); }
+    void draw(const UiDrawContext& context) const override;
+
+    /// The fonts labels use (the renderer's set-up provides them); ImGui's current font when
+    /// unset. A missing bold font is imitated by drawing the regular one twice.
+    static void set_fonts(ImFont* regular, ImFont* bold);
+
+    static void describe(Describe<Label>& d) {
+        d.field("text", &Label::text)
+            .field("font_size", &Label::font_size)
+            .field("alignment", &Label::alignment)
+            .field("wrap", &Label::wrap)
+            .field("bold", &Label::bold)
+            .method("SetText", &Label::set_text);
+    }
+};

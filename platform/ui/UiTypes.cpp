@@ -1,0 +1,22 @@
+#include "platform/ui/UiTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/TouchButton.h"
+#include "platform/ui/UiRect.h"
+
+void register_ui_types() {
+    TypeRegistry::add<Canvas>();
+    TypeRegistry::add<UiRect>();
+    TypeRegistry::add<Panel>();
+    TypeRegistry::add<Image>();
+    TypeRegistry::add<Label>();
+    TypeRegistry::add<Button>();
+    TypeRegistry::add<Joystick>();
+    TypeRegistry::add<TouchButton>();
+}
