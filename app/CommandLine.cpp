@@ -26,6 +26,7 @@ const char* CommandLine::usage() {
            "  --seed N            seed of the random source (default 1)\n"
            "  --script FILE       drive the game from a script (see docs/scripting.md)\n"
            "  --screenshot FILE   write a PNG of the last frame when the run ends\n"
+           "  --window WxH        window size (default 1280x720)\n"
            "  --help, --version\n";
 }
 
@@ -91,6 +92,17 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         } else if (a == "--script") {
             if (!value(v)) return false;
             script = v;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            const std::size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parse_number(v.substr(0, x), w) || !parse_number(v.substr(x + 1), h) ||
+                w < 160 || h < 120 || w > 16384 || h > 16384) {
+                error = "--window needs a size like 1280x720, not \"" + v + "\"";
+                return false;
+            }
+            window_width = w;
+            window_height = h;
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             screenshot = v;

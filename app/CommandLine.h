@@ -20,6 +20,8 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> script;
     std::optional<std::string> screenshot;
+    int window_width = 1280;  // window size in screen points
+    int window_height = 720;
 
     /// Parses argv; false with `error` set for an unknown or malformed argument.
     bool parse(const std::vector<std::string>& args, std::string& error);

@@ -44,6 +44,8 @@ GameApp::~GameApp() {
 std::unique_ptr<Renderer> GameApp::open_window() {
     Renderer::Options options;
     options.window.gles = options_.gles;
+    options.window.width = options_.window_width;
+    options.window.height = options_.window_height;
     std::string error;
     std::unique_ptr<Renderer> renderer = Renderer::create(options, error);
     // Without a display (or a driver) the game says so and runs headless.

@@ -6,8 +6,12 @@
 #include "flow/GamePlay.h"
 #include "flow/Game_Manager.h"
 #include "flow/GlobalScripts.h"
+#include "game/HeroTypes.h"
 #include "flow/GoalTestAid.h"
 #include "flow/StartGate.h"
+#include "menus/MainMenu.h"
+#include "menus/MissionOneSelection.h"
+#include "menus/privacypolicy.h"
 #include "platform/core/TypeRegistry.h"
 
 void register_game_types() {
@@ -16,8 +20,14 @@ void register_game_types() {
     TypeRegistry::add<GameDialogs>();
     TypeRegistry::add<Game_Manager>();
     TypeRegistry::add<GamePlay>();
+    // Hero.
+    register_hero_types();
     TypeRegistry::add<StartGate>();
     TypeRegistry::add<GoalTestAid>();
+    // Menus.
+    TypeRegistry::add<MainMenu>();
+    TypeRegistry::add<privacypolicy>();
+    TypeRegistry::add<MissionOneSelection>();
     // Advertising.
     TypeRegistry::add<AdScript>();
 }

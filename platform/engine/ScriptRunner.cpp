@@ -7,6 +7,7 @@
 #include "platform/core/Tappable.h"
 #include "platform/core/Time.h"
 #include "platform/input/VirtualInput.h"
+#include "platform/ui/Label.h"
 
 #include <charconv>
 #include <cstdio>
@@ -42,7 +43,7 @@ bool parse_number(const std::string& s, double& out) {
 }
 
 const char* const k_verbs[] = {"tap", "hold", "release", "press", "axis", "back", "screenshot",
-                               "quit", "log", "expect-scene", "expect-log", "expect-object"};
+                               "quit", "log", "expect-scene", "expect-log", "expect-object", "expect-text"};
 
 std::string describe_moment() {
     char buf[96];
@@ -131,7 +132,8 @@ bool ScriptRunner::load_text(const std::string& text, std::string& error) {
             error = "line " + std::to_string(number) + ": unknown action \"" + a.verb + "\"";
             return false;
         }
-        const std::size_t need = (a.verb == "back" || a.verb == "quit") ? 0 : (a.verb == "axis" ? 2 : 1);
+        const std::size_t need =
+            (a.verb == "back" || a.verb == "quit") ? 0 : ((a.verb == "axis" || a.verb == "expect-text") ? 2 : 1);
         if (a.args.size() < need) {
             error = "line " + std::to_string(number) + ": \"" + a.verb + "\" needs " + std::to_string(need) +
                     (need == 1 ? " argument" : " arguments");
@@ -221,6 +223,16 @@ void ScriptRunner::run(const Action& a) {
         std::string msg;
         for (const std::string& arg : a.args) msg += (msg.empty() ? "" : " ") + arg;
         if (!Log::contains(msg)) fail(a, "expected the log line \"" + msg + "\"");
+    } else if (a.verb == "expect-text") {
+        GameObject* g = find_button_object(a.args[0]);
+        const Label* l = g ? g->get_component<Label>() : nullptr;
+        std::string want;
+        for (std::size_t i = 1; i < a.args.size(); ++i) want += (want.empty() ? "" : " ") + a.args[i];
+        if (!l) {
+            fail(a, "no active label \"" + a.args[0] + "\"");
+        } else if (l->text != want) {
+            fail(a, "label \"" + a.args[0] + "\" shows \"" + l->text + "\", not \"" + want + "\"");
+        }
     } else if (a.verb == "expect-object") {
         if (!find_button_object(a.args[0])) fail(a, "expected an active object \"" + a.args[0] + "\"");
     }

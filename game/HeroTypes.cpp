@@ -1,0 +1,19 @@
+// Registration of the hero's component types.
+#include "game/HeroTypes.h"
+
+#include "hero/HeroEffect.h"
+#include "hero/HeroTestAid.h"
+#include "hero/MyButton.h"
+#include "hero/MyThirdPersonCharacter.h"
+#include "hero/MyThirdPersonUserControl.h"
+#include "hero/PlayerActionButton.h"
+#include "platform/core/TypeRegistry.h"
+
+void register_hero_types() {
+    TypeRegistry::add<MyThirdPersonCharacter>();
+    TypeRegistry::add<MyThirdPersonUserControl>();
+    TypeRegistry::add<MyButton>();
+    TypeRegistry::add<HeroEffect>();
+    TypeRegistry::add<PlayerActionButton>();
+    TypeRegistry::add<HeroTestAid>();
+}

@@ -1,0 +1,29 @@
+// A hero effect clone (jump dust, flying trail, ground impact): removes itself after its
+// lifetime and, for the trail, rides along with the hero.
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+
+class HeroEffect : public Behaviour<HeroEffect> {
+  public:
+    /// Seconds of game time until the effect removes itself; 0 or less keeps it until someone
+    /// else removes it.
+    float lifeTime = 2.0f;
+    /// Follows the object tagged "Player", keeping this offset from its position (metres).
+    bool follow_player = false;
+    Vec3 offset{0.0f};
+
+    static void describe(Describe<HeroEffect>& d) {
+        d.field("lifeTime", &HeroEffect::lifeTime)
+            .field("follow_player", &HeroEffect::follow_player)
+            .field("offset", &HeroEffect::offset);
+    }
+
+  protected:
+    void start() override;
+    void late_update() override;
+
+  private:
+    Ref<GameObject> player_;
+};

@@ -1,0 +1,295 @@
+// The hero motor's motion side: ground check, turning, jumping, crouching, root motion, IK,
+// the animation parameters, and death.
+#include "hero/MyThirdPersonCharacter.h"
+
+#include "flow/GameManager.h"
+#include "hero/MyThirdPersonUserControl.h"
+#include "platform/app/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
+
+#include <cmath>
+
+namespace {
+constexpr float k_damp_time = 0.1f;      // seconds, for the damped parameters
+constexpr float k_ray_lift = 0.1f;       // the ground ray starts this far above the feet, metres
+constexpr float k_rising_ray = 0.01f;    // ground ray while rising, metres
+constexpr float k_camera_follow = 6.0f;  // fraction of the heading gap closed per second (combat)
+constexpr float k_fail_delay = 3.0f;     // seconds from death to the failure dialog
+constexpr float k_aim_distance = 100.0f; // metres ahead of the hero the gun aims at
+} // namespace
+
+void MyThirdPersonCharacter::describe(Describe<MyThirdPersonCharacter>& d) {
+    d.field("CharacterMode", &MyThirdPersonCharacter::CharacterMode)
+        .field("kick", &MyThirdPersonCharacter::kick)
+        .field("audio", &MyThirdPersonCharacter::audio)
+        .field("flysound", &MyThirdPersonCharacter::flysound)
+        .field("groundPunch", &MyThirdPersonCharacter::groundPunch)
+        .field("groundPunch1", &MyThirdPersonCharacter::groundPunch1)
+        .field("groundPunch2", &MyThirdPersonCharacter::groundPunch2)
+        .field("Camera_", &MyThirdPersonCharacter::Camera_)
+        .field("LeftHandIK", &MyThirdPersonCharacter::LeftHandIK)
+        .field("RightHandIK", &MyThirdPersonCharacter::RightHandIK)
+        .field("Gun", &MyThirdPersonCharacter::Gun)
+        .field("m_MovingTurnSpeed", &MyThirdPersonCharacter::m_MovingTurnSpeed)
+        .field("m_StationaryTurnSpeed", &MyThirdPersonCharacter::m_StationaryTurnSpeed)
+        .field("m_JumpPower", &MyThirdPersonCharacter::m_JumpPower)
+        .field("m_GravityMultiplier", &MyThirdPersonCharacter::m_GravityMultiplier)
+        .field("m_RunCycleLegOffset", &MyThirdPersonCharacter::m_RunCycleLegOffset)
+        .field("m_MoveSpeedMultiplier", &MyThirdPersonCharacter::m_MoveSpeedMultiplier)
+        .field("m_AnimSpeedMultiplier", &MyThirdPersonCharacter::m_AnimSpeedMultiplier)
+        .field("m_GroundCheckDistance", &MyThirdPersonCharacter::m_GroundCheckDistance)
+        .field("GroundLayer", &MyThirdPersonCharacter::GroundLayer)
+        .field("HeadLayer", &MyThirdPersonCharacter::HeadLayer)
+        .field("armed", &MyThirdPersonCharacter::armed)
+        .field("fire", &MyThirdPersonCharacter::fire)
+        .field("flyingeffect", &MyThirdPersonCharacter::flyingeffect)
+        .field("JumpEffect", &MyThirdPersonCharacter::JumpEffect)
+        .field("GroundImact", &MyThirdPersonCharacter::GroundImact)
+        .field("rhino", &MyThirdPersonCharacter::rhino)
+        .field("PunchImpactPosition", &MyThirdPersonCharacter::PunchImpactPosition)
+        .field("HandImpactPosition", &MyThirdPersonCharacter::HandImpactPosition)
+        .field("kickCollider", &MyThirdPersonCharacter::kickCollider)
+        .field("HandCollider", &MyThirdPersonCharacter::HandCollider)
+        .field("dead", &MyThirdPersonCharacter::dead)
+        .method("die", &MyThirdPersonCharacter::die)
+        .method("PickTheCar", &MyThirdPersonCharacter::PickTheCar)
+        .method("ThrowTheCar", &MyThirdPersonCharacter::ThrowTheCar)
+        .method("pick_jumpthrowcar", &MyThirdPersonCharacter::pick_jumpthrowcar)
+        .method("Tank_roller", &MyThirdPersonCharacter::Tank_roller)
+        .method("TankPickup", &MyThirdPersonCharacter::TankPickup)
+        .method("toppunch", &MyThirdPersonCharacter::toppunch);
+}
+
+float MyThirdPersonCharacter::heading() const {
+    return transform().euler_angles().y;
+}
+
+void MyThirdPersonCharacter::start() {
+    jumped = false;
+    m_Animator = get_component<Animator>();
+    m_Rigidbody = get_component<Rigidbody>();
+    m_Capsule = get_component<CapsuleCollider>();
+    m_CapsuleHeight = m_Capsule->height();
+    m_CapsuleCenter = m_Capsule->center();
+    // Only this component turns the hero; the physics never tips or spins it.
+    m_Rigidbody->set_constraints(m_Rigidbody->constraints() | RigidbodyConstraints::FreezeRotation);
+    m_OrigGroundCheckDistance = m_GroundCheckDistance;
+    m_PrevAngleY = heading();
+}
+
+void MyThirdPersonCharacter::on_disable() {
+    DropFlyingEffect();
+}
+
+void MyThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump) {
+    switch (CharacterMode) {
+    case CharaterModes::Combat:
+        CheckGroundStatus();
+        m_TurnAmount = move.x;
+        m_ForwardAmount = move.z;
+        if (Camera_) RotateTowardsCamera();
+        m_Yaw = math::delta_angle(m_PrevAngleY, heading());
+        break;
+    case CharaterModes::Adventure:
+        if (glm::length(move) > 1.0f) move = glm::normalize(move);
+        move = transform().inverse_transform_direction(move);
+        CheckGroundStatus();
+        move = math::project_on_plane(move, m_GroundNormal);
+        m_TurnAmount = std::atan2(move.x, move.z);
+        m_ForwardAmount = move.z;
+        ApplyExtraTurnRotation();
+        break;
+    default:
+        break;
+    }
+
+    if (m_IsGrounded) {
+        if (jumped) {
+            // Landing after a flying effect: the dust cloud, and a top-punch leap may arm again.
+            jumped = false;
+            instantiate(JumpEffect.get(), transform().position(), math::identity());
+            checkpunch1 = true;
+        }
+        if (checkpunch) {
+            checkpunch = false;
+            jump = true; // the top-punch leap
+        }
+        HandleGroundedMovement(crouch, jump);
+    } else {
+        HandleAirborneMovement();
+    }
+    ScaleCapsuleForCrouching(crouch);
+    UpdateAnimator(move);
+    m_PrevAngleY = heading();
+}
+
+void MyThirdPersonCharacter::CheckGroundStatus() {
+    RaycastHit hit;
+    const Vec3 origin = transform().position() + math::k_up * k_ray_lift;
+    if (Physics::raycast(origin, -math::k_up, hit, m_GroundCheckDistance, GroundLayer,
+                         QueryTriggerInteraction::Ignore)) {
+        m_GroundNormal = hit.normal;
+        m_IsGrounded = true;
+        m_Animator->set_apply_root_motion(true);
+    } else {
+        m_IsGrounded = false;
+        m_GroundNormal = math::k_up;
+        m_Animator->set_apply_root_motion(false);
+    }
+}
+
+void MyThirdPersonCharacter::HandleGroundedMovement(bool crouch, bool jump) {
+    if (!jump || crouch) return;
+    const AnimatorStateInfo base = m_Animator->get_current_state_info(0);
+    if (!base.is_name("Grounded") && !base.is_name("Movement")) return;
+    const Vec3 v = m_Rigidbody->velocity();
+    m_Rigidbody->set_velocity(Vec3(v.x, m_JumpPower, v.z));
+    m_IsGrounded = false;
+    m_Animator->set_apply_root_motion(false);
+    m_GroundCheckDistance = 0.1f;
+}
+
+void MyThirdPersonCharacter::HandleAirborneMovement() {
+    // Extra gravity so the hero falls at m_GravityMultiplier times normal gravity. Applied as an
+    // acceleration so the fall does not depend on the body's mass.
+    const Vec3 g = Physics::gravity();
+    m_Rigidbody->add_force(g * m_GravityMultiplier - g, ForceMode::Acceleration);
+    m_GroundCheckDistance = m_Rigidbody->velocity().y < 0.0f ? m_OrigGroundCheckDistance : k_rising_ray;
+}
+
+void MyThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {
+    CapsuleCollider& capsule = *m_Capsule;
+    if (m_IsGrounded && crouch) {
+        if (m_Crouching) return;
+        capsule.set_height(capsule.height() * k_Half);
+        capsule.set_center(capsule.center() * k_Half);
+        m_Crouching = true;
+        return;
+    }
+    // Stand up only when nothing on the head layers is above.
+    const float probe = capsule.radius() * k_Half;
+    const Vec3 origin = m_Rigidbody->position() + math::k_up * probe;
+    RaycastHit hit;
+    if (Physics::sphere_cast(origin, probe, math::k_up, hit, m_CapsuleHeight - probe, HeadLayer,
+                             QueryTriggerInteraction::Ignore)) {
+        m_Crouching = true;
+        return;
+    }
+    capsule.set_height(m_CapsuleHeight);
+    capsule.set_center(m_CapsuleCenter);
+    m_Crouching = false;
+}
+
+void MyThirdPersonCharacter::ApplyExtraTurnRotation() {
+    // Helps the animation turn faster: the turn rate grows with the forward amount.
+    const float turn_speed =
+        math::lerp(m_StationaryTurnSpeed, m_MovingTurnSpeed, math::clamp01(m_ForwardAmount));
+    transform().rotate(Vec3(0.0f, m_TurnAmount * turn_speed * Time::delta_time(), 0.0f), Space::Self);
+}
+
+void MyThirdPersonCharacter::RotateTowardsCamera() {
+    const Vec3 e = transform().euler_angles();
+    const float target = Camera_->transform().euler_angles().y;
+    const float t = math::clamp01(Time::delta_time() * k_camera_follow);
+    const float next = e.y + math::delta_angle(e.y, target) * t;
+    transform().set_euler_angles(Vec3(e.x, next, e.z));
+}
+
+void MyThirdPersonCharacter::UpdateAnimator(Vec3 move) {
+    Animator& anim = *m_Animator;
+    const float dt = Time::delta_time();
+    switch (CharacterMode) {
+    case CharaterModes::Combat:
+        anim.set_float("Forward Input", m_ForwardAmount, k_damp_time, dt);
+        anim.set_float("Horizontal Input", m_TurnAmount, k_damp_time, dt);
+        anim.set_integer("CharacterMode", 1);
+        anim.set_float("Yaw", m_Yaw);
+        break;
+    case CharaterModes::Adventure:
+        anim.set_integer("CharacterMode", 0);
+        anim.set_float("Forward", m_ForwardAmount, k_damp_time, dt);
+        anim.set_float("Turn", m_TurnAmount, k_damp_time, dt);
+        break;
+    default:
+        break;
+    }
+    FirePendingTriggers();
+    CheckTopPunchWindow();
+
+    anim.set_bool("Fire", fire);
+    anim.set_integer("Armed", armed);
+    anim.set_bool("kick", kick);
+    if (kick) kickCollider->set_enabled(true); // the kick volume closes itself after a hit
+    anim.set_bool("GroundAttack", groundPunch);
+    anim.set_bool("GroundAttack1", groundPunch1);
+    anim.set_bool("GroundAttack2", groundPunch2);
+    anim.set_bool("Crouch", m_Crouching);
+    anim.set_bool("OnGround", m_IsGrounded);
+    if (!m_IsGrounded) anim.set_float("Jump", m_Rigidbody->velocity().y);
+
+    SpawnGroundImpacts();
+
+    // Which leg leads in the run cycle, so a jump from a run starts from the right foot.
+    const float t = anim.get_current_state_info(0).normalized_time + m_RunCycleLegOffset;
+    const float cycle = t - std::floor(t);
+    const float jump_leg = (cycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
+    if (m_IsGrounded) anim.set_float("JumpLeg", jump_leg);
+
+    UpdateFlyingEffect();
+
+    // Speed up walking and running with the multiplier, but never the idle or the air.
+    anim.set_speed(m_IsGrounded && glm::length(move) > 0.0f ? m_AnimSpeedMultiplier : 1.0f);
+}
+
+void MyThirdPersonCharacter::on_animator_move() {
+    Animator& anim = *m_Animator;
+    const float dt = Time::delta_time();
+    if (m_IsGrounded && dt > 0.0f) {
+        // The animation moves the capsule; the physics keeps its own vertical speed.
+        Vec3 v = anim.delta_position() * m_MoveSpeedMultiplier / dt;
+        v.y = m_Rigidbody->velocity().y;
+        m_Rigidbody->set_velocity(v);
+    }
+    if (anim.get_current_state_info(0).is_name("TankThrow")) {
+        // The tank throw carries the hero with its own motion, turn included.
+        anim.set_apply_root_motion(true);
+        anim.apply_builtin_root_motion();
+    }
+}
+
+void MyThirdPersonCharacter::on_animator_ik(int /*layer*/) {
+    Animator& anim = *m_Animator;
+    if (LeftHandIK) {
+        anim.set_ik_position(AvatarIKGoal::LeftHand, LeftHandIK->transform().position());
+        anim.set_ik_position_weight(AvatarIKGoal::LeftHand, 1.0f);
+    }
+    if (RightHandIK) {
+        anim.set_ik_position(AvatarIKGoal::RightHand, RightHandIK->transform().position());
+        anim.set_ik_position_weight(AvatarIKGoal::RightHand, 1.0f);
+    }
+    if (Gun) {
+        if (GameObject* cam = scene().find_with_tag("MainCamera")) {
+            const Vec3 aim = transform().position() + cam->transform().forward() * k_aim_distance;
+            Gun->transform().look_at(aim);
+        }
+    }
+}
+
+void MyThirdPersonCharacter::die() {
+    m_Animator->set_trigger("Dead");
+    dead = true;
+    // Input and motion stop at once; the animation controller keeps playing the death.
+    if (auto* input = get_component<MyThirdPersonUserControl>()) destroy(*input);
+    destroy(*this);
+    // The action-controls panel keeps its last state.
+    for (const auto& c : game_object().components()) {
+        if (c->type_name() == "UIControlsHandler") c->set_enabled(false);
+    }
+    if (GameManager::instance) {
+        GameManager::instance->OnFailAfter(k_fail_delay);
+    } else {
+        Log::warning("MyThirdPersonCharacter.die: no GameManager in the scene, the level cannot fail");
+    }
+}

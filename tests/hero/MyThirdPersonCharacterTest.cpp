@@ -1,0 +1,151 @@
+// Hero motor: move clamping, jump permission, the ground ray while airborne, crouching under a
+// ceiling, combat heading, playback speed, and death.
+#include "HeroWorld.h"
+
+#include "platform/physics/BoxCollider.h"
+
+#include <cmath>
+
+TEST(MyThirdPersonCharacter, AdventureMoveLongerThanOneIsClampedBeforeTurnAndForward) {
+    struct Case {
+        Vec3 move;
+        float forward;
+        float turn; // radians
+    };
+    HeroWorld w;
+    w.settle();
+    for (Case c : {Case{{0, 0, 2}, 1.0f, 0.0f}, Case{{0, 0, 0.5f}, 0.5f, 0.0f},
+                   Case{{2, 0, 2}, 0.70711f, 0.78540f}, Case{{0, 0, -3}, -1.0f, 3.14159f}}) {
+        SCOPED_TRACE(c.forward);
+        w.hero().transform().set_rotation(math::identity());
+        w.character().Move(c.move, false, false);
+        EXPECT_NEAR(w.character().m_ForwardAmount, c.forward, 1e-4f);
+        EXPECT_NEAR(std::fabs(w.character().m_TurnAmount), c.turn, 1e-4f);
+    }
+}
+
+TEST(MyThirdPersonCharacter, JumpsOnlyUncrouchedFromGroundedOrMovement) {
+    struct Case {
+        const char* state;
+        bool crouch;
+        bool jumps;
+    };
+    for (Case c : {Case{"Grounded", false, true}, Case{"Movement", false, true},
+                   Case{"Grounded", true, false}, Case{"KB_p_MidKickFront_R", false, false},
+                   Case{"Crouching", false, false}, Case{"TankThrow", false, false}}) {
+        SCOPED_TRACE(std::string(c.state) + (c.crouch ? " crouching" : ""));
+        HeroWorld w;
+        w.settle();
+        ASSERT_TRUE(w.animator().play(c.state, 0));
+        w.character().Move(Vec3(0.0f), c.crouch, true);
+        EXPECT_EQ(w.body().velocity().y > 10.0f, c.jumps);
+        EXPECT_EQ(w.character().m_IsGrounded, !c.jumps);
+    }
+}
+
+TEST(MyThirdPersonCharacter, GroundRayIsShortWhileRisingAndBackWhileFalling) {
+    HeroWorld w;
+    w.settle();
+    const float original = w.character().m_OrigGroundCheckDistance;
+    tap_button("Jump");
+    w.frame(0.0f);
+    bool rose = false, fell = false;
+    for (int i = 0; i < 150 && !(fell && w.character().m_IsGrounded); ++i) {
+        const float vy = w.body().velocity().y; // the speed the next step's Move sees
+        w.frame(0.02f);
+        if (w.character().m_IsGrounded) continue;
+        if (vy > 0.5f) {
+            rose = true;
+            EXPECT_FLOAT_EQ(w.character().m_GroundCheckDistance, 0.01f) << "step " << i;
+        } else if (vy < -0.5f) {
+            fell = true;
+            EXPECT_FLOAT_EQ(w.character().m_GroundCheckDistance, original) << "step " << i;
+        }
+    }
+    EXPECT_TRUE(rose);
+    EXPECT_TRUE(fell);
+    w.seconds(0.3f);
+    EXPECT_TRUE(w.character().m_IsGrounded);
+    EXPECT_FLOAT_EQ(w.character().m_GroundCheckDistance, original);
+    EXPECT_LT(std::fabs(w.hero().transform().position().y), 0.05f);
+}
+
+TEST(MyThirdPersonCharacter, StaysCrouchedUnderAHeadLayerCeilingUntilItIsGone) {
+    HeroWorld w;
+    w.settle();
+    const float standing = w.capsule().height();
+    tap_button("Crouch");
+    w.seconds(0.2f);
+    ASSERT_TRUE(w.character().m_Crouching);
+
+    GameObject& ceiling = w.scene().create_object("Ceiling");
+    ceiling.set_layer(k_head_layer);
+    ceiling.transform().set_position(Vec3(0.0f, 3.7f, 0.0f));
+    ceiling.add_component<BoxCollider>().set_size(Vec3(10.0f, 0.5f, 10.0f));
+    tap_button("Crouch"); // crouch released under the ceiling
+    w.seconds(0.5f);
+    EXPECT_FALSE(w.input().crouch_on());
+    EXPECT_TRUE(w.character().m_Crouching);
+    EXPECT_FLOAT_EQ(w.capsule().height(), standing * 0.5f);
+    EXPECT_TRUE(w.animator().get_bool("Crouch"));
+
+    ceiling.set_active(false);
+    w.frame(0.02f);
+    EXPECT_FALSE(w.character().m_Crouching);
+    EXPECT_FLOAT_EQ(w.capsule().height(), standing);
+    EXPECT_FALSE(w.animator().get_bool("Crouch"));
+}
+
+TEST(MyThirdPersonCharacter, CombatHeadingFollowsTheCameraBySixTimesTheStep) {
+    HeroWorld w(true, 90.0f);
+    w.settle();
+    w.character().Camera_ = Ref<GameObject>(w.camera());
+    w.input().Arm(1);
+    w.frame(0.0f);
+    float expected = w.character().heading();
+    for (int step = 0; step < 3; ++step) {
+        const float turn = math::delta_angle(expected, 90.0f) * 0.02f * 6.0f;
+        expected += turn;
+        w.frame(0.02f);
+        EXPECT_NEAR(w.character().heading(), expected, 0.01f) << "step " << step;
+        EXPECT_NEAR(w.character().m_Yaw, turn, 0.01f);
+        EXPECT_FLOAT_EQ(w.animator().get_float("Yaw"), w.character().m_Yaw);
+    }
+}
+
+TEST(MyThirdPersonCharacter, PlaybackSpeedUsesTheMultiplierOnlyWhileMovingOnTheGround) {
+    HeroWorld w;
+    w.character().m_AnimSpeedMultiplier = 1.5f;
+    w.settle();
+    EXPECT_FLOAT_EQ(w.animator().speed(), 1.0f);
+    VirtualInput::set_axis("Vertical", 1.0f);
+    w.frame(0.02f);
+    EXPECT_FLOAT_EQ(w.animator().speed(), 1.5f);
+    VirtualInput::set_axis("Vertical", 0.0f);
+    w.frame(0.02f);
+    EXPECT_FLOAT_EQ(w.animator().speed(), 1.0f);
+}
+
+TEST(MyThirdPersonCharacter, DieStopsInputAndMotionAndFailsTheLevelThreeSecondsLater) {
+    HeroWorld w;
+    GameObject& flow = w.scene().create_object("GameManager");
+    GameObject& controls = w.scene().create_object("Controls");
+    GameManager& gm = flow.add_component<GameManager>();
+    gm.Controls = Ref<GameObject>(&controls);
+    w.settle();
+
+    w.character().die();
+    EXPECT_TRUE(w.character().dead);
+    w.frame();
+    EXPECT_EQ(w.hero().get_component<MyThirdPersonUserControl>(), nullptr);
+    EXPECT_EQ(w.hero().get_component<MyThirdPersonCharacter>(), nullptr);
+
+    VirtualInput::set_axis("Vertical", 1.0f);
+    const Vec3 at = w.hero().transform().position();
+    w.seconds(2.8f);
+    EXPECT_TRUE(w.animator().get_current_state_info(0).is_name("Dead"));
+    EXPECT_LT(glm::length(w.hero().transform().position() - at), 0.2f) << "no Move after death";
+    EXPECT_TRUE(controls.active_self()) << "the failure sequence waits 3 s";
+    w.seconds(0.4f);
+    EXPECT_FALSE(controls.active_self()) << "OnFail ran";
+}

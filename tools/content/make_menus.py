@@ -1,0 +1,289 @@
+#!/usr/bin/env python3
+"""Writes the menu screens' scene files: scene 0 "Main Menu", scene 1 "Level Selection", and the
+3D backdrop they share (the monster hero posed before a city skyline).
+
+    tools/content/make_menus.py [--help]
+
+The files are data; this script is how they are made, so that a layout change is one edit here
+rather than hundreds of hand-edited lines. Run it from anywhere; it writes into assets/.
+"""
+
+import json
+import random
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+ASSETS = ROOT / "assets"
+
+CLICK = {"asset": "audio/button_click.json"}
+GREEN = "#3fae4a"
+ORANGE = "#f08c1e"
+DARK = "#15202bd8"
+PANEL = "#1d2a36f0"
+WHITE = "#ffffff"
+GOLD = "#ffd23c"
+
+
+# [Widgets] a rect plus its graphic, with anchors in canvas units (1280 x 720 reference).
+
+def rect(anchor_min, anchor_max=None, pivot=(0.5, 0.5), position=(0, 0), size=(0, 0)):
+    return {"type": "UiRect", "anchor_min": list(anchor_min), "anchor_max": list(anchor_max or anchor_min),
+            "pivot": list(pivot), "position": list(position), "size": list(size)}
+
+
+def label(name, text, anchor=(0.5, 0.5), size=(400, 60), position=(0, 0), font=32, color=WHITE, bold=False,
+          align="middle_center", wrap=False, stretch=False, obj_id=None):
+    r = rect((0, 0), (1, 1), size=(0, 0)) if stretch else rect(anchor, position=position, size=size)
+    o = {"name": name, "components": [r, {"type": "Label", "text": text, "font_size": font, "color": color,
+                                          "bold": bold, "alignment": align, "wrap": wrap,
+                                          "raycast_target": False}]}
+    if obj_id:
+        o["id"] = obj_id
+    return o
+
+
+def panel(name, anchor, size, position=(0, 0), color=PANEL, radius=18, children=None, obj_id=None, active=True,
+          anchor_max=None, pivot=(0.5, 0.5)):
+    o = {"name": name, "components": [rect(anchor, anchor_max, pivot, position, size),
+                                      {"type": "Panel", "color": color, "corner_radius": radius}],
+         "children": children or []}
+    if obj_id:
+        o["id"] = obj_id
+    if not active:
+        o["active"] = False
+    return o
+
+
+def button(name, caption, target, method, anchor, size, position=(0, 0), color=GREEN, font=34, obj_id=None,
+           children_before=None, interactable=True, radius=22):
+    """A button: a rounded panel that calls `method` on `target` when tapped, with a caption.
+    Children given in `children_before` come first (a level button's lock mark must be child 0)."""
+    o = {"name": name,
+         "components": [rect(anchor, position=position, size=size),
+                        {"type": "Panel", "color": color, "corner_radius": radius},
+                        {"type": "Button", "interactable": interactable, "click_sound": None,
+                         "pressed_color": "#c8c8c8", "disabled_color": "#8a8a8a",
+                         "bindings": [{"target": {"ref": target}, "method": method}]}],
+         "children": (children_before or []) + [label("Caption", caption, font=font, bold=True, stretch=True)]}
+    if obj_id:
+        o["id"] = obj_id
+    return o
+
+
+def canvas(children):
+    return {"name": "Canvas", "components": [{"type": "Canvas", "reference_resolution": [1280, 720],
+                                             "match_width_or_height": 1.0}],
+            "children": children}
+
+
+# [Backdrop] the city skyline and the hero, in 3D.
+
+def box(name, position, size, color, pattern=None, rotation=(0, 0, 0), pattern_color="#f4d58a",
+        pattern_scale=(3.0, 3.2), children=None):
+    mr = {"type": "MeshRenderer", "shape": "box", "color": color, "size": list(size)}
+    if pattern:
+        mr.update({"pattern": pattern, "pattern_color": pattern_color, "pattern_scale": list(pattern_scale)})
+    o = {"name": name, "transform": {"position": list(position), "rotation": list(rotation)}, "components": [mr]}
+    if children:
+        o["children"] = children
+    return o
+
+
+def part(name, position, shape, color, size, offset=(0, 0, 0), children=None):
+    return {"name": name, "transform": {"position": list(position)},
+            "components": [{"type": "MeshRenderer", "shape": shape, "color": color, "size": list(size),
+                            "offset": list(offset)}],
+            "children": children or []}
+
+
+def hero_figure(position, heading, pose):
+    """The monster hero as named parts, posed with fixed joint rotations."""
+    skin, dark, eyes = "#5fae5b", "#3b6e3a", "#f7e94a"
+    arm = lambda side, x: part(side + "Arm", (x, 1.75, 0), "capsule", skin, (0.75, 0.9, 0.75), (0, -0.85, 0), [
+        part(side + "Fist", (0, -1.8, 0), "sphere", dark, (0.95, 0.95, 0.95))])
+    leg = lambda side, x: part(side + "Leg", (x, -0.3, 0), "capsule", dark, (0.85, 0.7, 0.85), (0, -1.05, 0), [
+        part(side + "Foot", (0, -2.05, 0.2), "box", "#2b4f2a", (0.8, 0.35, 1.2))])
+    spine = part("Spine", (0, 0.4, 0), "box", skin, (2.3, 2.0, 1.35), (0, 1.0, 0), [
+        part("Chest", (0, 1.3, 0.5), "box", "#6cbf66", (1.9, 1.0, 0.5)),
+        part("Head", (0, 2.05, 0.05), "sphere", skin, (1.15, 1.25, 1.15), (0, 0.55, 0.05), [
+            part("Eyes", (0, 0.7, 0.52), "box", eyes, (0.75, 0.16, 0.1)),
+            part("Jaw", (0, 0.2, 0.45), "box", dark, (0.8, 0.3, 0.3))]),
+        arm("Left", -1.45), arm("Right", 1.45)])
+    hips = part("Hips", (0, 2.7, 0), "box", dark, (1.8, 0.85, 1.1), children=[spine, leg("Left", -0.55),
+                                                                              leg("Right", 0.55)])
+    return {"name": "MenuHero", "transform": {"position": list(position), "rotation": [0, heading, 0],
+                                              "scale": [1.6, 1.6, 1.6]},
+            "components": [{"type": "Model"},
+                           {"type": "FixedPose", "joints": [{"joint": j, "rotation": list(r)} for j, r in pose]}],
+            "children": [hips]}
+
+
+def backdrop(camera_position, camera_rotation, hero_position, hero_heading, pose, seed):
+    rng = random.Random(seed)
+    objects = [
+        {"name": "Main Camera", "tag": "MainCamera",
+         "transform": {"position": list(camera_position), "rotation": list(camera_rotation)},
+         "components": [{"type": "Camera", "field_of_view": 50, "far_clip": 700,
+                         "sky_top": "#3f7fd8", "sky_horizon": "#f5c58c", "fog_start": 120}]},
+        {"name": "Sun", "transform": {"rotation": [38, -35, 0]},
+         "components": [{"type": "DirectionalLight", "intensity": 1.1, "shadow_distance": 90}]},
+        box("Ground", (0, -0.05, 60), (600, 0.1, 600), "#6f8a5e"),
+        box("Avenue", (0, 0.0, 60), (16, 0.06, 600), "#45484d", pattern="road", pattern_color="#f2f0e6",
+            pattern_scale=(4, 0.22)),
+        box("Sidewalk Left", (-10, 0.05, 60), (4, 0.12, 600), "#b9b6ad"),
+        box("Sidewalk Right", (10, 0.05, 60), (4, 0.12, 600), "#b9b6ad"),
+    ]
+    colours = ["#d9c7a7", "#c98b6b", "#9fb3c8", "#e0d7c3", "#b5a1c9", "#8fa6a0", "#d4a373", "#a3b18a"]
+    # Rows of towers on both sides of the avenue and a far skyline behind the hero.
+    n = 0
+    for side in (-1, 1):
+        z = 8.0
+        while z < 230:
+            w, d, h = rng.uniform(10, 16), rng.uniform(10, 16), rng.uniform(18, 60)
+            x = side * (14 + w / 2 + rng.uniform(0, 4))
+            objects.append(box(f"Tower {n}", (x, h / 2, z + d / 2), (w, h, d), rng.choice(colours),
+                               pattern="windows",
+                               children=[box("Roof", (0, h / 2 + 0.4, 0), (w * 0.85, 0.8, d * 0.85), "#6d6f72")]))
+            n += 1
+            z += d + rng.uniform(2, 6)
+    for i in range(14):
+        w, h = rng.uniform(14, 24), rng.uniform(40, 110)
+        x = -120 + i * 18 + rng.uniform(-4, 4)
+        objects.append(box(f"Skyline {i}", (x, h / 2, 260 + rng.uniform(0, 40)), (w, h, 18), rng.choice(colours),
+                           pattern="windows"))
+    objects.append(hero_figure(hero_position, hero_heading, pose))
+    return objects
+
+
+HERO_POSE = [("RightArm", (-150, 0, 20)), ("LeftArm", (-150, 0, -20)), ("Spine", (-6, 0, 0)),
+             ("LeftLeg", (0, 0, -12)), ("RightLeg", (0, 0, 12)), ("Head", (-10, 0, 0))]
+SELECT_POSE = [("RightArm", (-80, 0, 0)), ("LeftArm", (20, 0, -25)), ("LeftLeg", (-25, 0, 0)),
+               ("RightLeg", (20, 0, 0)), ("Spine", (8, -10, 0))]
+
+POLICY_TEXT = (
+    "Monster Hero keeps a few numbers on this device, in its own preference store: how many levels "
+    "you have opened, whether you have rated the game, your coins, and whether you accepted this "
+    "notice. They never leave the device, and deleting the game deletes them.\n\n"
+    "The game shows ads from two ad networks. To choose and count ads, those networks may use your "
+    "device's advertising identifier and send it, with basic device information, to their servers. "
+    "You can reset that identifier or limit ad tracking in your phone's settings.\n\n"
+    "The game has no account and asks for no name, contacts, location or photos.")
+
+
+def main_menu():
+    menu = {"name": "Menu", "id": "menu",
+            "components": [{"type": "AudioSource", "play_on_awake": False},
+                           {"type": "MainMenu", "dialogexit": {"ref": "dialogexit"}, "play": {"ref": "play"},
+                            "Privicy_penal": {"ref": "privacy"}, "feedback": {"ref": "rate"},
+                            "exitbt": {"ref": "exit"}, "buttonSound": CLICK},
+                           {"type": "privacypolicy", "scrollview": {"ref": "policy"},
+                            "privacyButton": {"ref": "policybutton"}}]}
+    title = panel("Title", (0.5, 1), (760, 150), position=(0, -95), color="#00000000", children=[
+        label("Shadow", "MONSTER HERO", size=(760, 110), position=(5, -5), font=96, color="#00000090", bold=True),
+        label("Name", "MONSTER HERO", size=(760, 110), font=96, color=GOLD, bold=True),
+        label("Subtitle", "SMASH THE CITY", size=(760, 40), position=(0, -70), font=30, color=WHITE, bold=True)])
+    column_x, top = -220, 430
+    buttons = [
+        button("PlayButton", "PLAY", "menu", "Play", (1, 0), (360, 96), (column_x, top), GREEN, 46, "play"),
+        button("ContinueButton", "CONTINUE", "menu", "Continue", (1, 0), (360, 70), (column_x, top - 100),
+               "#2e86c1", 30),
+        button("MoreGamesButton", "MORE GAMES", "menu", "MoreGames", (1, 0), (360, 70), (column_x, top - 180),
+               "#7d5ba6", 30),
+        button("RateButton", "RATE US", "menu", "FeedBack", (1, 0), (360, 70), (column_x, top - 260), ORANGE, 30,
+               "rate"),
+        button("ExitButton", "EXIT", "menu", "Exit", (1, 0), (360, 70), (column_x, top - 340), "#c0392b", 30,
+               "exit"),
+    ]
+    privacy = panel("PrivacyPanel", (0.5, 0.5), (720, 380), position=(-40, -40), color=PANEL, obj_id="privacy",
+                    children=[
+        label("Heading", "YOUR PRIVACY", anchor=(0.5, 1), size=(700, 60), position=(0, -50), font=40, bold=True,
+              color=GOLD),
+        label("Summary", "Monster Hero stores your progress on this device and shows ads. Its ad networks "
+              "may use your device's advertising identifier. Please read our privacy policy and accept to play.",
+              anchor=(0.5, 0.5), size=(640, 150), position=(0, 25), font=26, wrap=True),
+        button("PolicyButton", "PRIVACY POLICY", "menu", "OnPrivacyButtonClicked", (0.5, 0), (300, 70),
+               (-170, 70), "#2e86c1", 26, "policybutton"),
+        button("AcceptButton", "ACCEPT", "menu", "PrivciyAccept", (0.5, 0), (300, 70), (170, 70), GREEN, 30)])
+    policy = panel("PolicyView", (0.5, 0.5), (900, 620), color="#101820f8", obj_id="policy", active=False,
+                   children=[
+                       label("Heading", "PRIVACY POLICY", anchor=(0.5, 1), size=(800, 60), position=(0, -45),
+                             font=38, bold=True, color=GOLD),
+                       label("Text", POLICY_TEXT, anchor=(0.5, 0.5), size=(800, 420), font=25, wrap=True,
+                             align="upper_left", obj_id="policytext"),
+                       button("Online", "READ ONLINE", "menu", "Privciy", (0.5, 0), (300, 64), (-170, 55),
+                              "#2e86c1", 26),
+                       button("Close", "CLOSE", "menu", "OnExitButtonClicked", (0.5, 0), (300, 64), (170, 55),
+                              GREEN, 28)])
+    exit_dialog = panel("ExitDialog", (0.5, 0.5), (640, 320), color=PANEL, obj_id="dialogexit", active=False,
+                        children=[
+                            label("Question", "Do you really want to leave the city?", anchor=(0.5, 1),
+                                  size=(580, 120), position=(0, -90), font=34, bold=True, wrap=True),
+                            button("YesButton", "YES", "menu", "ButtonYes", (0.5, 0), (240, 80), (-140, 75),
+                                   "#c0392b", 36),
+                            button("NoButton", "NO", "menu", "ButtonNo", (0.5, 0), (240, 80), (140, 75), GREEN,
+                                   36)])
+    objects = backdrop((0, 8, -34), (4, 0, 0), (-7.5, 0, -8), 165, HERO_POSE, seed=7)
+    objects += [menu, {"name": "Ads", "components": [{"type": "AdScript"}]},
+                canvas([title] + buttons + [privacy, policy, exit_dialog])]
+    return {"comment": "Made by tools/content/make_menus.py; edit that script, not this file.",
+            "objects": objects}
+
+
+def level_selection():
+    sel = {"name": "Selection", "id": "selection",
+           "components": [{"type": "AudioSource", "play_on_awake": False},
+                          {"type": "MissionOneSelection", "loading": {"ref": "loading"}, "buttonSound": CLICK,
+                           "levelsContent": [{"ref": f"level{i}"} for i in range(1, 9)]}]}
+    grid = []
+    for i in range(8):
+        col, row = i % 4, i // 4
+        # The lock mark: a padlock badge in the corner and a caption under the number.
+        lock = panel("Lock", (0.5, 0.5), (150, 150), color="#00000070", radius=22, children=[
+            panel("Shackle", (1, 1), (26, 26), position=(-34, -26), color="#00000000", radius=13, children=[
+                panel("Ring", (0.5, 0.5), (26, 26), color="#e8e8e8", radius=13),
+                panel("Hole", (0.5, 0.5), (14, 16), position=(0, 2), color="#5a3a1a", radius=7)]),
+            panel("Body", (1, 1), (38, 28), position=(-34, -46), color="#e8e8e8", radius=6),
+            label("Mark", "LOCKED", font=22, bold=True, color="#e8e8e8", size=(150, 30), anchor=(0.5, 0),
+                  position=(0, 22))])
+        grid.append(button(f"Level{i + 1}", str(i + 1), "selection", f"OnBtnLevel{i + 1}", (0.5, 0.5), (150, 150),
+                           (-270 + col * 180, 60 - row * 180), ORANGE if i < 7 else "#8e44ad", 64,
+                           f"level{i + 1}", children_before=[lock], interactable=False))
+    header = panel("Header", (0.5, 1), (700, 90), position=(0, -70), color="#00000000", children=[
+        label("Shadow", "SELECT LEVEL", size=(700, 90), position=(4, -4), font=64, color="#00000090", bold=True),
+        label("Name", "SELECT LEVEL", size=(700, 90), font=64, color=GOLD, bold=True)])
+    back = button("BackButton", "BACK", "selection", "OnBtnBack", (0, 1), (180, 70), (120, -60), "#c0392b", 30)
+    loading = panel("Loading", (0, 0), (0, 0), anchor_max=(1, 1), color="#0b1118f4", radius=0, obj_id="loading",
+                    active=False, children=[
+                        label("Title", "MONSTER HERO", anchor=(0.5, 0.5), size=(800, 110), position=(0, 120),
+                              font=84, color=GOLD, bold=True),
+                        label("Hint", "Smash cars and tanks with punches, kicks and throws!", anchor=(0.5, 0.5),
+                              size=(900, 50), position=(0, 30), font=28),
+                        panel("BarBack", (0.5, 0.5), (700, 44), position=(0, -70), color="#2a3642", radius=12,
+                              children=[{"name": "Bar", "id": "loadbar",
+                                         "components": [rect((0.5, 0.5), size=(680, 28)),
+                                                        {"type": "Image", "color": GREEN,
+                                                         "fill_method": "horizontal", "fill_amount": 0.0}]}]),
+                        label("Percent", "LOADING 0%", anchor=(0.5, 0.5), size=(400, 40), position=(0, -125),
+                              font=26, bold=True, obj_id="loadlabel")])
+    loading["components"].append({"type": "LoadingBar", "bar": {"ref": "loadbar"}, "label": {"ref": "loadlabel"}})
+    objects = backdrop((0, 9, -34), (6, 0, 0), (14.5, 0, -12), 200, SELECT_POSE, seed=11)
+    objects += [sel, {"name": "Ads", "components": [{"type": "AdScript"}]},
+                canvas([header, back] + grid + [loading])]
+    return {"comment": "Made by tools/content/make_menus.py; edit that script, not this file.",
+            "objects": objects}
+
+
+def main():
+    if len(sys.argv) > 1:
+        print(__doc__.strip())
+        return 0 if sys.argv[1] in ("-h", "--help") else 2
+    for name, scene in (("Main Menu", main_menu()), ("Level Selection", level_selection())):
+        path = ASSETS / "scenes" / f"{name}.json"
+        path.write_text(json.dumps(scene, indent=1) + "\n")
+        print(f"wrote {path.relative_to(ROOT)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
