@@ -137,7 +137,42 @@ void SceneLoader::create_object(const PendingObject& p) {
         }
         g = &scene_->instantiate(*proto, p.parent);
         g->set_name(j.contains("name") ? name : proto->name());
-        if (j.contains("components")) problem(path, "components", "a template instance cannot add components");
+        // "components" on an instance sets fields of the copy's own components: each entry names
+        // a type the instance's root carries (the first of that type), and lists fields to change.
+        if (j.contains("components")) {
+            const nlohmann::json& list = j["components"];
+            if (!list.is_array()) {
+                problem(path, "components", "expected a list");
+            } else {
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    const nlohmann::json& c = list[i];
+                    const std::string where = "components[" + std::to_string(i) + "]";
+                    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                        problem(path, where, "an override needs the \"type\" of a component of the template");
+                        continue;
+                    }
+                    Component* target = nullptr;
+                    for (const auto& comp : g->components()) {
+                        if (comp->type_name() == c["type"].get<std::string>()) {
+                            target = comp.get();
+                            break;
+                        }
+                    }
+                    if (!target) {
+                        problem(path, where, "template \"" + tname + "\" has no " + c["type"].get<std::string>() + " on its root");
+                        continue;
+                    }
+                    if (c.contains("enabled")) {
+                        if (c["enabled"].is_boolean()) {
+                            target->set_enabled(c["enabled"].get<bool>());
+                        } else {
+                            problem(path, c["type"].get<std::string>() + ".enabled", "expected a bool");
+                        }
+                    }
+                    fields_todo_.push_back(PendingComponent{target, &c, path});
+                }
+            }
+        }
     } else {
         g = &scene_->create_object(name, p.parent);
     }
@@ -202,7 +237,7 @@ void SceneLoader::create_object(const PendingObject& p) {
             }
         }
     }
-    if (j.contains("components") && !j.contains("template")) {
+    if (j.contains("components") && !j.contains("template")) {  // (overrides of an instance: above)
         const nlohmann::json& list = j["components"];
         if (!list.is_array()) {
             problem(path, "components", "expected a list");

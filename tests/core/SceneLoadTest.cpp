@@ -63,8 +63,11 @@ TEST_F(SceneFiles, AGoodSceneLoadsWithReferencesAndTemplates) {
                          "other": {"ref": "b/Child"}, "peer": {"ref": "b"}, "prefab": {"template": "Box"}}]},
         {"name": "B", "id": "b", "active": false, "components": [{"type": "Counter"}],
          "children": [{"name": "Child"}]},
-        {"name": "Placed", "template": "Box", "transform": {"position": [5, 0, 0]}}
+        {"name": "Placed", "template": "Counted", "transform": {"position": [5, 0, 0]},
+         "components": [{"type": "Counter", "amount": 7, "other": {"ref": "a"}}]}
     ]})");
+    write("templates/Counted.json", R"({"objects": [{"name": "Counted", "components": [{"type": "Counter"}],
+                                                     "children": [{"name": "Lid"}]}]})");
     LoadReport report;
     ASSERT_TRUE(SceneManager::load_now("0", report)) << report.text();
     Scene& s = *SceneManager::active_scene();
@@ -81,10 +84,13 @@ TEST_F(SceneFiles, AGoodSceneLoadsWithReferencesAndTemplates) {
     EXPECT_FALSE(c.other->active_in_hierarchy());
     EXPECT_NE(c.peer.try_get(), nullptr);
     EXPECT_EQ(c.prefab->name(), "Box");
-    EXPECT_EQ(Counter::woken, 2) << "the inactive object's component has not woken";
+    EXPECT_EQ(Counter::woken, 2 + 7) << "the inactive object's component has not woken";
     GameObject* placed = s.find("Placed");
     ASSERT_NE(placed, nullptr);
     EXPECT_NE(placed->transform().find("Lid"), nullptr);
+    const Counter& placed_counter = *placed->get_component<Counter>();
+    EXPECT_EQ(placed_counter.amount, 7) << "an instance can set fields of its template's components";
+    EXPECT_EQ(placed_counter.other.try_get(), a) << "also to objects of the scene";
 }
 
 TEST_F(SceneFiles, EveryProblemIsReportedWithFileObjectAndField) {
