@@ -96,6 +96,11 @@ const json& InputBindings::default_pad() {
         {"Fire", {"x"}},
         {"Up", {"righttrigger"}},
         {"Down", {"lefttrigger"}},
+        // Camera look: the right stick, up positive like the mouse.
+        {"Mouse X",
+         {{"axis", "rightx"}, {"invert", false}, {"positive", json::array()}, {"negative", json::array()}}},
+        {"Mouse Y",
+         {{"axis", "righty"}, {"invert", true}, {"positive", json::array()}, {"negative", json::array()}}},
     };
     return p;
 }

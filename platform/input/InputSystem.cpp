@@ -2,6 +2,8 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Settings.h"
+#include "platform/core/Engine.h"
+#include "platform/input/PointerLook.h"
 #include "platform/input/Screen.h"
 #include "platform/input/VirtualInput.h"
 
@@ -23,6 +25,7 @@ bool any_of_keys(const std::array<bool, SDL_NUM_SCANCODES>& keys, const std::vec
 
 InputSystem::InputSystem(bool poll_devices) : poll_(poll_devices) {
     load_bindings_from_settings();
+    load_look_from_settings();
     if (poll_) {
         // The Android back button arrives as a key instead of ending the app.
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -46,11 +49,16 @@ void InputSystem::load_bindings_from_settings() {
     set_bindings(Settings::section("keys"), Settings::section("pad"));
 }
 
+void InputSystem::load_look_from_settings() {
+    mouse_look_sensitivity = Settings::get_float("/look/mouse_sensitivity", mouse_look_sensitivity);
+    touch_look_sensitivity = Settings::get_float("/look/touch_sensitivity", touch_look_sensitivity);
+}
+
 void InputSystem::add_event_listener(std::function<void(const SDL_Event&)> listener) {
     listeners_.push_back(std::move(listener));
 }
 
-void InputSystem::begin_frame(float /*real_dt*/) {
+void InputSystem::begin_frame(float real_dt) {
     // Events of the last frame that no UI took are dropped; those given since (between frames)
     // stay for this frame. The UI may run before or after this system in the frame.
     VirtualInput::drop_oldest_pointer_events(stale_events_);
@@ -72,6 +80,7 @@ void InputSystem::begin_frame(float /*real_dt*/) {
         while (SDL_PollEvent(&e)) handle_event(e);
     }
     apply_bindings();
+    feed_look(real_dt);
 }
 
 void InputSystem::end_frame() {
@@ -90,16 +99,24 @@ void InputSystem::handle_event(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         // Touches also arrive as synthetic mouse events; the finger events already count them.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+        if (e.button.which == SDL_TOUCH_MOUSEID) return;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        if (down == mouse_down_) return;
+        if (e.button.button == SDL_BUTTON_RIGHT) right_down_ = down;
+        if (e.button.button != SDL_BUTTON_LEFT || down == mouse_down_) return;
         mouse_down_ = down;
+        if (down) PointerLook::press(0);
         VirtualInput::push_pointer({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0,
                                     Vec2(e.button.x, e.button.y) * pixel_ratio_, true});
         return;
     }
     case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) return;
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        // The right button always looks; the left one only on a press off the widgets, which
+        // the UI decides when it takes the press.
+        if (right_down_ || mouse_down_) {
+            add_look_motion(0, Vec2(e.motion.xrel, e.motion.yrel) * pixel_ratio_, right_down_);
+        }
+        if (!mouse_down_) return;
         VirtualInput::push_pointer(
             {PointerEvent::Kind::Move, 0, Vec2(e.motion.x, e.motion.y) * pixel_ratio_, true});
         return;
@@ -237,9 +254,11 @@ void InputSystem::finger_event(const SDL_TouchFingerEvent& finger, int kind) {
     if (id < 0) return;
     if (kind == 0) {
         if (primary_finger_ < 0 && fingers_.size() == 1) primary_finger_ = id;
+        PointerLook::press(id);
         VirtualInput::push_pointer(
             {PointerEvent::Kind::Down, id, finger_position(finger), id == primary_finger_});
     } else if (kind == 1) {
+        add_look_motion(id, Vec2(finger.dx * Screen::width(), finger.dy * Screen::height()), false);
         VirtualInput::push_pointer(
             {PointerEvent::Kind::Move, id, finger_position(finger), id == primary_finger_});
     } else {
@@ -270,6 +289,37 @@ void InputSystem::release_all() {
     }
     fingers_.clear();
     primary_finger_ = -1;
+    right_down_ = false;
+    look_motion_.clear();
+}
+
+void InputSystem::add_look_motion(int pointer, Vec2 pixels, bool always) {
+    for (LookMotion& m : look_motion_) {
+        if (m.pointer == pointer && m.always == always) {
+            m.pixels += pixels;
+            return;
+        }
+    }
+    look_motion_.push_back(LookMotion{pointer, always, pixels});
+}
+
+void InputSystem::feed_look(float real_dt) {
+    // A rate, so that the turn follows the distance dragged whatever the frame rate: the
+    // pointer's speed in screen sides per second times the sensitivity. The frame counts as
+    // long as game time lets it (a stall does not spread the drag thin).
+    float dt = real_dt;
+    if (const Engine* engine = Engine::current()) dt = std::min(dt, engine->max_frame_time);
+    if (!(dt > 0.0f)) dt = 1.0f / 60.0f;
+    const float side = std::min(Screen::width(), Screen::height());
+    const float per_pixel = side > 0.0f ? 1.0f / (side * dt) : 0.0f;
+    look_drags_.clear();
+    for (const LookMotion& m : look_motion_) {
+        const float k = per_pixel * (m.pointer == 0 ? mouse_look_sensitivity : touch_look_sensitivity);
+        // Screen y grows downwards; the look axis is positive upwards.
+        look_drags_.push_back(PointerLook::Drag{m.pointer, Vec2(m.pixels.x, -m.pixels.y) * k, m.always});
+    }
+    look_motion_.clear();
+    PointerLook::set_drags(look_drags_);
 }
 
 float InputSystem::pad_axis(int axis) const {

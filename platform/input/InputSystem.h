@@ -1,11 +1,13 @@
 // The input pass of the frame: polls SDL (touch, mouse, keyboard, gamepads with hot-plug) when a
 // window exists and turns it into the named axes and buttons, the back key, the primary pointer,
-// menu navigation and pointer events of VirtualInput. Headless runs poll nothing.
+// menu navigation and pointer events of VirtualInput, and the camera look axes from mouse and
+// finger drags (through PointerLook) and the right stick. Headless runs poll nothing.
 #pragma once
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
 #include "platform/input/InputBindings.h"
+#include "platform/input/PointerLook.h"
 
 #include <SDL.h>
 #include <nlohmann/json_fwd.hpp>
@@ -41,8 +43,16 @@ class InputSystem : public EngineSystem {
     /// Lets go of every key, pad button and finger (focus loss).
     void release_all();
 
+    /// Reads the look sensitivities from the loaded settings ("look" section); done on creation.
+    void load_look_from_settings();
+
     /// Stick values below this are read as 0; the rest is rescaled to 0..1.
     float pad_dead_zone = 0.2f;
+    /// Look rate of a drag: moving the pointer by the screen's shorter side in one second gives
+    /// this full turn rate (1 = the camera rig's own turn speed). Mouse drags (right button, or
+    /// left button off the widgets) and finger drags off the widgets.
+    float mouse_look_sensitivity = 1.0f;
+    float touch_look_sensitivity = 1.5f;
 
   private:
     struct Pad {
@@ -57,6 +67,9 @@ class InputSystem : public EngineSystem {
     float pad_axis(int axis) const;
     bool pad_button(int button) const;
     int finger_pointer_id(std::int64_t finger, bool create);
+    /// Adds pointer motion (drawable pixels, y down) to this frame's look drags.
+    void add_look_motion(int pointer, Vec2 pixels, bool always);
+    void feed_look(float real_dt);
     Vec2 finger_position(const SDL_TouchFingerEvent& finger) const;
 
     bool poll_;
@@ -66,6 +79,14 @@ class InputSystem : public EngineSystem {
     std::vector<std::pair<std::int64_t, int>> fingers_; // SDL finger id -> pointer id
     int primary_finger_ = -1; // pointer id of the finger acting as the primary pointer
     bool mouse_down_ = false;
+    bool right_down_ = false; // the right mouse button: drags turn the camera
+    struct LookMotion {
+        int pointer;
+        bool always;
+        Vec2 pixels;
+    };
+    std::vector<LookMotion> look_motion_; // since the last frame's input pass
+    std::vector<PointerLook::Drag> look_drags_;
     std::size_t stale_events_ = 0; // pointer events left untaken at the end of the last frame
     Vec2 pixel_ratio_{1.0f, 1.0f}; // drawable pixels per window point
     std::vector<std::function<void(const SDL_Event&)>> listeners_;

@@ -1,6 +1,7 @@
 #include "platform/input/VirtualInput.h"
 
 #include "platform/core/Time.h"
+#include "platform/input/PointerLook.h"
 
 #include <algorithm>
 #include <array>
@@ -196,4 +197,5 @@ void VirtualInput::reset() {
     events_.clear();
     nav_frames_.fill(-1);
     ended_frame_ = -1;
+    PointerLook::reset();
 }

@@ -71,7 +71,8 @@ class VirtualInput {
     /// Called by the input system at the end of each frame: anything set after it counts for
     /// the next frame.
     static void mark_frame_end();
-    /// Forgets every axis, button, key and pointer (tests, scene reset of controls).
+    /// Forgets every axis, button, key and pointer, and the look drags (tests, scene reset of
+    /// controls).
     static void reset();
     /// The frame that input given now counts for (this frame, or the next one between frames).
     static std::int64_t input_frame();

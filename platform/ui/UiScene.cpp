@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/PointerLook.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -112,6 +113,12 @@ void UiScene::handle_pointer(const PointerEvent& e) {
                 deliver(*g, "on_pointer_up", [&](PointerHandler& h) { h.on_pointer_up(up); });
         }
         GameObject* target = hit(e.position);
+        // A press on anything that catches pointers (a button, the stick, a panel) belongs to
+        // the UI: dragging it on does not also turn the camera.
+        const bool on_widget = target || std::any_of(nodes_.begin(), nodes_.end(), [&](const UiNode& n) {
+                                   return n.blocks && n.rect.contains(e.position);
+                               });
+        PointerLook::set_on_widget(e.id, on_widget);
         if (!target) return;
         captures_.push_back(Capture{e.id, Ref<GameObject>(target)});
         deliver(*target, "on_pointer_down", [&](PointerHandler& h) { h.on_pointer_down(e); });

@@ -42,7 +42,8 @@ class UiScene : public SceneExtension {
     /// takes it (or a blocking graphic without handler is on top).
     GameObject* hit(Vec2 point) const;
     /// Delivers a pointer event: a press to what hit() finds, moves and the release to the
-    /// object that pointer pressed.
+    /// object that pointer pressed. Each press also tells PointerLook whether it landed on a
+    /// widget that catches pointers, so that its drag does not turn the camera too.
     void handle_pointer(const PointerEvent& event);
     /// Walks the focus between the buttons a tap could reach; Submit taps the focused one.
     void navigate(NavCommand command);

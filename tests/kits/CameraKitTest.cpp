@@ -13,6 +13,7 @@
 #include "platform/kits/MinimapMarker.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,7 @@ TEST(SandboxScene, LoadsWithEveryPartRegistered) {
     SceneManager::reset();
     register_render_types();
     register_kits_camera_types();
+    register_ui_types();
     LoadReport report;
     ASSERT_TRUE(SceneManager::set_content_root(std::string(MH_SOURCE_DIR) + "/assets", report));
     LoadReport load;
