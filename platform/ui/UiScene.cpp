@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandler.h"
+#include "platform/ui/ScrollView.h"
 
 #include <imgui.h>
 
@@ -57,12 +58,13 @@ const std::vector<UiNode>& UiScene::layout(Vec2 screen) {
         const Transform* parent = root.transform().parent();
         if (parent && parent->game_object().get_component_in_parent<Canvas>()) continue;
         const float scale = canvas->scale_for(screen);
-        lay_out(root, Vec2(0.0f), screen / scale, scale, screen);
+        lay_out(root, Vec2(0.0f), screen / scale, scale, screen, UiNode{}.clip, false);
     }
     return nodes_;
 }
 
-void UiScene::lay_out(GameObject& object, Vec2 parent_min, Vec2 parent_size, float scale, Vec2 screen) {
+void UiScene::lay_out(GameObject& object, Vec2 parent_min, Vec2 parent_size, float scale, Vec2 screen,
+                      const ScreenRect& clip, bool clipped) {
     if (!object.active_in_hierarchy()) return;
     Vec2 min = parent_min, size = parent_size;
     UiRect* rect = object.get_component<UiRect>();
@@ -70,7 +72,7 @@ void UiScene::lay_out(GameObject& object, Vec2 parent_min, Vec2 parent_size, flo
     // Canvas units (y up, from the bottom) to drawable pixels (y down, from the top).
     const Vec2 a(min.x * scale, screen.y - (min.y + size.y) * scale);
     const Vec2 b((min.x + size.x) * scale, screen.y - min.y * scale);
-    UiNode node{&object, ScreenRect{glm::min(a, b), glm::max(a, b)}, scale, false};
+    UiNode node{&object, ScreenRect{glm::min(a, b), glm::max(a, b)}, scale, false, clip, clipped};
     for (const auto& c : object.components()) {
         if (!c->is_active_and_enabled()) continue;
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycast_target) node.blocks = true;
@@ -78,14 +80,21 @@ void UiScene::lay_out(GameObject& object, Vec2 parent_min, Vec2 parent_size, flo
     }
     if (rect) rect->set_layout(node.rect, scale);
     nodes_.push_back(node);
+    // A scroll view shows its children only inside its own rectangle.
+    ScreenRect child_clip = clip;
+    bool child_clipped = clipped;
+    if (const ScrollView* sv = object.get_component<ScrollView>(); sv && sv->is_active_and_enabled()) {
+        child_clip = ScreenRect{glm::max(clip.min, node.rect.min), glm::min(clip.max, node.rect.max)};
+        child_clipped = true;
+    }
     for (Transform* child : object.transform().children()) {
-        lay_out(child->game_object(), min, size, scale, screen);
+        lay_out(child->game_object(), min, size, scale, screen, child_clip, child_clipped);
     }
 }
 
 GameObject* UiScene::hit(Vec2 point) const {
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-        if (!it->blocks || !it->rect.contains(point)) continue;
+        if (!it->blocks || !it->rect.contains(point) || (it->clipped && !it->clip.contains(point))) continue;
         for (Transform* t = &it->object->transform(); t; t = t->parent()) {
             GameObject& g = t->game_object();
             if (has_handler(g)) return &g;
@@ -202,10 +211,15 @@ void UiScene::draw(ImDrawList& dl) const {
         const Button* button = n.object->get_component<Button>();
         UiDrawContext ctx{&dl, n.rect, n.scale,
                           button && button->is_active_and_enabled() ? button->tint() : Color(1.0f)};
+        if (n.clipped) {
+            if (n.clip.max.x <= n.clip.min.x || n.clip.max.y <= n.clip.min.y) continue;
+            dl.PushClipRect(ImVec2(n.clip.min.x, n.clip.min.y), ImVec2(n.clip.max.x, n.clip.max.y), true);
+        }
         for (const auto& c : n.object->components()) {
             if (!c->is_active_and_enabled()) continue;
             if (const auto* g = dynamic_cast<const Graphic*>(c.get())) g->draw(ctx);
         }
+        if (n.clipped) dl.PopClipRect();
     }
     if (const Button* f = focused()) {
         if (const UiRect* r = f->get_component<UiRect>(); r && f->game_object().active_in_hierarchy()) {

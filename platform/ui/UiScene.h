@@ -23,6 +23,9 @@ struct UiNode {
     float scale = 1.0f;
     /// Catches pointers: a raycast-target graphic or a pointer handler is on it.
     bool blocks = false;
+    /// Drawing and pointers are cut to this rectangle (a scroll view's viewport around it).
+    ScreenRect clip{Vec2(-1e9f), Vec2(1e9f)};
+    bool clipped = false;
 };
 
 class UiScene : public SceneExtension {
@@ -54,7 +57,8 @@ class UiScene : public SceneExtension {
     void draw(ImDrawList& draw_list) const;
 
   private:
-    void lay_out(GameObject& object, Vec2 parent_min, Vec2 parent_size, float scale, Vec2 screen);
+    void lay_out(GameObject& object, Vec2 parent_min, Vec2 parent_size, float scale, Vec2 screen,
+                 const ScreenRect& clip, bool clipped);
     void focus_candidates(std::vector<const UiNode*>& out) const;
 
     struct Capture {

@@ -8,11 +8,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/TouchButton.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/UiRect.h"
 
 void register_ui_types() {
     TypeRegistry::add<Canvas>();
     TypeRegistry::add<UiRect>();
+    TypeRegistry::add<ScrollView>();
     TypeRegistry::add<Panel>();
     TypeRegistry::add<Image>();
     TypeRegistry::add<Label>();

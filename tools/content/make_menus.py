@@ -168,7 +168,12 @@ POLICY_TEXT = (
     "The game shows ads from two ad networks. To choose and count ads, those networks may use your "
     "device's advertising identifier and send it, with basic device information, to their servers. "
     "You can reset that identifier or limit ad tracking in your phone's settings.\n\n"
-    "The game has no account and asks for no name, contacts, location or photos.")
+    "The game has no account and asks for no name, contacts, location or photos.\n\n"
+    "What is stored: the open-level count (\"Tank1\", \"LevelOpen\"), a marker that a level was "
+    "played (\"InventoryStoredToLoad\"), whether you rated the game (\"RateSeen\", \"Rated\"), "
+    "your coins (\"Cash\", \"mm\") and your consent to this notice (\"Add\").\n\n"
+    "Questions about this policy: use the \"Read online\" button below for the full policy and "
+    "the studio's contact address.")
 
 
 def main_menu():
@@ -209,8 +214,16 @@ def main_menu():
                    children=[
                        label("Heading", "PRIVACY POLICY", anchor=(0.5, 1), size=(800, 60), position=(0, -45),
                              font=38, bold=True, color=GOLD),
-                       label("Text", POLICY_TEXT, anchor=(0.5, 0.5), size=(800, 420), font=25, wrap=True,
-                             align="upper_left", obj_id="policytext"),
+                       # The policy text scrolls inside its viewport (drag it with a finger or the mouse).
+                       {"name": "Scroll", "components": [rect((0.5, 0.5), size=(820, 380), position=(0, 10)),
+                                                         {"type": "ScrollView", "content": {"ref": "policytext"}}],
+                        "children": [{"name": "Text", "id": "policytext",
+                                      "components": [rect((0.5, 1), pivot=(0.5, 1), size=(800, 720)),
+                                                     {"type": "Label", "text": POLICY_TEXT, "font_size": 27,
+                                                      "wrap": True, "alignment": "upper_left",
+                                                      "raycast_target": False}]}]},
+                       label("Hint", "Drag the text to scroll", anchor=(0.5, 0), size=(400, 30), position=(0, 118),
+                             font=20, color="#9fb3c8"),
                        button("Online", "READ ONLINE", "menu", "Privciy", (0.5, 0), (300, 64), (-170, 55),
                               "#2e86c1", 26),
                        button("Close", "CLOSE", "menu", "OnExitButtonClicked", (0.5, 0), (300, 64), (170, 55),
