@@ -244,6 +244,7 @@ void Animator::evaluate(float dt) {
     root_local_ = Vec3(0.0f);
     root_heading_ = 0.0f;
     for (std::size_t i = 0; i < layers_.size(); ++i) step_layer(i, step);
+    consume_used_triggers(); // before the events, so a trigger an event handler sets waits
     sample_pose();
     delta_position_ = transform().rotation() * root_local_;
     delta_rotation_ = math::angle_axis(root_heading_, math::k_up);

@@ -39,7 +39,8 @@ class Animator : public Behaviour<Animator> {
     int get_integer(std::string_view name) const;
     void set_bool(std::string_view name, bool value);
     bool get_bool(std::string_view name) const;
-    /// Sets the trigger; it stays set until a transition that tests it fires, or reset_trigger.
+    /// Sets the trigger; it stays set until an evaluation in which a transition that tests it
+    /// fires (on any layer), or reset_trigger.
     void set_trigger(std::string_view name);
     void reset_trigger(std::string_view name);
     /// Whether the trigger is still waiting to be consumed.
@@ -129,6 +130,7 @@ class Animator : public Behaviour<Animator> {
         float f = 0.0f;
         int i = 0;
         bool b = false;        // bools and triggers
+        bool used = false;     // a trigger that a transition took in the running evaluation
         float velocity = 0.0f; // damped floats
     };
     struct Motion { // one clip playing in a layer this frame
@@ -141,7 +143,8 @@ class Animator : public Behaviour<Animator> {
     void bind(std::shared_ptr<AnimatorController> asset);
     int param(std::string_view name, ParameterType type, bool trigger_ok = false) const;
     bool conditions_hold(const AnimatorTransition& t) const;
-    void consume_triggers(const AnimatorTransition& t);
+    void mark_triggers_used(const AnimatorTransition& t);
+    void consume_used_triggers();
     float state_length(const AnimatorState& s) const;
     float state_speed(const AnimatorState& s) const;
     void blend_weights(const AnimatorState& s) const;
@@ -171,6 +174,7 @@ class Animator : public Behaviour<Animator> {
     AnimationSystem* system_ = nullptr;
     std::uint64_t sequence_;
     mutable std::vector<std::string> warned_;
+    bool triggers_used_ = false; // some Value::used is set in the running evaluation
 
     // Scratch, reused every evaluation.
     mutable std::vector<float> weights_;

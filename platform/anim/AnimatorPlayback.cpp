@@ -150,9 +150,23 @@ bool Animator::conditions_hold(const AnimatorTransition& t) const {
     return true;
 }
 
-void Animator::consume_triggers(const AnimatorTransition& t) {
+// A fired transition's triggers stay readable for the rest of the evaluation, so that every
+// layer testing the same trigger sees it; they are reset once all layers have stepped.
+void Animator::mark_triggers_used(const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions) {
-        if (c.mode == ConditionMode::Trigger) values_[static_cast<std::size_t>(c.parameter)].b = false;
+        if (c.mode != ConditionMode::Trigger) continue;
+        values_[static_cast<std::size_t>(c.parameter)].used = true;
+        triggers_used_ = true;
+    }
+}
+
+void Animator::consume_used_triggers() {
+    if (!triggers_used_) return;
+    triggers_used_ = false;
+    for (Value& v : values_) {
+        if (!v.used) continue;
+        v.used = false;
+        v.b = false;
     }
 }
 
@@ -206,7 +220,7 @@ void Animator::step_layer(std::size_t index, float dt) {
     advance(index, r.current, at, 1.0f);
     const float used = t1 > t0 ? static_cast<float>((at - t0) / (t1 - t0)) : 0.0f;
     const float remaining = dt * (1.0f - used);
-    consume_triggers(*picked);
+    mark_triggers_used(*picked);
     float duration = picked->duration;
     if (picked->normalized_duration) {
         const float sp = std::fabs(state_speed(s));

@@ -67,6 +67,120 @@ bool query_needs(const btBroadphaseProxy* proxy, std::uint32_t mask) {
 int child_of(const btCollisionWorld::LocalShapeInfo* info) {
     return info ? info->m_triangleIndex : -1;
 }
+
+// [Ray traversal]
+// Bullet's ray test against convex shapes (a subsimplex or GJK convex cast) loses precision on
+// large shapes: rays cast 0.1 m above a 400 m ground box went through it or stopped short.
+// Boxes, alone or as parts of a compound, are therefore tested exactly here (a slab test in the
+// box's frame); every other shape still goes through Bullet's own per-shape ray test.
+
+/// Where the segment from -> to (box frame) enters the box of half extents `half`: the fraction
+/// along the segment and the box-frame normal of the face entered. A segment that starts inside
+/// the box does not hit it, as with the other shapes.
+bool ray_box(const btVector3& half, const btVector3& from, const btVector3& to, btScalar& fraction,
+             btVector3& normal) {
+    const btVector3 d = to - from;
+    btScalar enter = 0.0f, leave = 1.0f;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0.0f) {
+            if (from[i] < -half[i] || from[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - from[i]) / d[i], t1 = (half[i] - from[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false; // starts inside (or on) the box
+    fraction = enter;
+    normal = btVector3(0.0f, 0.0f, 0.0f);
+    normal[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
+    return true;
+}
+
+struct RayTraversal : btBroadphaseRayCallback {
+    btVector3 from, to;
+    btTransform from_pose, to_pose;
+    btCollisionWorld::RayResultCallback* result = nullptr;
+
+    /// Hands Bullet's hits on a compound part to `result` under the part's index.
+    struct PartForwarder : btCollisionWorld::RayResultCallback {
+        btCollisionWorld::RayResultCallback* outer = nullptr;
+        int part = -1;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = -1;
+            info.m_triangleIndex = part;
+            if (part >= 0) r.m_localShapeInfo = &info;
+            const btScalar f = outer->addSingleResult(r, normal_in_world);
+            m_closestHitFraction = outer->m_closestHitFraction;
+            return f;
+        }
+    };
+
+    void shape(const btCollisionObject* obj, const btCollisionShape* s, const btTransform& pose, int part) {
+        if (s->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btTransform inv = pose.inverse();
+            btScalar f = 0.0f;
+            btVector3 n;
+            if (!ray_box(static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), inv * from, inv * to,
+                         f, n))
+                return;
+            if (f >= result->m_closestHitFraction) return;
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = -1;
+            info.m_triangleIndex = part;
+            btCollisionWorld::LocalRayResult r(obj, part >= 0 ? &info : nullptr, pose.getBasis() * n, f);
+            result->addSingleResult(r, true);
+            return;
+        }
+        if (s->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* c = static_cast<const btCompoundShape*>(s);
+            for (int i = 0; i < c->getNumChildShapes(); ++i)
+                shape(obj, c->getChildShape(i), pose * c->getChildTransform(i), part >= 0 ? part : i);
+            return;
+        }
+        PartForwarder fw;
+        fw.outer = result;
+        fw.part = part;
+        fw.m_flags = result->m_flags;
+        fw.m_closestHitFraction = result->m_closestHitFraction;
+        btCollisionWorld::rayTestSingle(from_pose, to_pose, const_cast<btCollisionObject*>(obj), s, pose, fw);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result->m_closestHitFraction == 0.0f) return false; // nothing can come closer
+        auto* handle = const_cast<btBroadphaseProxy*>(proxy);   // Bullet's filter takes a mutable proxy
+        if (!result->needsCollision(handle)) return true;
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        shape(obj, obj->getCollisionShape(), obj->getWorldTransform(), -1);
+        return true;
+    }
+};
+
+/// The world's ray test, with boxes tested exactly (see above).
+void ray_test(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+              btCollisionWorld::RayResultCallback& result) {
+    RayTraversal t;
+    t.from = from;
+    t.to = to;
+    t.from_pose = btTransform(btQuaternion::getIdentity(), from);
+    t.to_pose = btTransform(btQuaternion::getIdentity(), to);
+    t.result = &result;
+    btVector3 dir = to - from;
+    t.m_lambda_max = dir.length();
+    dir /= t.m_lambda_max;
+    for (int i = 0; i < 3; ++i) {
+        t.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+        t.m_signs[i] = t.m_rayDirectionInverse[i] < 0.0f;
+    }
+    world.getBroadphase()->rayTest(from, to, t);
+}
 } // namespace
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance,
@@ -99,7 +213,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     cb.trig = triggers;
     const btVector3 from = bt(origin);
     const btVector3 to = bt(origin + dir * length);
-    world_->rayTest(from, to, cb);
+    ray_test(*world_, from, to, cb);
     if (!cb.best) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;
@@ -150,7 +264,7 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
     cb.dir = dir;
     cb.length = length;
     cb.out = &out;
-    world_->rayTest(bt(origin), bt(origin + dir * length), cb);
+    ray_test(*world_, bt(origin), bt(origin + dir * length), cb);
     std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
         return a.distance < b.distance ||
                (a.distance == b.distance && a.collider->serial() < b.collider->serial());
@@ -170,6 +284,7 @@ bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, Raycas
         std::uint32_t mask;
         QueryTriggerInteraction trig;
         Collider* best = nullptr;
+        btVector3 sweep; // the cast direction
         btVector3 normal, point;
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
             Collider* c = w->collider_of(r.m_hitCollisionObject, child_of(r.m_localShapeInfo));
@@ -180,12 +295,16 @@ bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, Raycas
             normal = normal_in_world
                          ? r.m_hitNormalLocal
                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            // A sphere thinner than Bullet's collision margin sometimes gets the normal reversed;
+            // at first contact the surface always faces against the sweep.
+            if (normal.dot(sweep) > 0.0f) normal = -normal;
             return r.m_hitFraction;
         }
     } cb;
     cb.w = this;
     cb.mask = layer_mask;
     cb.trig = triggers;
+    cb.sweep = bt(dir);
     btSphereShape sphere(radius);
     const btTransform from(btQuaternion::getIdentity(), bt(origin));
     const btTransform to(btQuaternion::getIdentity(), bt(origin + dir * length));

@@ -38,6 +38,56 @@ TEST_F(AnimTest, TriggerFiresOneTransitionAndIsConsumed) {
     EXPECT_TRUE(a.get_current_state_info(0).is_name("B"));
 }
 
+TEST_F(AnimTest, EveryLayerSeesATriggerAndItIsConsumedAfterTheEvaluation) {
+    // The hero's shape: the base layer and an upper layer both leave on "CarPick"; the base
+    // layer also needs "Ready" (false makes it unable to take the trigger).
+    const json c = {
+        {"parameters", {{{"name", "CarPick"}, {"type", "trigger"}}, {{"name", "Ready"}, {"type", "bool"}}}},
+        {"clips", {{"a", {{"length", 1.0}, {"loop", true}}}}},
+        {"layers",
+         {{{"states",
+            {{{"name", "Grounded"},
+              {"clip", "a"},
+              {"transitions",
+               {{{"to", "CarPickUp"},
+                 {"conditions", {{{"parameter", "CarPick"}}, {{"parameter", "Ready"}}}}}}}},
+             {{"name", "CarPickUp"}, {"clip", "a"}}}}},
+          {{"name", "Grab"},
+           {"states",
+            {{{"name", "Empty"},
+              {"transitions", {{{"to", "car pick"}, {"conditions", {{{"parameter", "CarPick"}}}}}}}},
+             {{"name", "car pick"}, {"clip", "a"}}}}}}}};
+    struct Case {
+        bool ready;
+        const char* base; // base-layer state after the trigger's frame
+    };
+    for (const Case k : {Case{true, "CarPickUp"}, Case{false, "Grounded"}}) {
+        Animator& a = animated(c);
+        a.set_bool("Ready", k.ready);
+        a.set_trigger("CarPick");
+        frames(1);
+        EXPECT_TRUE(a.get_current_state_info(0).is_name(k.base)) << k.ready;
+        EXPECT_TRUE(a.get_current_state_info(1).is_name("car pick")) << k.ready;
+        EXPECT_FALSE(a.get_trigger("CarPick")) << "used by a layer, so consumed: " << k.ready;
+        // Consumed for every layer: a base layer that could not take it then does not later.
+        a.set_bool("Ready", true);
+        frames(2);
+        EXPECT_TRUE(a.get_current_state_info(0).is_name(k.base)) << k.ready;
+    }
+
+    // A trigger that no layer can take yet waits for the first that can.
+    Animator& a = animated(c);
+    a.play("car pick", 1);
+    a.set_trigger("CarPick");
+    frames(3);
+    EXPECT_TRUE(a.get_trigger("CarPick"));
+    EXPECT_TRUE(a.get_current_state_info(0).is_name("Grounded"));
+    a.set_bool("Ready", true);
+    frames(1);
+    EXPECT_TRUE(a.get_current_state_info(0).is_name("CarPickUp"));
+    EXPECT_FALSE(a.get_trigger("CarPick"));
+}
+
 TEST_F(AnimTest, ExitTimeTransitionsLeaveAtTheirNormalisedTime) {
     struct Case {
         const char* what;

@@ -98,6 +98,60 @@ TEST_F(PhysicsTest, SphereCastFindsCeilingOnItsLayerOnly) {
     EXPECT_EQ(hit.collider->name(), "Lamp");
 }
 
+TEST_F(PhysicsTest, QueriesHitALargeGroundBoxEverywhereAtTheRightDistance) {
+    // A 400 m thin ground slab (top at y = 0): the size where a plain convex ray test loses
+    // precision and lets rays through.
+    GameObject& g = make("Ground", Vec3(0, -0.05f, 0));
+    g.add_component<BoxCollider>().set_size(Vec3(400, 0.1f, 400));
+    struct Case {
+        const char* what;
+        float start;  // height of the ray origin or the sphere centre, m
+        float radius; // 0: a ray
+        float length; // m
+    };
+    const Case cases[] = {
+        {"ground-check ray", 0.1f, 0.0f, 0.3f},
+        {"long ray", 50.0f, 0.0f, 1e30f},
+        {"sphere cast", 1.0f, 0.25f, 2.0f},
+        {"thin sphere cast", 0.1f, 0.01f, 0.3f}, // thinner than Bullet's collision margin
+    };
+    for (const Case& c : cases) {
+        int misses = 0;
+        for (float x = -199.3f; x < 200.0f; x += 7.9f) {
+            for (float z = -199.7f; z < 200.0f; z += 7.3f) {
+                const Vec3 from(x, c.start, z);
+                RaycastHit hit;
+                const bool got = c.radius > 0.0f
+                                     ? Physics::sphere_cast(from, c.radius, Vec3(0, -1, 0), hit, c.length)
+                                     : Physics::raycast(from, Vec3(0, -1, 0), hit, c.length);
+                if (!got) {
+                    ++misses;
+                    continue;
+                }
+                const float expected = c.start - c.radius;
+                ASSERT_NEAR(hit.distance, expected, 2e-3f) << c.what << " at " << x << ", " << z;
+                ASSERT_NEAR(hit.point.y, 0.0f, 2e-3f) << c.what;
+                ASSERT_NEAR(hit.normal.y, 1.0f, 1e-3f) << c.what;
+                ASSERT_EQ(hit.collider->name(), "Ground");
+            }
+        }
+        EXPECT_EQ(misses, 0) << c.what;
+    }
+    const auto all = Physics::raycast_all(Vec3(123.4f, 0.1f, -187.6f), Vec3(0, -1, 0), 0.3f);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_NEAR(all[0].distance, 0.1f, 2e-3f);
+
+    // A box turned a quarter about y is hit on its own faces: its 4 m side now runs along z.
+    GameObject& post = make("Post", Vec3(0, 5, 0));
+    post.add_component<BoxCollider>().set_size(Vec3(4, 1, 2));
+    post.transform().set_euler_angles(Vec3(0, 90, 0));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vec3(-10, 5, 0), Vec3(1, 0, 0), hit, 20.0f));
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
+    EXPECT_FALSE(Physics::raycast(Vec3(0, 5, 0), Vec3(1, 0, 0), hit, 20.0f)) << "starts inside the box";
+}
+
 namespace {
 // Builds the same scattered set of colliders and returns the overlap's names.
 std::vector<std::string> overlap_names(Scene& scene) {
