@@ -162,13 +162,7 @@ void SceneLoader::create_object(const PendingObject& p) {
                         problem(path, where, "template \"" + tname + "\" has no " + c["type"].get<std::string>() + " on its root");
                         continue;
                     }
-                    if (c.contains("enabled")) {
-                        if (c["enabled"].is_boolean()) {
-                            target->set_enabled(c["enabled"].get<bool>());
-                        } else {
-                            problem(path, c["type"].get<std::string>() + ".enabled", "expected a bool");
-                        }
-                    }
+                    read_enabled(*target, c, path);
                     fields_todo_.push_back(PendingComponent{target, &c, path});
                 }
             }
@@ -256,13 +250,7 @@ void SceneLoader::create_object(const PendingObject& p) {
                     continue;
                 }
                 std::unique_ptr<Component> made = type->create();
-                if (c.contains("enabled")) {
-                    if (c["enabled"].is_boolean()) {
-                        made->set_enabled(c["enabled"].get<bool>());
-                    } else {
-                        problem(path, type_name + ".enabled", "expected a bool");
-                    }
-                }
+                read_enabled(*made, c, path);
                 Component& added = g->add_component(std::move(made));
                 fields_todo_.push_back(PendingComponent{&added, &c, path});
             }
@@ -275,6 +263,15 @@ void SceneLoader::create_object(const PendingObject& p) {
         } else {
             for (const auto& k : kids) objects_todo_.push_back(PendingObject{&k, &g->transform(), path});
         }
+    }
+}
+
+void SceneLoader::read_enabled(Component& component, const nlohmann::json& entry, const std::string& path) {
+    if (!entry.contains("enabled")) return;
+    if (entry["enabled"].is_boolean()) {
+        component.set_enabled(entry["enabled"].get<bool>());
+    } else {
+        problem(path, component.type_name() + ".enabled", "expected a bool");
     }
 }
 

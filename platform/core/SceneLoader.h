@@ -62,6 +62,8 @@ private:
     void parse();
     void create_object(const PendingObject& p);
     void read_fields(const PendingComponent& p);
+    /// The "enabled" switch of a component entry, when it has one.
+    void read_enabled(Component& component, const nlohmann::json& entry, const std::string& path);
     GameObject* resolve(const std::string& ref) const;
     void problem(const std::string& path, const std::string& field, const std::string& message);
     void finish();

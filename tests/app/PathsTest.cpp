@@ -3,7 +3,7 @@
 
 #include "platform/app/Log.h"
 #include "tests/app/ScopedEnv.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Log.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "platform/prefs/PrefStore.h"
 
 #include "platform/app/Log.h"
-#include "tests/prefs/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

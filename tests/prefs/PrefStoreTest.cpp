@@ -2,7 +2,7 @@
 #include "platform/prefs/PrefStore.h"
 
 #include "platform/app/Log.h"
-#include "tests/prefs/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "platform/prefs/Prefs.h"
 
 #include "platform/app/Log.h"
-#include "tests/prefs/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 class TempDir {
   public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mh-app-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "mh-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
