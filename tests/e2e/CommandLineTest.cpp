@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"several_at_once",
                    R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}, {"name": "B", "layer": 40}]})",
                    {"A: components[0]: unknown component type", "B: layer: expected an integer 0-31"}}),
-    [](const ::testing::TestParamInfo<BadContent>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadContent>& param_info) { return std::string(param_info.param.name); });
 
 TEST(CommandLine, MissingSceneIsRefusedWithExitTwo) {
     ContentDir dir("missing_scene");
@@ -81,5 +81,8 @@ TEST(CommandLine, AHeadlessRunOfTheRealContentEndsCleanly) {
                                   (std::filesystem::path(MH_SOURCE_DIR) / "assets").string(), "--data-dir", data});
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_NE(run.output.find("monsterhero ended after 120 frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(headless)"), std::string::npos);
+    EXPECT_EQ(run.output.find("renderer:"), std::string::npos) << "a headless run opens no window";
+    EXPECT_EQ(run.output.find("audio device"), std::string::npos) << "nor an audio device";
     std::filesystem::remove_all(data);
 }
