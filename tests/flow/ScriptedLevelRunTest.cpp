@@ -83,16 +83,6 @@ TEST(ScriptedLevelRun, StartPauseResumeWinNext) {
     const fs::path content = content_with_test_aid(scratch.path());
     const std::string where = "--data-dir \"" + data.string() + "\" --assets \"" + content.string() + "\"";
 
-    // Until the platform's own component types are registered in the game, no scene with widgets
-    // loads; say so instead of failing on someone else's missing step.
-    const std::string probe_where =
-        "--data-dir \"" + (scratch.path() / "probe").string() + "\" --assets \"" + content.string() + "\"";
-    if (run_game(probe_where + " --scene \"Gameplay 1\" --frames 2", scratch.path() / "probe.txt") == 2 &&
-        read_text(scratch.path() / "probe.txt").find("unknown component type") != std::string::npos) {
-        GTEST_SKIP() << "the game does not register the UI, render and audio component types yet:\n"
-                     << read_text(scratch.path() / "probe.txt").substr(0, 400);
-    }
-
     Log::set_echo(false);
     fs::create_directories(data);
     ASSERT_TRUE(Prefs::open(data));
