@@ -3,6 +3,9 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/DesktopMobileAds.h"
 #include "platform/ads/DesktopVideoAds.h"
+#include "platform/input/Screen.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/ui/UiRect.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -27,21 +30,45 @@ void draw_banner(ImDrawList& list, const AdRect& r, const std::string& unit) {
     list.PopClipRect();
 }
 
-/// Covers the screen; true when the player clicked the close button this frame.
-bool draw_full_screen(ImDrawList& list, ImVec2 screen, const std::string& title) {
+/// The close button of a full-screen ad, in drawable pixels from the top-left.
+ScreenRect close_button(Vec2 screen) {
+    return ScreenRect{Vec2(screen.x - k_close_size - 16.0f, 16.0f), Vec2(screen.x - 16.0f, 16.0f + k_close_size)};
+}
+
+/// Covers the screen, with the close button at close_button().
+void draw_full_screen(ImDrawList& list, ImVec2 screen, const std::string& title) {
     list.AddRectFilled(ImVec2(0, 0), screen, k_cover);
     const ImVec2 size = ImGui::CalcTextSize(title.c_str());
     list.AddText(ImVec2((screen.x - size.x) * 0.5f, (screen.y - size.y) * 0.5f), k_cover_text, title.c_str());
-    const ImVec2 a(screen.x - k_close_size - 16.0f, 16.0f), b(screen.x - 16.0f, 16.0f + k_close_size);
+    const ScreenRect close = close_button(Vec2(screen.x, screen.y));
+    const ImVec2 a(close.min.x, close.min.y), b(close.max.x, close.max.y);
     list.AddRect(a, b, k_cover_text, 6.0f, 0, 2.0f);
     list.AddLine(ImVec2(a.x + 16, a.y + 16), ImVec2(b.x - 16, b.y - 16), k_cover_text, 3.0f);
     list.AddLine(ImVec2(b.x - 16, a.y + 16), ImVec2(a.x + 16, b.y - 16), k_cover_text, 3.0f);
-    return ImGui::IsMouseClicked(ImGuiMouseButton_Left) && ImGui::IsMouseHoveringRect(a, b, false);
 }
 } // namespace
 
 void AdSystem::begin_frame(float real_dt) {
     AdNetworks::pump(real_dt);
+    // A full-screen ad covers the game: a finger or click released on its close button closes
+    // it, and no press of this frame reaches the widgets under it. (The UI runs after us.)
+    auto* mobile = dynamic_cast<DesktopMobileAds*>(&AdNetworks::mobile());
+    auto* video = dynamic_cast<DesktopVideoAds*>(&AdNetworks::video());
+    const bool video_up = video && video->showing();
+    const bool mobile_up = mobile && mobile->showing();
+    if (!video_up && !mobile_up) return;
+    const ScreenRect close = close_button(Screen::size());
+    for (const PointerEvent& e : VirtualInput::pointer_events()) {
+        if (e.kind != PointerEvent::Kind::Up || !close.contains(e.position)) continue;
+        // The video ad is drawn on top, so it is the one the button belongs to.
+        if (video_up) {
+            video->close_full_screen();
+        } else {
+            mobile->close_full_screen();
+        }
+        break;
+    }
+    VirtualInput::clear_pointer_events();
 }
 
 void AdSystem::render(Scene& /*scene*/) {
@@ -64,13 +91,11 @@ bool AdSystem::draw() {
         }
         if (auto showing = mobile->showing()) {
             const bool rewarded = showing->kind == DesktopMobileAds::Kind::Rewarded;
-            if (draw_full_screen(list, screen, rewarded ? "Rewarded ad" : "Interstitial ad")) {
-                mobile->close_full_screen();
-            }
+            draw_full_screen(list, screen, rewarded ? "Rewarded ad" : "Interstitial ad");
         }
     }
     if (auto* video = dynamic_cast<DesktopVideoAds*>(&AdNetworks::video())) {
-        if (video->showing() && draw_full_screen(list, screen, "Video ad")) video->close_full_screen();
+        if (video->showing()) draw_full_screen(list, screen, "Video ad");
     }
     return true;
 }

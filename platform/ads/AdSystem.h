@@ -8,6 +8,8 @@
 
 class AdSystem : public EngineSystem {
   public:
+    /// Delivers the networks' events; while a full-screen ad shows, takes this frame's pointer
+    /// events (the close button closes it; nothing under it is pressed). Add it before the UI.
     void begin_frame(float real_dt) override;
     /// Draws into the frame the renderer opened; nothing when no UI frame is open.
     void render(Scene& scene) override;
