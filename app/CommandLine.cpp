@@ -4,14 +4,13 @@
 #include <cmath>
 
 namespace {
-template <class T>
-bool parse_number(const std::string& s, T& out) {
+template <class T> bool parse_number(const std::string& s, T& out) {
     const char* b = s.data();
     const char* e = b + s.size();
     auto [p, ec] = std::from_chars(b, e, out);
     return !s.empty() && ec == std::errc() && p == e;
 }
-}  // namespace
+} // namespace
 
 const char* CommandLine::usage() {
     return "usage: monsterhero [options]\n"
@@ -96,8 +95,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             if (!value(v)) return false;
             const std::size_t x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !parse_number(v.substr(0, x), w) || !parse_number(v.substr(x + 1), h) ||
-                w < 160 || h < 120 || w > 16384 || h > 16384) {
+            if (x == std::string::npos || !parse_number(v.substr(0, x), w) ||
+                !parse_number(v.substr(x + 1), h) || w < 160 || h < 120 || w > 16384 || h > 16384) {
                 error = "--window needs a size like 1280x720, not \"" + v + "\"";
                 return false;
             }

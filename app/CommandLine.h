@@ -13,14 +13,14 @@ struct CommandLine {
     bool version = false;
     std::optional<long long> frames;
     std::optional<double> seconds;
-    std::string scene;  // name or number; empty = scene 0
+    std::string scene; // name or number; empty = scene 0
     std::optional<int> level;
     std::optional<std::string> data_dir;
     std::string assets = "assets";
     std::optional<std::uint64_t> seed;
     std::optional<std::string> script;
     std::optional<std::string> screenshot;
-    int window_width = 1280;  // window size in screen points
+    int window_width = 1280; // window size in screen points
     int window_height = 720;
 
     /// Parses argv; false with `error` set for an unknown or malformed argument.

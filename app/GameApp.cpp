@@ -1,10 +1,12 @@
 #include "app/GameApp.h"
 
 #include "game/GameTypes.h"
+#include "platform/ads/AdSystem.h"
 #include "platform/app/App.h"
 #include "platform/app/Log.h"
 #include "platform/app/Paths.h"
 #include "platform/app/Settings.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -12,18 +14,13 @@
 #include "platform/core/Time.h"
 #include "platform/engine/PlatformTypes.h"
 #include "platform/engine/ScriptRunner.h"
-#include "platform/ads/AdSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
-#include "platform/ui/UiSystem.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Renderer.h"
-
-#include <SDL.h>
+#include "platform/ui/UiSystem.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 constexpr float k_headless_frame = 1.0f / 60.0f;
@@ -31,7 +28,7 @@ constexpr float k_headless_frame = 1.0f / 60.0f;
 void print_report(const LoadReport& report) {
     std::fprintf(stderr, "error: the content could not be loaded:\n%s", report.text().c_str());
 }
-}  // namespace
+} // namespace
 
 GameApp::GameApp(CommandLine options) : options_(std::move(options)) {}
 
@@ -55,15 +52,18 @@ std::unique_ptr<Renderer> GameApp::open_window() {
 
 bool GameApp::set_up(int& exit_code) {
     exit_code = 2;
-    if (!Paths::init(options_.data_dir ? std::optional<std::filesystem::path>(*options_.data_dir) : std::nullopt)) {
+    if (!Paths::init(options_.data_dir ? std::optional<std::filesystem::path>(*options_.data_dir)
+                                       : std::nullopt)) {
         std::fprintf(stderr, "error: cannot create the data folders\n");
         return false;
     }
     Log::open_file(Paths::state_dir() / "monsterhero.log");
     const std::filesystem::path assets = options_.assets;
     // A broken defaults file is a content problem (Settings logs it); a broken player file is not.
-    if (!Settings::load(assets / "settings" / "defaults.json", Paths::config_dir() / Settings::k_file_name)) return false;
-    if (!Prefs::open(Paths::data_dir())) Log::warning("the preference store could not be opened; progress is not kept");
+    if (!Settings::load(assets / "settings" / "defaults.json", Paths::config_dir() / Settings::k_file_name))
+        return false;
+    if (!Prefs::open(Paths::data_dir()))
+        Log::warning("the preference store could not be opened; progress is not kept");
 
     register_platform_types();
     register_game_types();
@@ -92,7 +92,8 @@ bool GameApp::set_up(int& exit_code) {
         }
     }
     script_ = static_cast<ScriptRunner*>(&engine_->add_system(std::move(script)));
-    engine_->add_system(std::make_unique<AudioSystem>(windowed_ ? AudioSystem::Output::Device : AudioSystem::Output::Silent));
+    engine_->add_system(
+        std::make_unique<AudioSystem>(windowed_ ? AudioSystem::Output::Device : AudioSystem::Output::Silent));
     engine_->add_system(std::make_unique<AdSystem>());
     if (renderer) {
         script_->screenshot = [](const std::string& path) {
@@ -142,7 +143,7 @@ int GameApp::run() {
     if (options_.screenshot) {
         if (windowed_ && !App::quit_requested()) {
             Renderer::current()->request_screenshot(*options_.screenshot);
-            engine_->frame(windowed_ ? 1.0f / 60.0f : k_headless_frame);
+            engine_->frame(k_headless_frame); // one more drawn frame carries the picture
             if (Renderer::current()->last_screenshot().empty()) {
                 Log::error("the screenshot " + *options_.screenshot + " could not be written");
                 exit_code = 1;

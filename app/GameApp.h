@@ -11,12 +11,12 @@ class Renderer;
 class ScriptRunner;
 
 class GameApp {
-public:
+  public:
     explicit GameApp(CommandLine options);
     ~GameApp();
     int run();
 
-private:
+  private:
     bool set_up(int& exit_code);
     std::unique_ptr<Renderer> open_window();
     bool budget_spent(long long frames_done) const;

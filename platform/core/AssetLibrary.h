@@ -11,14 +11,13 @@
 #include <utility>
 
 class AssetLibrary {
-public:
+  public:
     static void set_root(std::filesystem::path root) { root_ = std::move(root); }
     static const std::filesystem::path& root() { return root_; }
 
     /// The asset at `path` (relative to the content folder), loaded once; null with `error` set
     /// when it cannot be read.
-    template <class T>
-    static std::shared_ptr<T> load(const std::string& path, std::string& error) {
+    template <class T> static std::shared_ptr<T> load(const std::string& path, std::string& error) {
         const Key key{std::type_index(typeid(T)), path};
         auto it = cache_.find(key);
         if (it != cache_.end()) return std::static_pointer_cast<T>(it->second);
@@ -35,15 +34,14 @@ public:
     /// Drops every cached asset (tests; content reload).
     static void clear() { cache_.clear(); }
 
-private:
+  private:
     using Key = std::pair<std::type_index, std::string>;
     static inline std::filesystem::path root_ = "assets";
     static inline std::map<Key, std::shared_ptr<void>> cache_;
 };
 
 /// A field holding a shared asset.
-template <class T>
-struct Asset {
+template <class T> struct Asset {
     std::string path;
     std::shared_ptr<T> data;
 

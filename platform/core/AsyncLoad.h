@@ -4,7 +4,7 @@
 #include <string>
 
 class AsyncLoad {
-public:
+  public:
     explicit AsyncLoad(std::string scene_name) : scene_name_(std::move(scene_name)) {}
     /// 0..1; stays at 0.9 while activation is held back, 1 once the new scene runs.
     float progress() const { return progress_; }
@@ -15,7 +15,7 @@ public:
     /// True when the load was refused (bad content or no such scene).
     bool failed() const { return failed_; }
 
-private:
+  private:
     friend class SceneManager;
     std::string scene_name_;
     float progress_ = 0.0f;

@@ -7,9 +7,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
-template <class T, class B = Component>
-class Behaviour : public B {
-public:
+template <class T, class B = Component> class Behaviour : public B {
+  public:
     using Base = B;
     static const TypeInfo& static_type_info() { return TypeRegistry::info<T>(); }
     const TypeInfo& type_info() const override { return static_type_info(); }

@@ -7,11 +7,10 @@
 #include <unordered_map>
 
 class CloneMap {
-public:
+  public:
     void add(const Object& original, Object& copy) { map_[key(original.handle_id())] = &copy; }
     /// The copy of the handle's target when it lies inside the cloned tree, else the handle itself.
-    template <class T>
-    Ref<T> remap(const Ref<T>& r) const {
+    template <class T> Ref<T> remap(const Ref<T>& r) const {
         auto it = map_.find(key(r.id()));
         if (it == map_.end()) return r;
         return Ref<T>(static_cast<T*>(it->second));
@@ -21,7 +20,7 @@ public:
         return it == map_.end() ? nullptr : it->second;
     }
 
-private:
+  private:
     static std::uint64_t key(HandleId id) { return (std::uint64_t(id.generation) << 32) | id.index; }
     std::unordered_map<std::uint64_t, Object*> map_;
 };

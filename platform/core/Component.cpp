@@ -28,7 +28,8 @@ void Component::set_enabled(bool enabled) {
 void Component::invoke(std::string_view method, float delay) {
     const MethodInfo* m = type_info().method(method);
     if (!m) {
-        Log::warning("Trying to invoke " + type_name() + "." + std::string(method) + ", which is not a registered method");
+        Log::warning("Trying to invoke " + type_name() + "." + std::string(method) +
+                     ", which is not a registered method");
         return;
     }
     scene().invokes().add(id_, m, Time::time() + (delay > 0.0f ? delay : 0.0f), 0.0f);
@@ -37,20 +38,30 @@ void Component::invoke(std::string_view method, float delay) {
 void Component::invoke_repeating(std::string_view method, float delay, float interval) {
     const MethodInfo* m = type_info().method(method);
     if (!m) {
-        Log::warning("Trying to invoke " + type_name() + "." + std::string(method) + ", which is not a registered method");
+        Log::warning("Trying to invoke " + type_name() + "." + std::string(method) +
+                     ", which is not a registered method");
         return;
     }
     if (interval <= 0.0f) {
         Log::warning("invoke_repeating of " + type_name() + "." + std::string(method) +
                      " needs a positive interval; calling it once");
     }
-    scene().invokes().add(id_, m, Time::time() + (delay > 0.0f ? delay : 0.0f), interval > 0.0f ? interval : 0.0f);
+    scene().invokes().add(id_, m, Time::time() + (delay > 0.0f ? delay : 0.0f),
+                          interval > 0.0f ? interval : 0.0f);
 }
 
-void Component::cancel_invoke() { scene().invokes().cancel(id_); }
-void Component::cancel_invoke(std::string_view method) { scene().invokes().cancel(id_, method); }
-bool Component::is_invoking() const { return scene().invokes().contains(id_); }
-bool Component::is_invoking(std::string_view method) const { return scene().invokes().contains(id_, method); }
+void Component::cancel_invoke() {
+    scene().invokes().cancel(id_);
+}
+void Component::cancel_invoke(std::string_view method) {
+    scene().invokes().cancel(id_, method);
+}
+bool Component::is_invoking() const {
+    return scene().invokes().contains(id_);
+}
+bool Component::is_invoking(std::string_view method) const {
+    return scene().invokes().contains(id_, method);
+}
 
 bool Component::call(std::string_view method, const MethodArg& arg) {
     const MethodInfo* m = type_info().method(method);
@@ -65,22 +76,34 @@ bool Component::call(std::string_view method, const MethodArg& arg) {
 RoutineId Component::start_routine(Routine routine) {
     if (!routine) return 0;
     if (!owner_->active_in_hierarchy() || destroying_) {
-        Log::warning("Routine of " + type_name() + " not started: the object '" + owner_->path() + "' is inactive");
+        Log::warning("Routine of " + type_name() + " not started: the object '" + owner_->path() +
+                     "' is inactive");
         return 0;
     }
-    return scene().routines().start(scene(), id_, std::move(routine));
+    return scene().routines().start(id_, std::move(routine));
 }
 
-void Component::stop_routine(RoutineId id) { scene().routines().stop(id); }
-void Component::stop_all_routines() { scene().routines().stop_all(id_); }
+void Component::stop_routine(RoutineId id) {
+    scene().routines().stop(id);
+}
+void Component::stop_all_routines() {
+    scene().routines().stop_all(id_);
+}
 
-GameObject& Component::instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+GameObject& Component::instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                                   Transform* parent) {
     return scene().instantiate(original, position, rotation, parent);
 }
 GameObject& Component::instantiate(const GameObject& original, Transform* parent) {
     return scene().instantiate(original, parent);
 }
-void Component::destroy(GameObject& object, float delay) { object.scene().destroy(object, delay); }
-void Component::destroy(Component& component, float delay) { component.scene().destroy(component, delay); }
+void Component::destroy(GameObject& object, float delay) {
+    object.scene().destroy(object, delay);
+}
+void Component::destroy(Component& component, float delay) {
+    component.scene().destroy(component, delay);
+}
 
-void describe_detail::start_routine_on(Component& c, Routine r) { c.start_routine(std::move(r)); }
+void describe_detail::start_routine_on(Component& c, Routine r) {
+    c.start_routine(std::move(r));
+}

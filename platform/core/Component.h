@@ -15,7 +15,7 @@ class Collider;
 struct Collision;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override = default;
 
     GameObject& game_object() const { return *owner_; }
@@ -32,10 +32,7 @@ public:
     virtual const TypeInfo& type_info() const = 0;
     const std::string& type_name() const { return type_info().name; }
 
-    template <class T>
-    T* get_component() const {
-        return owner_->get_component<T>();
-    }
+    template <class T> T* get_component() const { return owner_->get_component<T>(); }
 
     // [Lifecycle hooks] each runs inside the engine's MissingReference guard.
     /// Once, when the object is first active in the hierarchy (also if this component is disabled).
@@ -87,7 +84,8 @@ public:
     void stop_all_routines();
 
     // [Objects]
-    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
     GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
     /// Deferred to the end of the frame, or after `delay` seconds of game time.
     void destroy(GameObject& object, float delay = 0.0f);
@@ -98,20 +96,20 @@ public:
     std::uint32_t skipped_hooks() const { return skipped_; }
     void clear_list_index(int hook) { list_index_[hook] = -1; }
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
-    bool live_ = false;  // last state reported through on_enable/on_disable
+    bool live_ = false; // last state reported through on_enable/on_disable
     bool awoken_ = false;
     bool started_ = false;
-    bool removed_ = false;  // removal requested; freed at the end of the frame
+    bool removed_ = false; // removal requested; freed at the end of the frame
     bool start_queued_ = false;
-    std::uint32_t skipped_ = 0;  // hooks found not overridden on this instance
-    std::int32_t list_index_[3] = {-1, -1, -1};  // position in the scene's dispatch lists
+    std::uint32_t skipped_ = 0;                 // hooks found not overridden on this instance
+    std::int32_t list_index_[3] = {-1, -1, -1}; // position in the scene's dispatch lists
 };

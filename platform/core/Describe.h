@@ -17,13 +17,11 @@
 class Component;
 
 namespace describe_detail {
-template <class A>
-using Plain = std::remove_cvref_t<A>;
+template <class A> using Plain = std::remove_cvref_t<A>;
 
 /// Converts the optional call argument to the parameter type; a missing argument gives the
 /// type's default, numbers convert between int and float.
-template <class A>
-Plain<A> convert_arg(const MethodArg& arg) {
+template <class A> Plain<A> convert_arg(const MethodArg& arg) {
     using P = Plain<A>;
     if constexpr (std::is_same_v<P, float> || std::is_same_v<P, double> || std::is_same_v<P, int> ||
                   std::is_same_v<P, bool>) {
@@ -42,8 +40,7 @@ Plain<A> convert_arg(const MethodArg& arg) {
     }
 }
 
-template <class A>
-constexpr ArgKind arg_kind() {
+template <class A> constexpr ArgKind arg_kind() {
     using P = Plain<A>;
     if constexpr (std::is_same_v<P, float> || std::is_same_v<P, double>) return ArgKind::Float;
     if constexpr (std::is_same_v<P, int>) return ArgKind::Int;
@@ -53,16 +50,14 @@ constexpr ArgKind arg_kind() {
 }
 
 void start_routine_on(Component& c, Routine r);
-}  // namespace describe_detail
+} // namespace describe_detail
 
-template <class T>
-class Describe {
-public:
+template <class T> class Describe {
+  public:
     explicit Describe(TypeInfo& info) : info_(info) {}
 
     template <class M, class C>
-        requires std::is_base_of_v<C, T>
-    Describe& field(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> Describe& field(std::string name, M C::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.kind = FieldTraits<M>::kind();
@@ -85,8 +80,7 @@ public:
 
     /// A method without argument. A result is ignored, except that a returned Routine is started.
     template <class R, class C>
-        requires std::is_base_of_v<C, T>
-    Describe& method(std::string name, R (C::*fn)()) {
+    requires std::is_base_of_v<C, T> Describe& method(std::string name, R (C::*fn)()) {
         MethodInfo m{name, ArgKind::None, [fn](Component& c, const MethodArg&) {
                          finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(); });
                      }};
@@ -95,18 +89,17 @@ public:
     }
     /// A method with one argument (float, int, bool, string or object).
     template <class R, class C, class A>
-        requires std::is_base_of_v<C, T>
-    Describe& method(std::string name, R (C::*fn)(A)) {
-        MethodInfo m{name, describe_detail::arg_kind<A>(), [fn](Component& c, const MethodArg& arg) {
-                         finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(describe_detail::convert_arg<A>(arg)); });
-                     }};
+    requires std::is_base_of_v<C, T> Describe& method(std::string name, R (C::*fn)(A)) {
+        MethodInfo m{
+            name, describe_detail::arg_kind<A>(), [fn](Component& c, const MethodArg& arg) {
+                finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(describe_detail::convert_arg<A>(arg)); });
+            }};
         info_.methods[std::move(name)] = std::move(m);
         return *this;
     }
 
-private:
-    template <class R, class F>
-    static void finish(Component& c, F&& call) {
+  private:
+    template <class R, class F> static void finish(Component& c, F&& call) {
         if constexpr (std::is_same_v<R, Routine>) {
             describe_detail::start_routine_on(c, call());
         } else {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-Engine::Engine() { current_ = this; }
+Engine::Engine() {
+    current_ = this;
+}
 
 Engine::~Engine() {
     shutdown();

@@ -8,7 +8,7 @@
 #include <vector>
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -16,8 +16,7 @@ public:
 
     /// Adds a system; the engine owns it. Systems run in the order added.
     EngineSystem& add_system(std::unique_ptr<EngineSystem> system);
-    template <class T>
-    T* system() const {
+    template <class T> T* system() const {
         for (const auto& s : systems_) {
             if (T* t = dynamic_cast<T*>(s.get())) return t;
         }
@@ -39,7 +38,7 @@ public:
 
     static Engine* current() { return current_; }
 
-private:
+  private:
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     double accumulator_ = 0.0;
     bool rendering_ = false;

@@ -5,7 +5,7 @@
 class Scene;
 
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     /// Step 1: poll devices, update on-screen controls.
     virtual void begin_frame(float /*real_dt*/) {}

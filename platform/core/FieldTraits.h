@@ -21,13 +21,15 @@
 #include <type_traits>
 #include <vector>
 
-template <class M, class Enable = void>
-struct FieldTraits;
+template <class M, class Enable = void> struct FieldTraits;
 
 namespace field_detail {
-inline const char* json_kind(const nlohmann::json& j) { return j.type_name(); }
+inline const char* json_kind(const nlohmann::json& j) {
+    return j.type_name();
+}
 
-inline bool read_floats(const nlohmann::json& j, float* out, int n, const LoadContext& ctx, const char* what) {
+inline bool read_floats(const nlohmann::json& j, float* out, int n, const LoadContext& ctx,
+                        const char* what) {
     static const char* k_names[] = {"x", "y", "z", "w"};
     if (j.is_array() && static_cast<int>(j.size()) == n) {
         for (int i = 0; i < n; ++i) {
@@ -67,10 +69,9 @@ inline GameObject* read_object_ref(const nlohmann::json& j, const LoadContext& c
     if (!g) ctx.problem("dangling reference \"" + ref + "\"");
     return g;
 }
-}  // namespace field_detail
+} // namespace field_detail
 
-template <>
-struct FieldTraits<bool> {
+template <> struct FieldTraits<bool> {
     static std::string kind() { return "bool"; }
     static void read(bool& v, const nlohmann::json& j, const LoadContext& ctx) {
         if (j.is_boolean()) {
@@ -88,17 +89,18 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     static void read(I& v, const nlohmann::json& j, const LoadContext& ctx) {
         if (j.is_number_integer()) {
             v = j.get<I>();
-        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            v = static_cast<I>(j.get<double>());  // 3.0 is accepted as 3
+        } else if (j.is_number_float() &&
+                   j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+            v = static_cast<I>(j.get<double>()); // 3.0 is accepted as 3
         } else {
-            ctx.problem(std::string("expected an integer, got ") + (j.is_number() ? "a fraction" : field_detail::json_kind(j)));
+            ctx.problem(std::string("expected an integer, got ") +
+                        (j.is_number() ? "a fraction" : field_detail::json_kind(j)));
         }
     }
     static void copy(const I& from, I& to, const CloneMap&) { to = from; }
 };
 
-template <class E>
-struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string kind() { return "enum (integer)"; }
     static void read(E& v, const nlohmann::json& j, const LoadContext& ctx) {
         if (j.is_number_integer()) {
@@ -110,8 +112,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void copy(const E& from, E& to, const CloneMap&) { to = from; }
 };
 
-template <class F>
-struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+template <class F> struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static std::string kind() { return "float"; }
     static void read(F& v, const nlohmann::json& j, const LoadContext& ctx) {
         if (j.is_number()) {
@@ -123,8 +124,7 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static void copy(const F& from, F& to, const CloneMap&) { to = from; }
 };
 
-template <>
-struct FieldTraits<std::string> {
+template <> struct FieldTraits<std::string> {
     static std::string kind() { return "string"; }
     static void read(std::string& v, const nlohmann::json& j, const LoadContext& ctx) {
         if (j.is_string()) {
@@ -136,8 +136,7 @@ struct FieldTraits<std::string> {
     static void copy(const std::string& from, std::string& to, const CloneMap&) { to = from; }
 };
 
-template <>
-struct FieldTraits<Vec2> {
+template <> struct FieldTraits<Vec2> {
     static std::string kind() { return "vector2"; }
     static void read(Vec2& v, const nlohmann::json& j, const LoadContext& ctx) {
         float f[2];
@@ -146,8 +145,7 @@ struct FieldTraits<Vec2> {
     static void copy(const Vec2& from, Vec2& to, const CloneMap&) { to = from; }
 };
 
-template <>
-struct FieldTraits<Vec3> {
+template <> struct FieldTraits<Vec3> {
     static std::string kind() { return "vector3"; }
     static void read(Vec3& v, const nlohmann::json& j, const LoadContext& ctx) {
         float f[3];
@@ -156,8 +154,7 @@ struct FieldTraits<Vec3> {
     static void copy(const Vec3& from, Vec3& to, const CloneMap&) { to = from; }
 };
 
-template <>
-struct FieldTraits<Vec4> {
+template <> struct FieldTraits<Vec4> {
     static std::string kind() { return "vector4 or colour"; }
     static void read(Vec4& v, const nlohmann::json& j, const LoadContext& ctx) {
         if (j.is_string()) {
@@ -171,7 +168,7 @@ struct FieldTraits<Vec4> {
             return;
         }
         float f[4];
-        if (j.is_array() && j.size() == 3) {  // colour without alpha
+        if (j.is_array() && j.size() == 3) { // colour without alpha
             if (field_detail::read_floats(j, f, 3, ctx, "a colour")) v = Vec4(f[0], f[1], f[2], 1.0f);
             return;
         }
@@ -180,8 +177,7 @@ struct FieldTraits<Vec4> {
     static void copy(const Vec4& from, Vec4& to, const CloneMap&) { to = from; }
 };
 
-template <>
-struct FieldTraits<Quat> {
+template <> struct FieldTraits<Quat> {
     static std::string kind() { return "rotation (Euler degrees)"; }
     static void read(Quat& v, const nlohmann::json& j, const LoadContext& ctx) {
         float f[3];
@@ -190,8 +186,7 @@ struct FieldTraits<Quat> {
     static void copy(const Quat& from, Quat& to, const CloneMap&) { to = from; }
 };
 
-template <class T>
-struct FieldTraits<Ref<T>> {
+template <class T> struct FieldTraits<Ref<T>> {
     static std::string kind() { return "reference"; }
     static void read(Ref<T>& v, const nlohmann::json& j, const LoadContext& ctx) {
         if (j.is_null()) {
@@ -214,8 +209,7 @@ struct FieldTraits<Ref<T>> {
     static void copy(const Ref<T>& from, Ref<T>& to, const CloneMap& map) { to = map.remap(from); }
 };
 
-template <>
-struct FieldTraits<TemplateRef> {
+template <> struct FieldTraits<TemplateRef> {
     static std::string kind() { return "template"; }
     static void read(TemplateRef& v, const nlohmann::json& j, const LoadContext& ctx) {
         if (j.is_null()) {
@@ -233,7 +227,8 @@ struct FieldTraits<TemplateRef> {
             return;
         }
         if (j.is_object() && j.contains("ref")) {
-            if (GameObject* g = field_detail::read_object_ref(j, ctx)) v = TemplateRef{g->name(), Ref<GameObject>(g)};
+            if (GameObject* g = field_detail::read_object_ref(j, ctx))
+                v = TemplateRef{g->name(), Ref<GameObject>(g)};
             return;
         }
         ctx.problem(std::string("expected {\"template\": \"name\"}, {\"ref\": \"id\"} or null, got ") +
@@ -244,8 +239,7 @@ struct FieldTraits<TemplateRef> {
     }
 };
 
-template <class T>
-struct FieldTraits<Asset<T>> {
+template <class T> struct FieldTraits<Asset<T>> {
     static std::string kind() { return "asset"; }
     static void read(Asset<T>& v, const nlohmann::json& j, const LoadContext& ctx) {
         if (j.is_null()) {
@@ -253,7 +247,8 @@ struct FieldTraits<Asset<T>> {
             return;
         }
         if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) {
-            ctx.problem(std::string("expected {\"asset\": \"path\"} or null, got ") + field_detail::json_kind(j));
+            ctx.problem(std::string("expected {\"asset\": \"path\"} or null, got ") +
+                        field_detail::json_kind(j));
             return;
         }
         const std::string path = j["asset"].get<std::string>();
@@ -268,8 +263,7 @@ struct FieldTraits<Asset<T>> {
     static void copy(const Asset<T>& from, Asset<T>& to, const CloneMap&) { to = from; }
 };
 
-template <class X>
-struct FieldTraits<std::vector<X>> {
+template <class X> struct FieldTraits<std::vector<X>> {
     static std::string kind() { return "list of " + FieldTraits<X>::kind(); }
     static void read(std::vector<X>& v, const nlohmann::json& j, const LoadContext& ctx) {
         if (!j.is_array()) {
@@ -291,20 +285,21 @@ struct FieldTraits<std::vector<X>> {
 };
 
 /// The field list of a plain struct used as a field (a button's binding, a table row...).
-template <class S>
-class StructFields {
-public:
+template <class S> class StructFields {
+  public:
     struct Entry {
         std::string name;
         std::function<void(S&, const nlohmann::json&, const LoadContext&)> read;
         std::function<void(const S&, S&, const CloneMap&)> copy;
     };
-    template <class M>
-    StructFields& field(std::string name, M S::*member) {
-        entries.push_back(Entry{
-            std::move(name),
-            [member](S& s, const nlohmann::json& j, const LoadContext& ctx) { FieldTraits<M>::read(s.*member, j, ctx); },
-            [member](const S& from, S& to, const CloneMap& map) { FieldTraits<M>::copy(from.*member, to.*member, map); }});
+    template <class M> StructFields& field(std::string name, M S::*member) {
+        entries.push_back(Entry{std::move(name),
+                                [member](S& s, const nlohmann::json& j, const LoadContext& ctx) {
+                                    FieldTraits<M>::read(s.*member, j, ctx);
+                                },
+                                [member](const S& from, S& to, const CloneMap& map) {
+                                    FieldTraits<M>::copy(from.*member, to.*member, map);
+                                }});
         return *this;
     }
     std::vector<Entry> entries;
@@ -330,7 +325,8 @@ struct FieldTraits<S, std::void_t<decltype(S::describe(std::declval<StructFields
         for (auto it = j.begin(); it != j.end(); ++it) {
             sub.field = ctx.field + "." + it.key();
             const auto& entries = fields().entries;
-            auto e = std::find_if(entries.begin(), entries.end(), [&](const auto& x) { return x.name == it.key(); });
+            auto e = std::find_if(entries.begin(), entries.end(),
+                                  [&](const auto& x) { return x.name == it.key(); });
             if (e == entries.end()) {
                 sub.problem("unknown field");
                 continue;

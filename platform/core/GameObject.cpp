@@ -12,13 +12,18 @@ GameObject::~GameObject() {
 
 std::string GameObject::path() const {
     std::string out = name_;
-    for (const Transform* t = transform_.parent(); t; t = t->parent()) out = t->game_object().name() + "/" + out;
+    for (const Transform* t = transform_.parent(); t; t = t->parent())
+        out = t->game_object().name() + "/" + out;
     return out;
 }
 
-bool GameObject::is_removed(const Component& c) { return c.removed_; }
+bool GameObject::is_removed(const Component& c) {
+    return c.removed_;
+}
 
-Component& GameObject::add_component(std::unique_ptr<Component> component) { return attach(std::move(component)); }
+Component& GameObject::add_component(std::unique_ptr<Component> component) {
+    return attach(std::move(component));
+}
 
 Component& GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;

@@ -16,7 +16,7 @@ class Component;
 class Scene;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject() override;
@@ -44,8 +44,7 @@ public:
     std::string path() const;
 
     // [Components]
-    template <class T, class... Args>
-    T& add_component(Args&&... args) {
+    template <class T, class... Args> T& add_component(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
@@ -56,8 +55,7 @@ public:
     Component& add_component(std::unique_ptr<Component> component);
 
     /// The first component of type T (live, not being removed), or null.
-    template <class T>
-    T* get_component() const {
+    template <class T> T* get_component() const {
         for (const auto& c : components_) {
             if (!is_removed(*c)) {
                 if (T* t = dynamic_cast<T*>(c.get())) return t;
@@ -65,8 +63,7 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> get_components() const {
+    template <class T> std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
             if (!is_removed(*c)) {
@@ -76,8 +73,7 @@ public:
         return out;
     }
     /// This object first, then its descendants depth first. Inactive objects only on request.
-    template <class T>
-    T* get_component_in_children(bool include_inactive = false) const {
+    template <class T> T* get_component_in_children(bool include_inactive = false) const {
         if (!include_inactive && !active_in_hierarchy_) return nullptr;
         if (T* t = get_component<T>()) return t;
         for (const Transform* child : transform_.children()) {
@@ -85,15 +81,13 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> get_components_in_children(bool include_inactive = false) const {
+    template <class T> std::vector<T*> get_components_in_children(bool include_inactive = false) const {
         std::vector<T*> out;
         collect_in_children<T>(out, include_inactive);
         return out;
     }
     /// This object first, then its ancestors.
-    template <class T>
-    T* get_component_in_parent(bool include_inactive = false) const {
+    template <class T> T* get_component_in_parent(bool include_inactive = false) const {
         for (const Transform* t = &transform_; t; t = t->parent()) {
             const GameObject& g = t->game_object();
             if (!include_inactive && !g.active_in_hierarchy_) continue;
@@ -107,7 +101,7 @@ public:
     /// events). Returns false when no component has it.
     bool send_message(std::string_view method, const MethodArg& arg = {});
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend class Component;
@@ -119,8 +113,7 @@ private:
     /// Recomputes active_in_hierarchy_ down the tree and runs the enable/disable hooks.
     void refresh_active(bool parent_active);
 
-    template <class T>
-    void collect_in_children(std::vector<T*>& out, bool include_inactive) const {
+    template <class T> void collect_in_children(std::vector<T*>& out, bool include_inactive) const {
         if (!include_inactive && !active_in_hierarchy_) return;
         for (const auto& c : components_) {
             if (!is_removed(*c)) {
@@ -133,7 +126,7 @@ private:
     }
 
     Scene* scene_;
-    std::size_t scene_index_ = 0;  // position in the scene's object list
+    std::size_t scene_index_ = 0; // position in the scene's object list
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

@@ -15,7 +15,7 @@ struct HandleId {
 };
 
 class HandleTable {
-public:
+  public:
     static HandleId acquire(Object* object);
     static void release(HandleId id);
     static Object* resolve(HandleId id) noexcept {
@@ -26,7 +26,7 @@ public:
     /// Number of live handles (for leak checks in tests).
     static std::size_t live_count() noexcept { return live_; }
 
-private:
+  private:
     struct Slot {
         Object* object = nullptr;
         std::uint32_t generation = 1;

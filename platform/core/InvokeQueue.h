@@ -10,10 +10,9 @@
 #include <vector>
 
 struct MethodInfo;
-class Scene;
 
 class InvokeQueue {
-public:
+  public:
     /// Schedules `method` on the component `target` at game time `due`; repeats every
     /// `interval` seconds when interval > 0.
     void add(HandleId target, const MethodInfo* method, double due, float interval);
@@ -23,11 +22,12 @@ public:
     bool contains(HandleId target, std::string_view method) const;
     /// Fires every call due by `now`, in due order (ties: scheduling order). Calls scheduled while
     /// firing wait for the next pass.
-    void fire_due(Scene& scene, double now);
-    std::size_t size() const { return live_; }
+    void fire_due(double now);
+    /// Calls still to come (cancelled ones left out).
+    std::size_t size() const;
     void clear();
 
-private:
+  private:
     struct Entry {
         double due;
         std::uint64_t seq;
@@ -36,11 +36,12 @@ private:
         float interval;
         bool cancelled;
     };
-    static bool later(const Entry& a, const Entry& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+    static bool later(const Entry& a, const Entry& b) {
+        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
 
     std::vector<Entry> heap_;
     std::uint64_t next_seq_ = 1;
-    std::size_t live_ = 0;
     // The call being made right now, so that it can cancel its own repetition.
     bool firing_ = false;
     bool firing_cancelled_ = false;

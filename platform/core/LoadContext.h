@@ -11,7 +11,7 @@
 class GameObject;
 
 class LoadContext {
-public:
+  public:
     LoadReport* report = nullptr;
     std::string file;
     std::string object_path;

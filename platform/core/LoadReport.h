@@ -15,13 +15,13 @@ struct LoadProblem {
 };
 
 class LoadReport {
-public:
+  public:
     void add(LoadProblem p) { problems_.push_back(std::move(p)); }
     bool ok() const { return problems_.empty(); }
     const std::vector<LoadProblem>& problems() const { return problems_; }
     /// Every problem, one per line.
     std::string text() const;
 
-private:
+  private:
     std::vector<LoadProblem> problems_;
 };

@@ -111,12 +111,21 @@ Vec3 move_towards(Vec3 current, Vec3 target, float max_delta) {
     return current + d / len * max_delta;
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float inverse_lerp(float a, float b, float v) { return a == b ? 0.0f : clamp01((v - a) / (b - a)); }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+float inverse_lerp(float a, float b, float v) {
+    return a == b ? 0.0f : clamp01((v - a) / (b - a));
+}
 
-float smooth_damp(float current, float target, float& velocity, float smooth_time, float dt, float max_speed) {
+float smooth_damp(float current, float target, float& velocity, float smooth_time, float dt,
+                  float max_speed) {
     smooth_time = std::max(0.0001f, smooth_time);
     const float omega = 2.0f / smooth_time;
     const float x = omega * dt;
@@ -143,7 +152,9 @@ float wrap_angle(float degrees) {
     return d;
 }
 
-float delta_angle(float current, float target) { return wrap_angle(target - current); }
+float delta_angle(float current, float target) {
+    return wrap_angle(target - current);
+}
 
 bool parse_color(const std::string& text, Color& out) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;

@@ -25,12 +25,16 @@ inline const Vec3 k_up{0.0f, 1.0f, 0.0f};
 inline const Vec3 k_forward{0.0f, 0.0f, 1.0f};
 inline const Vec3 k_right{1.0f, 0.0f, 0.0f};
 
-inline Quat identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat identity() {
+    return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 /// Rotation from Euler angles in degrees, applied z first, then x, then y (roll, pitch, heading):
 /// a positive y turns forward towards right, a positive x tilts forward downwards.
 Quat euler(Vec3 degrees);
-inline Quat euler(float x, float y, float z) { return euler(Vec3(x, y, z)); }
+inline Quat euler(float x, float y, float z) {
+    return euler(Vec3(x, y, z));
+}
 /// Euler angles in degrees (each in [0, 360)) that give back `q` through euler().
 Vec3 to_euler(const Quat& q);
 /// Rotation about `axis` (need not be unit) by `degrees`.

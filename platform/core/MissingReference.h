@@ -8,6 +8,6 @@
 /// lifecycle hook, event, delayed call, routine step and button binding, logs one line naming the
 /// component and the handler, and goes on with the frame.
 class MissingReference : public std::runtime_error {
-public:
+  public:
     explicit MissingReference(const std::string& what) : std::runtime_error(what) {}
 };

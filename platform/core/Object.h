@@ -4,7 +4,7 @@
 #include "platform/core/Handles.h"
 
 class Object {
-public:
+  public:
     Object() : id_(HandleTable::acquire(this)) {}
     virtual ~Object() { HandleTable::release(id_); }
     Object(const Object&) = delete;
@@ -14,7 +14,7 @@ public:
     /// True once destruction was requested; the object lives on until the end of the frame.
     bool is_destroying() const noexcept { return destroying_; }
 
-protected:
+  protected:
     friend class Scene;
     HandleId id_;
     bool destroying_ = false;

@@ -9,8 +9,10 @@ std::uint64_t splitmix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-}  // namespace
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
+} // namespace
 
 void Random::seed(std::uint64_t seed) {
     for (auto& s : state_) s = splitmix(seed);
@@ -29,9 +31,13 @@ std::uint64_t Random::next_u64() {
     return result;
 }
 
-float Random::value() { return static_cast<float>(next_u64() >> 40) * (1.0f / 16777216.0f); }
+float Random::value() {
+    return static_cast<float>(next_u64() >> 40) * (1.0f / 16777216.0f);
+}
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int Random::range(int min, int max) {
     if (max <= min) return min;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class Random {
-public:
+  public:
     static void seed(std::uint64_t seed);
     /// Uniform in [0, 1).
     static float value();
@@ -19,7 +19,7 @@ public:
     static Vec3 on_unit_sphere();
     static std::uint64_t next_u64();
 
-private:
-    static inline std::uint64_t state_[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
-                                             0x2545F4914F6CDD1Dull};
+  private:
+    static inline std::uint64_t state_[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull,
+                                             0x94D049BB133111EBull, 0x2545F4914F6CDD1Dull};
 };

@@ -22,18 +22,20 @@ enum class WaitKind { None, GameSeconds, Frames, RealSeconds, Until };
 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
-    double amount = 0.0;  // seconds, or frames
+    double amount = 0.0; // seconds, or frames
     std::function<bool()> until;
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         std::exception_ptr error;
-        std::coroutine_handle<promise_type> child;  // a routine this one awaits
+        std::coroutine_handle<promise_type> child; // a routine this one awaits
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -69,7 +71,7 @@ public:
     };
     Awaiter operator co_await() && { return Awaiter{release()}; }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     void reset() {
         if (handle_) handle_.destroy();
@@ -87,11 +89,17 @@ struct RoutineWaitAwaiter {
 };
 
 /// Waits `seconds` of game time; stands still while the time scale is 0.
-inline RoutineWaitAwaiter wait_seconds(float seconds) { return {{WaitKind::GameSeconds, seconds, {}}}; }
+inline RoutineWaitAwaiter wait_seconds(float seconds) {
+    return {{WaitKind::GameSeconds, seconds, {}}};
+}
 /// Waits `seconds` of real time, whatever the time scale.
-inline RoutineWaitAwaiter wait_realtime(float seconds) { return {{WaitKind::RealSeconds, seconds, {}}}; }
+inline RoutineWaitAwaiter wait_realtime(float seconds) {
+    return {{WaitKind::RealSeconds, seconds, {}}};
+}
 /// Resumes in the next frame's routine pass, whatever the time scale.
-inline RoutineWaitAwaiter next_frame(int frames = 1) { return {{WaitKind::Frames, double(frames), {}}}; }
+inline RoutineWaitAwaiter next_frame(int frames = 1) {
+    return {{WaitKind::Frames, double(frames), {}}};
+}
 /// Resumes in the first routine pass where the condition holds.
 inline RoutineWaitAwaiter wait_until(std::function<bool()> condition) {
     return {{WaitKind::Until, 0.0, std::move(condition)}};

@@ -10,7 +10,9 @@ namespace {
 constexpr double k_due_epsilon = 1e-6;
 }
 
-RoutineRunner::~RoutineRunner() { clear(); }
+RoutineRunner::~RoutineRunner() {
+    clear();
+}
 
 Routine::Handle RoutineRunner::leaf(Routine::Handle root) {
     Routine::Handle h = root;
@@ -21,30 +23,40 @@ Routine::Handle RoutineRunner::leaf(Routine::Handle root) {
 void RoutineRunner::arm(Entry& e) {
     const RoutineWait& w = leaf(e.root).promise().wait;
     switch (w.kind) {
-    case WaitKind::GameSeconds: e.due = Time::time() + w.amount; break;
-    case WaitKind::RealSeconds: e.due = Time::real_time() + w.amount; break;
+    case WaitKind::GameSeconds:
+        e.due = Time::time() + w.amount;
+        break;
+    case WaitKind::RealSeconds:
+        e.due = Time::real_time() + w.amount;
+        break;
     case WaitKind::Frames:
-    case WaitKind::None: e.frame = Time::frame_count() + std::max<std::int64_t>(1, static_cast<std::int64_t>(w.amount)); break;
-    case WaitKind::Until: break;
+    case WaitKind::None:
+        e.frame = Time::frame_count() + std::max<std::int64_t>(1, static_cast<std::int64_t>(w.amount));
+        break;
+    case WaitKind::Until:
+        break;
     }
 }
 
 bool RoutineRunner::ready(const Entry& e) {
     const RoutineWait& w = leaf(e.root).promise().wait;
     switch (w.kind) {
-    case WaitKind::GameSeconds: return Time::time() + k_due_epsilon >= e.due;
-    case WaitKind::RealSeconds: return Time::real_time() + k_due_epsilon >= e.due;
+    case WaitKind::GameSeconds:
+        return Time::time() + k_due_epsilon >= e.due;
+    case WaitKind::RealSeconds:
+        return Time::real_time() + k_due_epsilon >= e.due;
     case WaitKind::Frames:
-    case WaitKind::None: return Time::frame_count() >= e.frame;
-    case WaitKind::Until: return !w.until || w.until();
+    case WaitKind::None:
+        return Time::frame_count() >= e.frame;
+    case WaitKind::Until:
+        return !w.until || w.until();
     }
     return true;
 }
 
-bool RoutineRunner::advance(Scene& /*scene*/, Entry& e) {
+bool RoutineRunner::advance(Entry& e) {
     auto* owner = static_cast<Component*>(HandleTable::resolve(e.owner));
     if (!owner || owner->is_destroying()) return true;
-    e.running = true;
     bool finished = false;
     for (;;) {
         Routine::Handle l = leaf(e.root);
@@ -52,7 +64,6 @@ bool RoutineRunner::advance(Scene& /*scene*/, Entry& e) {
         if (l.promise().error) {
             std::exception_ptr error = std::exchange(l.promise().error, nullptr);
             finished = true;
-            e.running = false;
             try {
                 std::rethrow_exception(error);
             } catch (const MissingReference& m) {
@@ -72,11 +83,10 @@ bool RoutineRunner::advance(Scene& /*scene*/, Entry& e) {
             l.destroy();
             continue;
         }
-        if (l.promise().child) continue;  // it now awaits another routine: run that one
+        if (l.promise().child) continue; // it now awaits another routine: run that one
         arm(e);
         break;
     }
-    e.running = false;
     return finished || e.stopped;
 }
 
@@ -98,11 +108,11 @@ void RoutineRunner::destroy(Entry& e) {
     }
 }
 
-RoutineId RoutineRunner::start(Scene& scene, HandleId owner, Routine routine) {
-    Entry e{next_id_++, owner, routine.release(), 0.0, 0, false, false};
+RoutineId RoutineRunner::start(HandleId owner, Routine routine) {
+    Entry e{next_id_++, owner, routine.release(), 0.0, 0, false};
     const RoutineId id = e.id;
     in_flight_.push_back(&e);
-    const bool finished = advance(scene, e);
+    const bool finished = advance(e);
     in_flight_.pop_back();
     if (finished) {
         destroy(e);
@@ -132,7 +142,7 @@ void RoutineRunner::stop_all(HandleId owner) {
     dirty_ = true;
 }
 
-void RoutineRunner::tick(Scene& scene) {
+void RoutineRunner::tick() {
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (entries_[i].stopped || !entries_[i].root) {
@@ -149,7 +159,7 @@ void RoutineRunner::tick(Scene& scene) {
         // Work on a copy: the routine may start others, which grows the list.
         Entry e = entries_[i];
         in_flight_.push_back(&e);
-        const bool finished = advance(scene, e);
+        const bool finished = advance(e);
         in_flight_.pop_back();
         entries_[i] = e;
         if (finished) {
@@ -160,16 +170,15 @@ void RoutineRunner::tick(Scene& scene) {
     if (dirty_) {
         dirty_ = false;
         for (Entry& e : entries_) {
-            if (e.stopped && !e.running) destroy(e);
+            if (e.stopped) destroy(e);
         }
         std::erase_if(entries_, [](const Entry& e) { return !e.root; });
     }
 }
 
 std::size_t RoutineRunner::size() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) {
-        return e.root && !e.stopped;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.root && !e.stopped; }));
 }
 
 void RoutineRunner::clear() {

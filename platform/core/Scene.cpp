@@ -9,7 +9,7 @@
 namespace {
 constexpr double k_time_epsilon = 1e-6;
 constexpr std::uint32_t k_hook_bits[] = {k_hook_update, k_hook_fixed_update, k_hook_late_update};
-}  // namespace
+} // namespace
 
 Scene::Scene(std::string name, int build_index) : name_(std::move(name)), build_index_(build_index) {}
 
@@ -40,7 +40,9 @@ GameObject& Scene::make_object(std::string name, Transform* parent) {
     return g;
 }
 
-GameObject& Scene::create_object(std::string name, Transform* parent) { return make_object(std::move(name), parent); }
+GameObject& Scene::create_object(std::string name, Transform* parent) {
+    return make_object(std::move(name), parent);
+}
 
 std::vector<GameObject*> Scene::root_objects() const {
     std::vector<GameObject*> out;
@@ -50,13 +52,11 @@ std::vector<GameObject*> Scene::root_objects() const {
     return out;
 }
 
-namespace {
-void set_hierarchy_flags(GameObject& g, bool parent_active, void (*set_flag)(GameObject&, bool)) {
-    const bool now = parent_active && g.active_self();
-    set_flag(g, now);
-    for (Transform* c : g.transform().children()) set_hierarchy_flags(c->game_object(), now, set_flag);
+void Scene::set_hierarchy_flags(GameObject& g, bool parent_active) {
+    g.active_in_hierarchy_ = parent_active && g.active_self_;
+    for (Transform* c : g.transform_.children())
+        set_hierarchy_flags(c->game_object(), g.active_in_hierarchy_);
 }
-}  // namespace
 
 GameObject& Scene::clone_tree(const GameObject& original, Transform* parent, CloneMap& map,
                               std::vector<GameObject*>& made,
@@ -75,7 +75,8 @@ GameObject& Scene::clone_tree(const GameObject& original, Transform* parent, Clo
         if (c->removed_) continue;
         const TypeInfo& type = c->type_info();
         if (!type.create) {
-            Log::error("cannot clone component " + type.name + " of '" + original.path() + "': it has no factory");
+            Log::error("cannot clone component " + type.name + " of '" + original.path() +
+                       "': it has no factory");
             continue;
         }
         std::unique_ptr<Component> nc = type.create();
@@ -105,7 +106,7 @@ GameObject& Scene::instantiate_impl(const GameObject& original, Transform* paren
     if (position) root.transform_.set_position(*position);
     if (rotation) root.transform_.set_rotation(*rotation);
     const bool parent_active = parent ? parent->game_object().active_in_hierarchy() : true;
-    set_hierarchy_flags(root, parent_active, [](GameObject& g, bool v) { g.active_in_hierarchy_ = v; });
+    set_hierarchy_flags(root, parent_active);
     --building_;
     wake(made);
     return root;
@@ -152,7 +153,7 @@ void Scene::on_component_attached(Component& c) {
 void Scene::refresh_component(Component& c) {
     if (!begun_ || building_ > 0) return;
     GameObject& g = *c.owner_;
-    if (c.removed_) return;  // its disable hook runs when it is freed
+    if (c.removed_) return; // its disable hook runs when it is freed
     if (g.active_in_hierarchy_ && !c.awoken_ && !g.destroying_) {
         c.awoken_ = true;
         guarded(c, "awake", [&] { c.awake(); });
@@ -184,7 +185,8 @@ void Scene::notify_parent_changed(GameObject& g) {
     if (!begun_ || building_ > 0) return;
     for (std::size_t i = 0; i < g.components_.size(); ++i) {
         Component& c = *g.components_[i];
-        if (c.awoken_ && !c.removed_) guarded(c, "on_transform_parent_changed", [&] { c.on_transform_parent_changed(); });
+        if (c.awoken_ && !c.removed_)
+            guarded(c, "on_transform_parent_changed", [&] { c.on_transform_parent_changed(); });
     }
     const std::vector<Transform*> children = g.transform_.children();
     for (Transform* t : children) notify_parent_changed(t->game_object());
@@ -230,7 +232,8 @@ void Scene::compact_lists() {
 
 namespace {
 template <class Call>
-void dispatch(std::vector<Component*>& list, int hook, std::uint32_t bit, bool& dirty, const char* name, Call call) {
+void dispatch(std::vector<Component*>& list, int hook, std::uint32_t bit, bool& dirty, const char* name,
+              Call call) {
     // Index loop: components added during the pass join the list but wait for the next frame.
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -248,7 +251,7 @@ void dispatch(std::vector<Component*>& list, int hook, std::uint32_t bit, bool& 
         }
     }
 }
-}  // namespace
+} // namespace
 
 void Scene::run_fixed_update(float step) {
     dispatch(lists_[k_fixed], k_fixed, k_hook_fixed_update, lists_dirty_, "fixed_update",
@@ -258,12 +261,13 @@ void Scene::run_fixed_update(float step) {
 }
 
 void Scene::run_update() {
-    dispatch(lists_[k_update], k_update, k_hook_update, lists_dirty_, "update", [](Component& c) { c.update(); });
+    dispatch(lists_[k_update], k_update, k_hook_update, lists_dirty_, "update",
+             [](Component& c) { c.update(); });
 }
 
 void Scene::run_scheduled() {
-    invokes_.fire_due(*this, Time::time());
-    routines_.tick(*this);
+    invokes_.fire_due(Time::time());
+    routines_.tick();
 }
 
 void Scene::run_animate(float dt) {
@@ -337,20 +341,21 @@ void Scene::destroy(Component& component, float delay) {
     pending_destroy_.push_back(component.id_);
 }
 
-void Scene::run_destroy_hooks(GameObject& g) {
-    for (std::size_t i = 0; i < g.components_.size(); ++i) {
-        Component& c = *g.components_[i];
-        if (c.live_) {
-            c.live_ = false;
-            guarded(c, "on_disable", [&] { c.on_disable(); });
-        }
-        if (c.awoken_) {
-            c.awoken_ = false;
-            guarded(c, "on_destroy", [&] { c.on_destroy(); });
-        }
-        routines_.stop_all(c.id_);
-        invokes_.cancel(c.id_);
+void Scene::end_component(Component& c) {
+    if (c.live_) {
+        c.live_ = false;
+        guarded(c, "on_disable", [&] { c.on_disable(); });
     }
+    if (c.awoken_) {
+        c.awoken_ = false;
+        guarded(c, "on_destroy", [&] { c.on_destroy(); });
+    }
+    routines_.stop_all(c.id_);
+    invokes_.cancel(c.id_);
+}
+
+void Scene::run_destroy_hooks(GameObject& g) {
+    for (std::size_t i = 0; i < g.components_.size(); ++i) end_component(*g.components_[i]);
     const std::vector<Transform*> children = g.transform_.children();
     for (Transform* t : children) run_destroy_hooks(t->game_object());
 }
@@ -384,10 +389,9 @@ void Scene::flush_destroyed() {
     }
     if (pending_destroy_.empty()) return;
     bool erased_objects = false;
-    std::vector<HandleId> batch;
     while (!pending_destroy_.empty()) {
-        batch.swap(pending_destroy_);
-        for (HandleId id : batch) {
+        destroy_batch_.swap(pending_destroy_);
+        for (HandleId id : destroy_batch_) {
             Object* o = HandleTable::resolve(id);
             if (auto* g = dynamic_cast<GameObject*>(o)) {
                 run_destroy_hooks(*g);
@@ -398,22 +402,14 @@ void Scene::flush_destroyed() {
                 erase_subtree(*g);
                 erased_objects = true;
             } else if (auto* c = dynamic_cast<Component*>(o)) {
-                if (c->live_) {
-                    c->live_ = false;
-                    guarded(*c, "on_disable", [&] { c->on_disable(); });
-                }
-                if (c->awoken_) {
-                    c->awoken_ = false;
-                    guarded(*c, "on_destroy", [&] { c->on_destroy(); });
-                }
-                routines_.stop_all(c->id_);
-                invokes_.cancel(c->id_);
+                end_component(*c);
                 if (c->start_queued_) std::erase(pending_start_, c);
                 auto& list = c->owner_->components_;
-                list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }));
+                list.erase(
+                    std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }));
             }
         }
-        batch.clear();
+        destroy_batch_.clear();
     }
     if (erased_objects) {
         std::size_t out = 0;

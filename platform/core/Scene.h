@@ -17,7 +17,7 @@
 #include <vector>
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name = "Untitled", int build_index = -1);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -36,7 +36,8 @@ public:
     /// its local pose, remapping references inside the tree. The copy's root is named
     /// "<name>(Clone)".
     GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
-    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
     /// Deferred to the end of the frame; with a delay, after that many seconds of game time.
     void destroy(GameObject& object, float delay = 0.0f);
     /// Removes the component: its disable and destroy hooks run at the end of the frame.
@@ -50,16 +51,14 @@ public:
     GameObject* find(std::string_view name_or_path) const;
     GameObject* find_with_tag(std::string_view tag) const;
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
-    template <class T>
-    T* find_object_of_type(bool include_inactive = false) const {
+    template <class T> T* find_object_of_type(bool include_inactive = false) const {
         for (const auto& g : objects_) {
             if (g->is_destroying() || (!include_inactive && !g->active_in_hierarchy())) continue;
             if (T* c = g->get_component<T>()) return c;
         }
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
+    template <class T> std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
         std::vector<T*> out;
         for (const auto& g : objects_) {
             if (g->is_destroying() || (!include_inactive && !g->active_in_hierarchy())) continue;
@@ -69,8 +68,7 @@ public:
     }
 
     // [Subsystems]
-    template <class T>
-    T& extension() {
+    template <class T> T& extension() {
         for (auto& [type, ext] : extensions_) {
             if (type == std::type_index(typeid(T))) return static_cast<T&>(*ext);
         }
@@ -80,8 +78,7 @@ public:
         sort_extensions();
         return ref;
     }
-    template <class T>
-    T* find_extension() const {
+    template <class T> T* find_extension() const {
         for (auto& [type, ext] : extensions_) {
             if (type == std::type_index(typeid(T))) return static_cast<T*>(ext.get());
         }
@@ -107,8 +104,7 @@ public:
     RoutineRunner& routines() { return routines_; }
 
     /// Runs a hook, catching MissingReference: one log line naming component and handler.
-    template <class F>
-    static void guarded(Component& c, const char* handler, F&& f) {
+    template <class F> static void guarded(Component& c, const char* handler, F&& f) {
         try {
             f();
         } catch (const MissingReference& e) {
@@ -121,7 +117,7 @@ public:
     static Scene* active() { return active_; }
     static void set_active(Scene* scene) { active_ = scene; }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class SceneBuilder;
@@ -138,7 +134,11 @@ private:
     void remove_from_lists(Component& c);
     void compact_lists();
     void mark_destroying(GameObject& g);
+    /// Disable and destroy hooks (as far as they apply), and the end of its routines and calls.
+    void end_component(Component& c);
     void run_destroy_hooks(GameObject& g);
+    /// Active-in-hierarchy flags of a tree being built, without hooks.
+    static void set_hierarchy_flags(GameObject& g, bool parent_active);
     void erase_subtree(GameObject& g);
     void sort_extensions();
     GameObject& clone_tree(const GameObject& original, Transform* parent, CloneMap& map,
@@ -157,12 +157,13 @@ private:
     int build_index_;
     std::string file_;
     bool begun_ = false;
-    int building_ = 0;  // while > 0, hooks wait (loading, cloning)
+    int building_ = 0; // while > 0, hooks wait (loading, cloning)
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> lists_[k_hook_count];
     std::vector<Component*> pending_start_;
     std::vector<Component*> start_batch_;
     std::vector<HandleId> pending_destroy_;
+    std::vector<HandleId> destroy_batch_; // the destructions being carried out (buffer kept)
     std::vector<DelayedDestroy> delayed_destroy_;
     bool lists_dirty_ = false;
     InvokeQueue invokes_;
@@ -170,8 +171,7 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneExtension>>> extensions_;
     // The extensions of a phase, copied before it runs: a hook may create a new extension.
     std::vector<SceneExtension*> extension_pass_;
-    template <class F>
-    void for_each_extension(F&& f) {
+    template <class F> void for_each_extension(F&& f) {
         extension_pass_.clear();
         for (auto& e : extensions_) extension_pass_.push_back(e.second.get());
         for (std::size_t i = 0; i < extension_pass_.size(); ++i) f(*extension_pass_[i]);

@@ -5,7 +5,7 @@
 class Scene;
 
 class SceneExtension {
-public:
+  public:
     virtual ~SceneExtension() = default;
     /// After the every-physics-step hooks, once per 0.02 s step: step the world, send events.
     virtual void physics_step(Scene& /*scene*/, float /*step*/) {}

@@ -11,7 +11,8 @@
 #include <sstream>
 
 namespace {
-const char* const k_object_keys[] = {"name", "id", "tag", "layer", "active", "transform", "components", "children", "template"};
+const char* const k_object_keys[] = {"name",      "id",         "tag",      "layer",   "active",
+                                     "transform", "components", "children", "template"};
 const char* const k_transform_keys[] = {"position", "rotation", "scale"};
 
 bool is_one_of(const std::string& key, const auto& list) {
@@ -34,7 +35,7 @@ std::string position_of(const std::string& text, std::size_t byte) {
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
-}  // namespace
+} // namespace
 
 SceneLoader::SceneLoader(std::filesystem::path file, std::string name, int build_index)
     : file_(std::move(file)), name_(std::move(name)), build_index_(build_index) {
@@ -54,12 +55,15 @@ void SceneLoader::problem(const std::string& path, const std::string& field, con
 
 float SceneLoader::progress() const {
     switch (phase_) {
-    case Phase::Parse: return 0.0f;
+    case Phase::Parse:
+        return 0.0f;
     case Phase::Objects:
-        return 0.1f + 0.4f * (objects_todo_.empty() ? 1.0f : float(objects_next_) / float(objects_todo_.size()));
+        return 0.1f +
+               0.4f * (objects_todo_.empty() ? 1.0f : float(objects_next_) / float(objects_todo_.size()));
     case Phase::Fields:
         return 0.5f + 0.5f * (fields_todo_.empty() ? 1.0f : float(fields_next_) / float(fields_todo_.size()));
-    case Phase::Done: return 1.0f;
+    case Phase::Done:
+        return 1.0f;
     }
     return 1.0f;
 }
@@ -91,9 +95,11 @@ void SceneLoader::parse() {
         return;
     }
     for (auto it = doc_.begin(); it != doc_.end(); ++it) {
-        if (it.key() != "objects" && it.key() != "settings" && it.key() != "comment") problem("", it.key(), "unknown key");
+        if (it.key() != "objects" && it.key() != "settings" && it.key() != "comment")
+            problem("", it.key(), "unknown key");
     }
-    if (template_mode_ && doc_["objects"].size() != 1) problem("", "objects", "a template holds exactly one root object");
+    if (template_mode_ && doc_["objects"].size() != 1)
+        problem("", "objects", "a template holds exactly one root object");
     ctx_.report = &report_;
     ctx_.file = file_text_;
     ctx_.asset_root = AssetLibrary::root();
@@ -123,50 +129,21 @@ void SceneLoader::create_object(const PendingObject& p) {
     }
 
     GameObject* g = nullptr;
+    std::string instance_of; // the template an instance was copied from
     if (j.contains("template")) {
         // An instance of a template placed in the scene, with its own name and pose.
         if (!j["template"].is_string()) {
             problem(path, "template", "expected a template name");
             return;
         }
-        const std::string tname = j["template"].get<std::string>();
-        GameObject* proto = TemplateLibrary::get(tname, report_);
+        instance_of = j["template"].get<std::string>();
+        GameObject* proto = TemplateLibrary::get(instance_of, report_);
         if (!proto) {
-            problem(path, "template", "missing template \"" + tname + "\"");
+            problem(path, "template", "missing template \"" + instance_of + "\"");
             return;
         }
         g = &scene_->instantiate(*proto, p.parent);
         g->set_name(j.contains("name") ? name : proto->name());
-        // "components" on an instance sets fields of the copy's own components: each entry names
-        // a type the instance's root carries (the first of that type), and lists fields to change.
-        if (j.contains("components")) {
-            const nlohmann::json& list = j["components"];
-            if (!list.is_array()) {
-                problem(path, "components", "expected a list");
-            } else {
-                for (std::size_t i = 0; i < list.size(); ++i) {
-                    const nlohmann::json& c = list[i];
-                    const std::string where = "components[" + std::to_string(i) + "]";
-                    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                        problem(path, where, "an override needs the \"type\" of a component of the template");
-                        continue;
-                    }
-                    Component* target = nullptr;
-                    for (const auto& comp : g->components()) {
-                        if (comp->type_name() == c["type"].get<std::string>()) {
-                            target = comp.get();
-                            break;
-                        }
-                    }
-                    if (!target) {
-                        problem(path, where, "template \"" + tname + "\" has no " + c["type"].get<std::string>() + " on its root");
-                        continue;
-                    }
-                    read_enabled(*target, c, path);
-                    fields_todo_.push_back(PendingComponent{target, &c, path});
-                }
-            }
-        }
     } else {
         g = &scene_->create_object(name, p.parent);
     }
@@ -208,7 +185,8 @@ void SceneLoader::create_object(const PendingObject& p) {
             problem(path, "transform", "expected an object");
         } else {
             for (auto it = t.begin(); it != t.end(); ++it) {
-                if (!is_one_of(it.key(), k_transform_keys)) problem(path, "transform." + it.key(), "unknown key");
+                if (!is_one_of(it.key(), k_transform_keys))
+                    problem(path, "transform." + it.key(), "unknown key");
             }
             Vec3 v;
             if (t.contains("position")) {
@@ -231,29 +209,13 @@ void SceneLoader::create_object(const PendingObject& p) {
             }
         }
     }
-    if (j.contains("components") && !j.contains("template")) {  // (overrides of an instance: above)
+    if (j.contains("components")) {
         const nlohmann::json& list = j["components"];
         if (!list.is_array()) {
             problem(path, "components", "expected a list");
         } else {
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                const nlohmann::json& c = list[i];
-                const std::string where = "components[" + std::to_string(i) + "]";
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                    problem(path, where, "a component needs a \"type\" name");
-                    continue;
-                }
-                const std::string type_name = c["type"].get<std::string>();
-                const TypeInfo* type = TypeRegistry::find(type_name);
-                if (!type || !type->create) {
-                    problem(path, where, "unknown component type \"" + type_name + "\"");
-                    continue;
-                }
-                std::unique_ptr<Component> made = type->create();
-                read_enabled(*made, c, path);
-                Component& added = g->add_component(std::move(made));
-                fields_todo_.push_back(PendingComponent{&added, &c, path});
-            }
+            for (std::size_t i = 0; i < list.size(); ++i)
+                read_component_entry(*g, list[i], i, path, instance_of);
         }
     }
     if (j.contains("children")) {
@@ -264,6 +226,40 @@ void SceneLoader::create_object(const PendingObject& p) {
             for (const auto& k : kids) objects_todo_.push_back(PendingObject{&k, &g->transform(), path});
         }
     }
+}
+
+void SceneLoader::read_component_entry(GameObject& g, const nlohmann::json& c, std::size_t index,
+                                       const std::string& path, const std::string& instance_of) {
+    const std::string where = "components[" + std::to_string(index) + "]";
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        problem(path, where, "a component needs a \"type\" name");
+        return;
+    }
+    const std::string type_name = c["type"].get<std::string>();
+    Component* target = nullptr;
+    if (!instance_of.empty()) {
+        // On a template instance an entry sets fields of the copy's own component of that type
+        // (the first one on its root).
+        for (const auto& comp : g.components()) {
+            if (comp->type_name() == type_name) {
+                target = comp.get();
+                break;
+            }
+        }
+        if (!target) {
+            problem(path, where, "template \"" + instance_of + "\" has no " + type_name + " on its root");
+            return;
+        }
+    } else {
+        const TypeInfo* type = TypeRegistry::find(type_name);
+        if (!type || !type->create) {
+            problem(path, where, "unknown component type \"" + type_name + "\"");
+            return;
+        }
+        target = &g.add_component(type->create());
+    }
+    read_enabled(*target, c, path);
+    fields_todo_.push_back(PendingComponent{target, &c, path});
 }
 
 void SceneLoader::read_enabled(Component& component, const nlohmann::json& entry, const std::string& path) {
@@ -305,7 +301,9 @@ void SceneLoader::read_fields(const PendingComponent& p) {
 
 bool SceneLoader::step() {
     switch (phase_) {
-    case Phase::Parse: parse(); break;
+    case Phase::Parse:
+        parse();
+        break;
     case Phase::Objects: {
         // Breadth first over the work list: children are queued behind their parents.
         std::size_t budget = k_items_per_step;
@@ -322,7 +320,8 @@ bool SceneLoader::step() {
         if (fields_next_ >= fields_todo_.size()) finish();
         break;
     }
-    case Phase::Done: break;
+    case Phase::Done:
+        break;
     }
     return phase_ == Phase::Done;
 }

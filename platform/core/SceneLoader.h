@@ -23,7 +23,7 @@ class Scene;
 class Transform;
 
 class SceneLoader {
-public:
+  public:
     /// Loads into a fresh scene named `name` with list number `build_index`.
     SceneLoader(std::filesystem::path file, std::string name, int build_index);
     /// Loads the objects of `file` into `target` (the template store), under no parent.
@@ -46,7 +46,7 @@ public:
     /// Objects and fields handled per step of a background load.
     static constexpr std::size_t k_items_per_step = 400;
 
-private:
+  private:
     enum class Phase { Parse, Objects, Fields, Done };
     struct PendingObject {
         const nlohmann::json* data;
@@ -62,6 +62,10 @@ private:
     void parse();
     void create_object(const PendingObject& p);
     void read_fields(const PendingComponent& p);
+    /// One entry of an object's "components": a new component, or on a template instance the
+    /// fields of the copy's component of that type.
+    void read_component_entry(GameObject& g, const nlohmann::json& entry, std::size_t index,
+                              const std::string& path, const std::string& instance_of);
     /// The "enabled" switch of a component entry, when it has one.
     void read_enabled(Component& component, const nlohmann::json& entry, const std::string& path);
     GameObject* resolve(const std::string& ref) const;
@@ -69,7 +73,7 @@ private:
     void finish();
 
     std::filesystem::path file_;
-    std::string file_text_;  // the file name used in reports
+    std::string file_text_; // the file name used in reports
     std::string name_;
     int build_index_ = -1;
     std::unique_ptr<Scene> owned_;

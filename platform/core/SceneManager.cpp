@@ -28,13 +28,15 @@ bool SceneManager::set_content_root(const std::filesystem::path& root, LoadRepor
         return false;
     }
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-        report.add(LoadProblem{index.string(), "", "scenes", "expected {\"scenes\": [names in number order]}"});
+        report.add(
+            LoadProblem{index.string(), "", "scenes", "expected {\"scenes\": [names in number order]}"});
         return false;
     }
     for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
         const auto& n = j["scenes"][i];
         if (!n.is_string()) {
-            report.add(LoadProblem{index.string(), "", "scenes[" + std::to_string(i) + "]", "expected a scene name"});
+            report.add(LoadProblem{index.string(), "", "scenes[" + std::to_string(i) + "]",
+                                   "expected a scene name"});
             continue;
         }
         names_.push_back(n.get<std::string>());
@@ -57,19 +59,25 @@ std::filesystem::path SceneManager::file_of(std::string_view name) {
 }
 
 bool SceneManager::exists(std::string_view name) {
-    if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos) {
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find("..") != std::string_view::npos) {
         return false;
     }
     std::error_code ec;
     return std::filesystem::exists(file_of(name), ec);
 }
 
-int SceneManager::active_scene_index() { return active_ ? active_->build_index() : -1; }
-std::string SceneManager::active_scene_name() { return active_ ? active_->name() : ""; }
+int SceneManager::active_scene_index() {
+    return active_ ? active_->build_index() : -1;
+}
+std::string SceneManager::active_scene_name() {
+    return active_ ? active_->name() : "";
+}
 
 std::string SceneManager::resolve_name(std::string_view name_or_number, bool& ok) {
     int number = -1;
-    const auto [end, ec] = std::from_chars(name_or_number.data(), name_or_number.data() + name_or_number.size(), number);
+    const auto [end, ec] =
+        std::from_chars(name_or_number.data(), name_or_number.data() + name_or_number.size(), number);
     if (ec == std::errc() && end == name_or_number.data() + name_or_number.size()) {
         ok = number >= 0 && number < scene_count();
         return ok ? names_[static_cast<std::size_t>(number)] : std::string(name_or_number);
@@ -90,10 +98,9 @@ void SceneManager::request(std::string name, bool async, std::shared_ptr<AsyncLo
     if (async) {
         async_job_ = std::make_unique<SceneLoader>(file_of(name), name, index_of(name));
         async_op_ = std::move(op);
-        pending_set_ = false;
+        pending_.reset();
     } else {
         pending_ = std::move(name);
-        pending_set_ = true;
     }
 }
 
@@ -106,7 +113,9 @@ void SceneManager::load_scene(int index) {
     request(names_[static_cast<std::size_t>(index)], false, nullptr);
 }
 
-void SceneManager::load_scene(std::string_view name) { request(std::string(name), false, nullptr); }
+void SceneManager::load_scene(std::string_view name) {
+    request(std::string(name), false, nullptr);
+}
 
 std::shared_ptr<AsyncLoad> SceneManager::load_scene_async(int index) {
     auto op = std::make_shared<AsyncLoad>(scene_name(index));
@@ -159,10 +168,10 @@ Scene& SceneManager::start_scene(std::unique_ptr<Scene> scene) {
 }
 
 void SceneManager::end_of_frame() {
-    if (pending_set_) {
-        pending_set_ = false;
+    if (pending_) {
+        const std::string name = std::move(*pending_);
+        pending_.reset();
         async_job_.reset();
-        const std::string name = std::move(pending_);
         SceneLoader loader(file_of(name), name, index_of(name));
         loader.run();
         if (std::unique_ptr<Scene> scene = loader.take_scene()) {
@@ -177,11 +186,12 @@ void SceneManager::end_of_frame() {
         if (!async_job_->done()) {
             async_job_->step();
             if (async_op_) async_op_->progress_ = std::min(0.9f, async_job_->progress() * 0.9f);
-            return;  // the old scene runs at least one more frame
+            return; // the old scene runs at least one more frame
         }
         if (!async_job_->report().ok()) {
             failure_ = std::make_unique<LoadReport>(async_job_->report());
-            Log::error("Scene '" + async_op_->scene_name() + "' was refused:\n" + async_job_->report().text());
+            Log::error("Scene '" + async_op_->scene_name() + "' was refused:\n" +
+                       async_job_->report().text());
             if (async_op_) {
                 async_op_->failed_ = true;
                 async_op_->done_ = true;
@@ -203,9 +213,13 @@ void SceneManager::end_of_frame() {
     }
 }
 
-void SceneManager::add_listener(EngineSystem* system) { listeners_.push_back(system); }
+void SceneManager::add_listener(EngineSystem* system) {
+    listeners_.push_back(system);
+}
 
-void SceneManager::remove_listener(EngineSystem* system) { std::erase(listeners_, system); }
+void SceneManager::remove_listener(EngineSystem* system) {
+    std::erase(listeners_, system);
+}
 
 void SceneManager::unload() {
     if (!active_) return;
@@ -217,8 +231,7 @@ void SceneManager::unload() {
 void SceneManager::reset() {
     unload();
     names_.clear();
-    pending_.clear();
-    pending_set_ = false;
+    pending_.reset();
     async_job_.reset();
     async_op_.reset();
     failure_.reset();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,7 @@
 class EngineSystem;
 
 class SceneManager {
-public:
+  public:
     /// Reads <root>/scenes/index.json (the numbered scene list). False with problems in `report`.
     static bool set_content_root(const std::filesystem::path& root, LoadReport& report);
     static int scene_count() { return static_cast<int>(names_.size()); }
@@ -62,7 +63,7 @@ public:
     /// Back to no scene, no list, no requests (tests).
     static void reset();
 
-private:
+  private:
     static std::string resolve_name(std::string_view name_or_number, bool& ok);
     static std::filesystem::path file_of(std::string_view name);
     static void activate(std::unique_ptr<Scene> scene);
@@ -71,8 +72,7 @@ private:
     static inline std::filesystem::path root_;
     static inline std::vector<std::string> names_;
     static inline std::unique_ptr<Scene> active_;
-    static inline std::string pending_;
-    static inline bool pending_set_ = false;
+    static inline std::optional<std::string> pending_; // a load requested for the end of the frame
     static inline std::unique_ptr<SceneLoader> async_job_;
     static inline std::shared_ptr<AsyncLoad> async_op_;
     static inline std::unique_ptr<LoadReport> failure_;

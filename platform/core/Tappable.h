@@ -2,7 +2,7 @@
 #pragma once
 
 class Tappable {
-public:
+  public:
     virtual ~Tappable() = default;
     /// Acts as a finger tap (press and release). False when the button does not take taps now
     /// (not tappable, hidden, disabled).

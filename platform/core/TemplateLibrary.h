@@ -14,7 +14,7 @@ class GameObject;
 class Scene;
 
 class TemplateLibrary {
-public:
+  public:
     /// The template's root object, loading it on first use; null (problems in `report`) when the
     /// file is missing or broken.
     static GameObject* get(const std::string& name, LoadReport& report);
@@ -25,7 +25,7 @@ public:
     /// Forgets every template (tests; content reload). Handles to them go stale.
     static void clear();
 
-private:
+  private:
     static inline std::unique_ptr<Scene> store_;
     static inline std::map<std::string, GameObject*, std::less<>> loaded_;
     static inline std::set<std::string, std::less<>> loading_;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class Time {
-public:
+  public:
     /// Game time at the start of this frame (inside a physics step: the step's time), seconds.
     static double time() { return in_fixed_ ? fixed_time_ : time_; }
     /// Scaled duration of this frame; inside a physics step, the step (0.02 s).
@@ -24,7 +24,7 @@ public:
     /// Back to the start state (tests, engine start).
     static void reset();
 
-private:
+  private:
     friend class Engine;
     static inline double time_ = 0.0;
     static inline double fixed_time_ = 0.0;

@@ -50,9 +50,13 @@ void Transform::set_local_scale(Vec3 s) {
     mark_dirty();
 }
 
-Vec3 Transform::local_euler_angles() const { return math::to_euler(local_rotation_); }
+Vec3 Transform::local_euler_angles() const {
+    return math::to_euler(local_rotation_);
+}
 
-void Transform::set_local_euler_angles(Vec3 degrees) { set_local_rotation(math::euler(degrees)); }
+void Transform::set_local_euler_angles(Vec3 degrees) {
+    set_local_rotation(math::euler(degrees));
+}
 
 Vec3 Transform::position() const {
     update_world();
@@ -80,9 +84,13 @@ void Transform::set_rotation(Quat q) {
     }
 }
 
-Vec3 Transform::euler_angles() const { return math::to_euler(rotation()); }
+Vec3 Transform::euler_angles() const {
+    return math::to_euler(rotation());
+}
 
-void Transform::set_euler_angles(Vec3 degrees) { set_rotation(math::euler(degrees)); }
+void Transform::set_euler_angles(Vec3 degrees) {
+    set_rotation(math::euler(degrees));
+}
 
 void Transform::set_position_and_rotation(Vec3 p, Quat q) {
     set_position(p);
@@ -132,7 +140,7 @@ void Transform::detach_from_parent() {
 
 void Transform::set_parent(Transform* new_parent, bool keep_world) {
     if (new_parent == parent_) return;
-    if (new_parent && (new_parent == this || new_parent->is_child_of(*this))) return;  // would be a cycle
+    if (new_parent && (new_parent == this || new_parent->is_child_of(*this))) return; // would be a cycle
     const Vec3 world_pos = position();
     const Quat world_rot = rotation();
     const Vec3 world_scale = lossy_scale();
@@ -179,20 +187,25 @@ void Transform::set_sibling_index(std::size_t index) {
     s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);
 }
 
-void Transform::set_as_last_sibling() { set_sibling_index(static_cast<std::size_t>(-1)); }
+void Transform::set_as_last_sibling() {
+    set_sibling_index(static_cast<std::size_t>(-1));
+}
 
-Vec3 Transform::transform_point(Vec3 local_point) const { return Vec3(local_to_world() * Vec4(local_point, 1.0f)); }
+Vec3 Transform::transform_point(Vec3 local_point) const {
+    return Vec3(local_to_world() * Vec4(local_point, 1.0f));
+}
 
 Vec3 Transform::inverse_transform_point(Vec3 world_point) const {
     return Vec3(glm::inverse(local_to_world()) * Vec4(world_point, 1.0f));
 }
 
-Vec3 Transform::transform_vector(Vec3 local_vec) const { return Vec3(local_to_world() * Vec4(local_vec, 0.0f)); }
+Vec3 Transform::transform_vector(Vec3 local_vec) const {
+    return Vec3(local_to_world() * Vec4(local_vec, 0.0f));
+}
 
 Vec3 Transform::inverse_transform_vector(Vec3 world_vec) const {
     return Vec3(glm::inverse(local_to_world()) * Vec4(world_vec, 0.0f));
 }
-
 
 Transform* Transform::find(std::string_view path) const {
     const Transform* t = this;

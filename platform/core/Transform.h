@@ -12,7 +12,7 @@ class GameObject;
 enum class Space { Self, World };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -48,7 +48,9 @@ public:
     Vec3 up() const { return rotation() * math::k_up; }
     /// Turns so that forward points at `target`, with up as close to `world_up` as possible.
     void look_at(Vec3 target, Vec3 world_up = math::k_up);
-    void look_at(const Transform& target, Vec3 world_up = math::k_up) { look_at(target.position(), world_up); }
+    void look_at(const Transform& target, Vec3 world_up = math::k_up) {
+        look_at(target.position(), world_up);
+    }
     void rotate(Vec3 euler_degrees, Space space = Space::Self);
     void rotate(Vec3 axis, float degrees, Space space = Space::Self);
     void translate(Vec3 offset, Space space = Space::Self);
@@ -84,7 +86,7 @@ public:
     /// Grows whenever this transform's world pose may have changed (own or an ancestor's change).
     std::uint64_t pose_version() const { return version_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void mark_dirty();

@@ -3,15 +3,15 @@
 #include "platform/app/Log.h"
 
 #include <algorithm>
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 
 namespace {
 std::map<std::string, TypeInfo*, std::less<>>& by_name() {
     static std::map<std::string, TypeInfo*, std::less<>> names;
     return names;
 }
-}  // namespace
+} // namespace
 
 std::map<std::type_index, std::unique_ptr<TypeInfo>>& TypeRegistry::by_type() {
     static std::map<std::type_index, std::unique_ptr<TypeInfo>> types;
@@ -31,7 +31,8 @@ const TypeInfo* TypeRegistry::find(std::string_view name) {
 std::vector<const TypeInfo*> TypeRegistry::all() {
     std::vector<const TypeInfo*> out;
     for (const auto& [name, info] : by_name()) out.push_back(info);
-    std::sort(out.begin(), out.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->order < b->order; });
+    std::sort(out.begin(), out.end(),
+              [](const TypeInfo* a, const TypeInfo* b) { return a->order < b->order; });
     return out;
 }
 

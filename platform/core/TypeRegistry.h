@@ -15,12 +15,11 @@
 class Component;
 
 class TypeRegistry {
-public:
+  public:
     /// Registers T (once; later calls return the same entry). The name is the class name, or
     /// T::k_type_name when the type declares one. T::describe(Describe<T>&) lists its fields and
     /// methods; a type with a registered base type (T::Base) inherits the base's table first.
-    template <class T>
-    static TypeInfo& add() {
+    template <class T> static TypeInfo& add() {
         auto& types = by_type();
         auto it = types.find(std::type_index(typeid(T)));
         if (it != types.end()) return *it->second;
@@ -42,7 +41,7 @@ public:
                 ref.methods = base.methods;
             }
         }
-        if constexpr (requires(Describe<T>& d) { T::describe(d); }) {
+        if constexpr (requires(Describe<T> & d) { T::describe(d); }) {
             Describe<T> d(ref);
             T::describe(d);
         }
@@ -51,8 +50,7 @@ public:
         return ref;
     }
     /// The entry of T, registering it on first use.
-    template <class T>
-    static const TypeInfo& info() {
+    template <class T> static const TypeInfo& info() {
         static const TypeInfo& entry = add<T>();
         return entry;
     }
@@ -60,7 +58,7 @@ public:
     /// All registered types in registration order.
     static std::vector<const TypeInfo*> all();
 
-private:
+  private:
     static std::map<std::type_index, std::unique_ptr<TypeInfo>>& by_type();
     static void register_name(TypeInfo& info);
     static std::string demangle(const char* mangled);

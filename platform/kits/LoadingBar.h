@@ -7,7 +7,7 @@
 #include "platform/ui/Label.h"
 
 class LoadingBar : public Behaviour<LoadingBar> {
-public:
+  public:
     /// The bar; its fill amount follows the load's progress, 0..1.
     Ref<Image> bar;
     /// Optional: shows "LOADING 45%".
@@ -20,6 +20,7 @@ public:
     void on_enable() override;
     void update() override;
 
-private:
+  private:
     void show(float progress);
+    int shown_percent_ = -1;
 };

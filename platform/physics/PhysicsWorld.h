@@ -130,6 +130,8 @@ class PhysicsWorld : public SceneExtension {
     void drop_pairs_of(Collider& c);
     /// Sets the proxy's layer bit and mask (mask_override >= 0 replaces the matrix row).
     void update_filter(btCollisionObject& obj, int layer, int mask_override);
+    /// The filter and hit normal every ray query's result callback shares.
+    struct FilteredRay;
     Collider* collider_of(const btCollisionObject* obj, int child_index) const;
     bool accepts(const Collider* c, std::uint32_t layer_mask, QueryTriggerInteraction triggers) const;
 

@@ -183,34 +183,44 @@ void ray_test(btCollisionWorld& world, const btVector3& from, const btVector3& t
 }
 } // namespace
 
+struct PhysicsWorld::FilteredRay : btCollisionWorld::RayResultCallback {
+    FilteredRay(const PhysicsWorld& world, std::uint32_t layer_mask, QueryTriggerInteraction triggers)
+        : w(&world), mask(layer_mask), trig(triggers) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return query_needs(proxy, mask); }
+    /// The collider a result belongs to, or null when the layer mask or trigger option refuses it.
+    Collider* accepted(const btCollisionWorld::LocalRayResult& r) const {
+        Collider* c = w->collider_of(r.m_collisionObject, child_of(r.m_localShapeInfo));
+        return w->accepts(c, mask, trig) ? c : nullptr;
+    }
+    static btVector3 world_normal(const btCollisionWorld::LocalRayResult& r, bool normal_in_world) {
+        return normal_in_world ? r.m_hitNormalLocal
+                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    }
+    const PhysicsWorld* w;
+    std::uint32_t mask;
+    QueryTriggerInteraction trig;
+};
+
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance,
                            std::uint32_t layer_mask, QueryTriggerInteraction triggers) {
     sync_structure();
     const Vec3 dir = math::safe_normalize(direction);
     if (dir == Vec3(0.0f) || !(max_distance > 0.0f)) return false;
     const float length = std::min(max_distance, k_max_query_distance);
-    struct Closest : btCollisionWorld::RayResultCallback {
-        bool needsCollision(btBroadphaseProxy* proxy) const override { return query_needs(proxy, mask); }
-        const PhysicsWorld* w;
-        std::uint32_t mask;
-        QueryTriggerInteraction trig;
+    struct Closest : FilteredRay {
+        using FilteredRay::FilteredRay;
         Collider* best = nullptr;
         btVector3 normal;
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-            Collider* c = w->collider_of(r.m_collisionObject, child_of(r.m_localShapeInfo));
-            if (!w->accepts(c, mask, trig)) return m_closestHitFraction;
+            Collider* c = accepted(r);
+            if (!c) return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
             best = c;
-            normal = normal_in_world
-                         ? r.m_hitNormalLocal
-                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            normal = world_normal(r, normal_in_world);
             return r.m_hitFraction;
         }
-    } cb;
-    cb.w = this;
-    cb.mask = layer_mask;
-    cb.trig = triggers;
+    } cb(*this, layer_mask, triggers);
     const btVector3 from = bt(origin);
     const btVector3 to = bt(origin + dir * length);
     ray_test(*world_, from, to, cb);
@@ -231,21 +241,16 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
     const Vec3 dir = math::safe_normalize(direction);
     if (dir == Vec3(0.0f) || !(max_distance > 0.0f)) return out;
     const float length = std::min(max_distance, k_max_query_distance);
-    struct All : btCollisionWorld::RayResultCallback {
-        bool needsCollision(btBroadphaseProxy* proxy) const override { return query_needs(proxy, mask); }
-        const PhysicsWorld* w;
-        std::uint32_t mask;
-        QueryTriggerInteraction trig;
+    struct All : FilteredRay {
+        using FilteredRay::FilteredRay;
         Vec3 origin, dir;
         float length;
         std::vector<RaycastHit>* out;
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-            Collider* c = w->collider_of(r.m_collisionObject, child_of(r.m_localShapeInfo));
-            if (!w->accepts(c, mask, trig)) return m_closestHitFraction;
+            Collider* c = accepted(r);
+            if (!c) return m_closestHitFraction;
             const float d = r.m_hitFraction * length;
-            const btVector3 n =
-                normal_in_world ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            const btVector3 n = world_normal(r, normal_in_world);
             for (RaycastHit& h : *out) {
                 if (h.collider == c) {
                     if (d < h.distance)
@@ -256,10 +261,7 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
             out->push_back({origin + dir * d, math::safe_normalize(glm_of(n)), d, c, c->attached_});
             return m_closestHitFraction;
         }
-    } cb;
-    cb.w = this;
-    cb.mask = layer_mask;
-    cb.trig = triggers;
+    } cb(*this, layer_mask, triggers);
     cb.origin = origin;
     cb.dir = dir;
     cb.length = length;

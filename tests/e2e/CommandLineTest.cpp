@@ -1,5 +1,5 @@
 // The executable's contract: arguments, exit codes, and bad content refused with a report.
-#include "tests/e2e/RunGame.h"
+#include "tests/support/RunGame.h"
 
 #include <gtest/gtest.h>
 

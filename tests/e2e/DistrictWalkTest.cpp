@@ -1,5 +1,5 @@
 // The hero's walk through its district, headless, as the scripted play the hero tests describe.
-#include "tests/e2e/RunGame.h"
+#include "tests/support/RunGame.h"
 
 #include <gtest/gtest.h>
 

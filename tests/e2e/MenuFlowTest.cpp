@@ -1,6 +1,6 @@
 // A player's first session through the real executable and content: privacy, play, a level.
 #include "platform/prefs/PrefStore.h"
-#include "tests/e2e/RunGame.h"
+#include "tests/support/RunGame.h"
 
 #include <gtest/gtest.h>
 

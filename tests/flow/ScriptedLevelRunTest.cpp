@@ -3,6 +3,8 @@
 #include "flow/Progress.h"
 #include "platform/app/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "tests/support/RunGame.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,30 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-class Scratch {
-  public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "mh-flow-e2e-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 /// The shipped content, with a test button in the gameplay scene that destroys an enemy per tap
 /// and a goal of two.
 fs::path content_with_test_aid(const fs::path& root) {
@@ -55,7 +33,7 @@ fs::path content_with_test_aid(const fs::path& root) {
         if (entry.path().filename() != "Gameplay 1.json")
             fs::create_symlink(entry.path(), content / "scenes" / entry.path().filename());
     }
-    nlohmann::json scene = nlohmann::json::parse(read_text(shipped / "scenes" / "Gameplay 1.json"));
+    nlohmann::json scene = nlohmann::json::parse(read_bytes(shipped / "scenes" / "Gameplay 1.json"));
     scene["objects"].push_back(nlohmann::json::parse(
         R"({"name": "TestAid", "id": "aid", "components": [{"type": "GoalTestAid", "goal": 2}]})"));
     for (auto& o : scene["objects"]) {
@@ -69,19 +47,12 @@ fs::path content_with_test_aid(const fs::path& root) {
     return content;
 }
 
-int run_game(const std::string& args, const fs::path& output) {
-    const std::string command =
-        std::string("\"") + MH_GAME_EXE + "\" --headless " + args + " > \"" + output.string() + "\" 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 } // namespace
 
 TEST(ScriptedLevelRun, StartPauseResumeWinNext) {
-    Scratch scratch;
+    TempDir scratch;
     const fs::path data = scratch.path() / "data";
     const fs::path content = content_with_test_aid(scratch.path());
-    const std::string where = "--data-dir \"" + data.string() + "\" --assets \"" + content.string() + "\"";
 
     Log::set_echo(false);
     fs::create_directories(data);
@@ -99,11 +70,9 @@ TEST(ScriptedLevelRun, StartPauseResumeWinNext) {
                              "+0.1 tap SuccessNext\n"
                              "+0.2 expect-scene \"Gameplay 1\"\n"
                              "+1.0 quit\n";
-    const fs::path output = scratch.path() / "output.txt";
-    ASSERT_EQ(
-        run_game(where + " --scene \"Gameplay 1\" --seconds 60 --script \"" + script.string() + "\"", output),
-        0)
-        << read_text(output);
+    const GameRun run = run_game({"--headless", "--data-dir", data.string(), "--assets", content.string(),
+                                  "--scene", "Gameplay 1", "--seconds", "60", "--script", script.string()});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
 
     ASSERT_TRUE(Prefs::open(data));
     EXPECT_EQ(Prefs::get_int(Progress::k_open_levels), 3) << "winning the highest open level opens the next";
@@ -113,7 +82,7 @@ TEST(ScriptedLevelRun, StartPauseResumeWinNext) {
 
     // The log holds the run's steps in order, the Cash line written when the dialog opened.
     std::vector<std::string> lines;
-    std::istringstream log(read_text(data / "monsterhero.log"));
+    std::istringstream log(read_bytes(data / "monsterhero.log"));
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     const std::vector<std::string> want = {"tap PlayButton",   "tap PauseButton",
                                            "tap PausedResume", "tap TestKill",
@@ -125,7 +94,7 @@ TEST(ScriptedLevelRun, StartPauseResumeWinNext) {
         const std::string text = exact ? w.substr(1) : w;
         while (at < lines.size() && !(exact ? lines[at] == text : lines[at].ends_with(text))) ++at;
         ASSERT_LT(at, lines.size()) << "missing, or out of order: " << text << "\n"
-                                    << read_text(data / "monsterhero.log");
+                                    << read_bytes(data / "monsterhero.log");
         ++at;
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Screen.h"
 #include "platform/input/VirtualInput.h"
+#include "tests/input/SdlEvents.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,41 +16,7 @@
 #include <memory>
 
 namespace {
-
-SDL_Event key(SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = code;
-    return e;
-}
-
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    return e;
-}
-
-SDL_Event mouse_from_touch(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.which = SDL_TOUCH_MOUSEID;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event pad_axis(SDL_GameControllerAxis axis, Sint16 value) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.which = 7;
-    e.caxis.axis = static_cast<Uint8>(axis);
-    e.caxis.value = value;
-    return e;
-}
+using namespace sdl_events;
 
 class InputSystemTest : public ::testing::Test {
   protected:
@@ -165,7 +132,7 @@ TEST_F(InputSystemTest, PadStickHasADeadZoneAndUpIsPositive) {
         float vertical;
     };
     for (const Case& c : {Case{-32767, 1.0f}, Case{32767, -1.0f}, Case{3000, 0.0f}, Case{-19660, 0.5f}}) {
-        input->handle_event(pad_axis(SDL_CONTROLLER_AXIS_LEFTY, c.value));
+        input->handle_event(pad_axis(SDL_CONTROLLER_AXIS_LEFTY, c.value, 7));
         engine.frame(1.0f / 60.0f);
         EXPECT_NEAR(VirtualInput::axis("Vertical"), c.vertical, 1e-3f) << c.value;
     }
@@ -177,7 +144,7 @@ TEST_F(InputSystemTest, UnpluggingAPadLetsGoOfWhatItHeld) {
     a.cbutton.which = 7;
     a.cbutton.button = SDL_CONTROLLER_BUTTON_A;
     input->handle_event(a);
-    input->handle_event(pad_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767));
+    input->handle_event(pad_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767, 7));
     engine.frame(1.0f / 60.0f);
     EXPECT_TRUE(VirtualInput::button("Jump"));
     EXPECT_FLOAT_EQ(VirtualInput::axis("Horizontal"), 1.0f);

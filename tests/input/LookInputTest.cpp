@@ -8,6 +8,7 @@
 #include "platform/input/PointerLook.h"
 #include "platform/input/Screen.h"
 #include "platform/input/VirtualInput.h"
+#include "tests/input/SdlEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -16,50 +17,11 @@
 #include <memory>
 
 namespace {
+using namespace sdl_events;
 
 constexpr float k_dt = 1.0f / 60.0f;
 
-SDL_Event mouse_button(Uint32 type, Uint8 button, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.which = which;
-    e.button.button = button;
-    e.button.x = 500;
-    e.button.y = 250;
-    return e;
-}
-
-SDL_Event mouse_motion(int dx, int dy, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.which = which;
-    e.motion.x = 500 + dx;
-    e.motion.y = 250 + dy;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    return e;
-}
-
 /// A finger event; x, y and the motion dx, dy are fractions of the screen.
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, float dx = 0.0f, float dy = 0.0f) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    e.tfinger.dx = dx;
-    e.tfinger.dy = dy;
-    return e;
-}
-
-SDL_Event pad_axis(SDL_GameControllerAxis axis, Sint16 value) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.which = 3;
-    e.caxis.axis = static_cast<Uint8>(axis);
-    e.caxis.value = value;
-    return e;
-}
 
 Vec2 look() {
     return Vec2(VirtualInput::axis("Mouse X"), VirtualInput::axis("Mouse Y"));
@@ -216,9 +178,9 @@ TEST_F(LookInputTest, TheRightStickLooks) {
         {SDL_CONTROLLER_AXIS_RIGHTY, -32767, Vec2(0.0f, 1.0f)}, // pushed up looks up
     };
     for (const Case& c : cases) {
-        input->handle_event(pad_axis(SDL_CONTROLLER_AXIS_RIGHTX, 0));
-        input->handle_event(pad_axis(SDL_CONTROLLER_AXIS_RIGHTY, 0));
-        input->handle_event(pad_axis(c.axis, c.value));
+        input->handle_event(pad_axis(SDL_CONTROLLER_AXIS_RIGHTX, 0, 3));
+        input->handle_event(pad_axis(SDL_CONTROLLER_AXIS_RIGHTY, 0, 3));
+        input->handle_event(pad_axis(c.axis, c.value, 3));
         engine.frame(k_dt);
         EXPECT_NEAR(look().x, c.expected.x, 1e-4f) << c.axis << " " << c.value;
         EXPECT_NEAR(look().y, c.expected.y, 1e-4f) << c.axis << " " << c.value;

@@ -1,4 +1,4 @@
-#include "tests/e2e/RunGame.h"
+#include "tests/support/RunGame.h"
 
 #include <fstream>
 #include <sys/wait.h>
