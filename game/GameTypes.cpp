@@ -12,6 +12,7 @@
 #include "menus/MainMenu.h"
 #include "menus/MissionOneSelection.h"
 #include "menus/privacypolicy.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/TypeRegistry.h"
 
 void register_game_types() {
@@ -30,6 +31,31 @@ void register_game_types() {
     TypeRegistry::add<MissionOneSelection>();
     // Advertising.
     TypeRegistry::add<AdScript>();
+    register_game_statics();
+}
+
+// Every static of the game that outlives a scene, once, by the name scripts and checks use.
+// Their values now are the values of a fresh process: StaticRegistry::reset_all() restores them.
+void register_game_statics() {
+    StaticRegistry::add("GlobalScripts.mainmenu_checkbt", &GlobalScripts::mainmenu_checkbt);
+    StaticRegistry::add("GlobalScripts.gameState", &GlobalScripts::gameState);
+    StaticRegistry::add("GlobalScripts.damage_player", &GlobalScripts::damage_player);
+    StaticRegistry::add("GlobalScripts.HeadShot", &GlobalScripts::HeadShot);
+    StaticRegistry::add("GlobalScripts.DimndCount", &GlobalScripts::DimndCount);
+    StaticRegistry::add("GlobalScripts.CurrLevelIndex", &GlobalScripts::CurrLevelIndex);
+    StaticRegistry::add("GlobalScripts.currIndex", &GlobalScripts::currIndex);
+    StaticRegistry::add("GamePlay.EnemyCount", &GamePlay::EnemyCount);
+    StaticRegistry::add("GamePlay.TotalEnemies", &GamePlay::TotalEnemies);
+    StaticRegistry::add("GameManager.instance", &GameManager::instance);
+    StaticRegistry::add("GameDialogs.instance", &GameDialogs::instance);
+    StaticRegistry::add("GameDialogs.isGameOver", &GameDialogs::isGameOver);
+    StaticRegistry::add("GameDialogs.rateusflag", &GameDialogs::rateusflag);
+    StaticRegistry::add("GameDialogs.ads", &GameDialogs::ads);
+    StaticRegistry::add("MainMenu.ads", &MainMenu::ads);
+    StaticRegistry::add("MainMenu.mainmenufirst", &MainMenu::mainmenufirst);
+    StaticRegistry::add("MainMenu.adsalternative", &MainMenu::adsalternative);
+    StaticRegistry::add("AdScript.adScript", &AdScript::adScript);
+    StaticRegistry::add("AdScript.isAd", &AdScript::isAd);
 }
 
 void set_start_level_index(int index) {

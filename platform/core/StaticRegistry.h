@@ -1,0 +1,87 @@
+// The game's and the engine's static state by name ("GamePlay.EnemyCount"): read and written as
+// JSON by scripted play and checksums, and put back to its start values between tests.
+//
+//     StaticRegistry::add("GamePlay.EnemyCount", &GamePlay::EnemyCount);
+//     StaticRegistry::add_reset("GameManager.instance", [] { GameManager::instance.reset(); });
+#pragma once
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+class StaticRegistry {
+  public:
+    struct Entry {
+        std::string name;
+        /// The current value as JSON (null for a static with no value view).
+        std::function<nlohmann::json()> get;
+        /// Writes a value; false (nothing written) when the JSON does not fit the static's type.
+        std::function<bool(const nlohmann::json&)> set;
+        /// Puts the start value back.
+        std::function<void()> reset;
+    };
+
+    /// A plain static (bool, integer, float, enum as its integer, or a handle). Its value at the
+    /// first registration is its start value; registering the same name again changes nothing,
+    /// so a registration repeated after play has changed the value keeps the true start value.
+    template <class V> static void add(std::string name, V* address) {
+        Entry e;
+        e.name = std::move(name);
+        const V start = *address;
+        e.reset = [address, start] { *address = start; };
+        if constexpr (std::is_same_v<V, bool>) {
+            e.get = [address] { return nlohmann::json(*address); };
+            e.set = [address](const nlohmann::json& j) {
+                if (!j.is_boolean()) return false;
+                *address = j.get<bool>();
+                return true;
+            };
+        } else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>) {
+            e.get = [address] { return nlohmann::json(static_cast<long long>(*address)); };
+            e.set = [address](const nlohmann::json& j) {
+                if (!j.is_number_integer()) return false;
+                *address = static_cast<V>(j.get<long long>());
+                return true;
+            };
+        } else if constexpr (std::is_floating_point_v<V>) {
+            e.get = [address] { return nlohmann::json(static_cast<double>(*address)); };
+            e.set = [address](const nlohmann::json& j) {
+                if (!j.is_number()) return false;
+                *address = static_cast<V>(j.get<double>());
+                return true;
+            };
+        } else {
+            // A handle: shown as the target's object path, not writable by value.
+            e.get = [address]() -> nlohmann::json {
+                auto* target = address->try_get();
+                if (!target) return nullptr;
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*target)>, GameObject>)
+                    return target->path();
+                else
+                    return target->game_object().path();
+            };
+            e.set = [](const nlohmann::json&) { return false; };
+        }
+        put(std::move(e));
+    }
+
+    /// A static that is only reset (engine bookkeeping, caches).
+    static void add_reset(std::string name, std::function<void()> reset);
+
+    static const Entry* find(std::string_view name);
+    /// In registration order.
+    static const std::vector<Entry>& entries();
+    /// Every registered static back to its start value.
+    static void reset_all();
+
+  private:
+    static void put(Entry e);
+    static std::vector<Entry>& table();
+};
