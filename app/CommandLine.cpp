@@ -25,7 +25,9 @@ const char* CommandLine::usage() {
            "  --seed N            seed of the random source (default 1)\n"
            "  --script FILE       drive the game from a script (see docs/scripting.md)\n"
            "  --screenshot FILE   write a PNG of the last frame when the run ends\n"
-           "  --window WxH        window size (default 1280x720)\n"
+           "  --window WxH        window size (default: the last one, first 1280x720)\n"
+           "  --fullscreen        start in fullscreen (kept for later runs)\n"
+           "  --windowed          start in a window (kept for later runs)\n"
            "  --help, --version\n";
 }
 
@@ -43,6 +45,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         std::string v;
         if (a == "--headless") {
             headless = true;
+        } else if (a == "--fullscreen" || a == "--windowed") {
+            fullscreen = a == "--fullscreen";
         } else if (a == "--gles") {
             gles = true;
         } else if (a == "--help" || a == "-h") {
@@ -102,6 +106,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             }
             window_width = w;
             window_height = h;
+            window_size_given = true;
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             screenshot = v;

@@ -22,6 +22,8 @@ struct CommandLine {
     std::optional<std::string> screenshot;
     int window_width = 1280; // window size in screen points
     int window_height = 720;
+    bool window_size_given = false; // --window was given (else the remembered size is used)
+    std::optional<bool> fullscreen; // --fullscreen / --windowed; else the settings decide
 
     /// Parses argv; false with `error` set for an unknown or malformed argument.
     bool parse(const std::vector<std::string>& args, std::string& error);

@@ -17,8 +17,10 @@
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -41,13 +43,47 @@ GameApp::~GameApp() {
 std::unique_ptr<Renderer> GameApp::open_window() {
     Renderer::Options options;
     options.window.gles = options_.gles;
+    // The window opens as the player last left it, unless the command line says otherwise; a
+    // --fullscreen or --windowed choice is kept for later runs, like the settings screen's.
     options.window.width = options_.window_width;
     options.window.height = options_.window_height;
+    if (!options_.window_size_given) {
+        options.window.width = std::clamp(Settings::get_int("/video/window/width", 1280), 160, 16384);
+        options.window.height = std::clamp(Settings::get_int("/video/window/height", 720), 120, 16384);
+        options.window.placed = Settings::get_bool("/video/window/placed");
+        options.window.x = Settings::get_int("/video/window/x");
+        options.window.y = Settings::get_int("/video/window/y");
+    }
+    if (options_.fullscreen) {
+        Settings::set("/video/fullscreen", *options_.fullscreen);
+        Settings::save();
+    }
+    options.window.fullscreen = Settings::get_bool("/video/fullscreen");
+    options.window.vsync = Settings::get_bool("/video/vsync", true);
     std::string error;
     std::unique_ptr<Renderer> renderer = Renderer::create(options, error);
     // Without a display (or a driver) the game says so and runs headless.
     if (!renderer) Log::info("No display found (" + error + "): running headless.");
     return renderer;
+}
+
+void GameApp::remember_window() {
+    Renderer* renderer = Renderer::current();
+    if (!renderer || options_.window_size_given) return;
+    const Window::Placement& p = renderer->window().placement();
+    if (p.width <= 0 || p.height <= 0) return;
+    const bool changed = Settings::get_int("/video/window/width") != p.width ||
+                         Settings::get_int("/video/window/height") != p.height ||
+                         Settings::get_int("/video/window/x") != p.x ||
+                         Settings::get_int("/video/window/y") != p.y ||
+                         !Settings::get_bool("/video/window/placed");
+    if (!changed) return;
+    Settings::set("/video/window/width", p.width);
+    Settings::set("/video/window/height", p.height);
+    Settings::set("/video/window/x", p.x);
+    Settings::set("/video/window/y", p.y);
+    Settings::set("/video/window/placed", true);
+    Settings::save();
 }
 
 bool GameApp::set_up(int& exit_code) {
@@ -80,6 +116,9 @@ bool GameApp::set_up(int& exit_code) {
     engine_ = std::make_unique<Engine>();
     std::unique_ptr<Renderer> renderer = options_.headless ? nullptr : open_window();
     windowed_ = renderer != nullptr;
+    // A phone may end the app in the background: keep the window's place then too (progress
+    // and settings are on disk as soon as they change).
+    App::add_background_listener([this] { remember_window(); });
     // Order matters: devices first, then scripted input (which must not be overwritten by the
     // devices), then the services that react to input, the renderer, and the UI drawn over it.
     engine_->add_system(std::make_unique<InputSystem>(windowed_));
@@ -152,6 +191,7 @@ int GameApp::run() {
             Log::warning("no window in this run: no screenshot taken");
         }
     }
+    remember_window();
     engine_->shutdown();
     Log::info("monsterhero ended after " + std::to_string(frames) + " frames");
     if (exit_code != 0) return exit_code;

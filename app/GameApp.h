@@ -20,6 +20,8 @@ class GameApp {
     bool set_up(int& exit_code);
     std::unique_ptr<Renderer> open_window();
     bool budget_spent(long long frames_done) const;
+    /// Keeps the window's size and place in the settings for the next run.
+    void remember_window();
 
     CommandLine options_;
     std::unique_ptr<Engine> engine_;

@@ -155,7 +155,15 @@ void InputSystem::handle_event(const SDL_Event& e) {
         }
         return;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            release_all();
+            App::notify_focus_lost();
+        }
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        // Phones: the app is leaving the screen and may be ended there.
+        release_all();
+        App::notify_background();
         break;
     case SDL_QUIT:
         App::request_quit();
