@@ -12,6 +12,7 @@
 #include "menus/MainMenu.h"
 #include "menus/MissionOneSelection.h"
 #include "menus/privacypolicy.h"
+#include "menus/SettingsMenu.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -28,6 +29,7 @@ void register_game_types() {
     // Menus.
     TypeRegistry::add<MainMenu>();
     TypeRegistry::add<privacypolicy>();
+    TypeRegistry::add<SettingsMenu>();
     TypeRegistry::add<MissionOneSelection>();
     // Advertising.
     TypeRegistry::add<AdScript>();

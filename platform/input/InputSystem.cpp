@@ -50,8 +50,14 @@ void InputSystem::load_bindings_from_settings() {
 }
 
 void InputSystem::load_look_from_settings() {
-    mouse_look_sensitivity = Settings::get_float("/look/mouse_sensitivity", mouse_look_sensitivity);
-    touch_look_sensitivity = Settings::get_float("/look/touch_sensitivity", touch_look_sensitivity);
+    const float player = std::clamp(Settings::get_float("/look/sensitivity", 1.0f), 0.05f, 10.0f);
+    mouse_look_sensitivity = Settings::get_float("/look/mouse_sensitivity", 1.0f) * player;
+    touch_look_sensitivity = Settings::get_float("/look/touch_sensitivity", 1.5f) * player;
+}
+
+void InputSystem::capture_next(CaptureDevice device) {
+    capturing_ = device;
+    captured_.reset();
 }
 
 void InputSystem::add_event_listener(std::function<void(const SDL_Event&)> listener) {
@@ -178,6 +184,12 @@ void InputSystem::key_event(const SDL_KeyboardEvent& key, bool down) {
     const SDL_Scancode code = key.keysym.scancode;
     if (code <= SDL_SCANCODE_UNKNOWN || code >= SDL_NUM_SCANCODES) return;
     const bool was = keys_[code];
+    if (down && !was && capturing_ == CaptureDevice::Keyboard) {
+        // Caught for rebinding: the press does not play (its release then changes nothing).
+        capturing_.reset();
+        if (code != SDL_SCANCODE_ESCAPE && code != SDL_SCANCODE_AC_BACK) captured_ = SDL_GetScancodeName(code);
+        return;
+    }
     keys_[code] = down;
     if (was != down) VirtualInput::set_key(SDL_GetScancodeName(code), down);
     if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK) {
@@ -214,6 +226,12 @@ void InputSystem::pad_button_event(int instance, int button, bool down) {
     if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return;
     Pad& pad = pads_[instance];
     const bool was = pad.buttons[static_cast<std::size_t>(button)];
+    if (down && !was && capturing_ == CaptureDevice::Gamepad) {
+        capturing_.reset();
+        if (button != SDL_CONTROLLER_BUTTON_BACK)
+            captured_ = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+        return;
+    }
     pad.buttons[static_cast<std::size_t>(button)] = down;
     if (was == down) return;
     if (button == SDL_CONTROLLER_BUTTON_BACK) {
