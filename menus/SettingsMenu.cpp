@@ -34,7 +34,7 @@ GameObject* child_named(GameObject& parent, std::string_view name) {
     return t ? &t->game_object() : nullptr;
 }
 
-/// "Space / Left Shift", or "none".
+/// "Space", "Left Shift +1" (the first of several), or "none".
 std::string names_at(const std::string& pointer) {
     const json* value = nullptr;
     try {
@@ -42,15 +42,16 @@ std::string names_at(const std::string& pointer) {
         if (Settings::all().contains(at)) value = &Settings::all().at(at);
     } catch (const json::exception&) {
     }
-    std::string text;
+    std::vector<std::string> names;
     if (value && value->is_array()) {
         for (const json& n : *value) {
-            if (!n.is_string()) continue;
-            if (!text.empty()) text += " / ";
-            text += n.get<std::string>();
+            if (n.is_string()) names.push_back(n.get<std::string>());
         }
     }
-    return text.empty() ? "none" : text;
+    if (names.empty()) return "none";
+    // Two short names fit a binding's button; more are summed up.
+    if (names.size() == 2 && names[0].size() + names[1].size() <= 10) return names[0] + " / " + names[1];
+    return names.size() == 1 ? names[0] : names[0] + " +" + std::to_string(names.size() - 1);
 }
 
 std::string percent(float v) {

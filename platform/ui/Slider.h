@@ -5,6 +5,7 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandler.h"
+#include "platform/ui/UiRect.h"
 
 #include <string>
 
@@ -47,4 +48,5 @@ class Slider : public Behaviour<Slider, Graphic>, public PointerHandler {
 
   private:
     void follow(const PointerEvent& event);
+    static float knob_radius(const ScreenRect& rect);
 };

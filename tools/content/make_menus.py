@@ -200,20 +200,19 @@ def settings_panel():
             o["children"][-1]["id"] = caption_id
         return o
 
-    def left(text, x, y, w, font=24, color=WHITE, obj_id=None, bold=False):
-        return label(text.replace(" ", ""), text, anchor=(0, 0), size=(w, 40), position=(x + w / 2, y), font=font,
+    def left(text, x, y, w, font=24, color=WHITE, obj_id=None, bold=False, name=None):
+        return label(name or text.replace(" ", ""), text, anchor=(0, 0), size=(w, 40), position=(x + w / 2, y), font=font,
                      color=color, align="middle_left", obj_id=obj_id, bold=bold)
 
     box = []
-    box.append(label("Title", "SETTINGS", anchor=(0.5, 1), size=(760, 60), position=(0, -40), font=44, bold=True,
-                     color=GOLD))
+    box.append(left("SETTINGS", 20, 548, 370, font=44, color=GOLD, bold=True))
     # Left column: volumes and look sensitivity, each with - and + for keyboard and pad.
     rows = [("Master", "master", "SetMaster", 0.0, 1.0), ("Music", "music", "SetMusic", 0.0, 1.0),
             ("Effects", "effects", "SetEffects", 0.0, 1.0), ("Look", "look", "SetLook", 0.25, 3.0)]
     for i, (caption, key, method, lo, hi) in enumerate(rows):
         y = 480 - i * 62
         box.append(left(caption, 20, y, 100))
-        box.append(left("100%", 118, y, 66, font=20, color="#9fb3c8", obj_id=key + "value"))
+        box.append(left("100%", 118, y, 66, font=20, color="#9fb3c8", obj_id=key + "value", name=caption + "Value"))
         box.append(small_button(caption + "Down", "-", "StepDown", key, 186, y, 44, 44, font=30))
         box.append({"name": caption + "Slider", "id": key + "slider",
                     "components": [rect((0, 0), position=(236 + 92 / 2 + 0.0, y), size=(92, 40)),
