@@ -21,7 +21,7 @@ const char* CommandLine::usage() {
            "  --scene NAME|NUMBER start in this scene (default: scene 0, the main menu)\n"
            "  --level N           play level index N in the gameplay scene\n"
            "  --data-dir DIR      keep progress, settings and logs in DIR\n"
-           "  --assets DIR        read content from DIR (default: assets)\n"
+           "  --assets DIR        read content from DIR (default: the installed content, else ./assets)\n"
            "  --seed N            seed of the random source (default 1)\n"
            "  --script FILE       drive the game from a script (see docs/scripting.md)\n"
            "  --screenshot FILE   write a PNG of the last frame when the run ends\n"

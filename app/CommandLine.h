@@ -16,7 +16,7 @@ struct CommandLine {
     std::string scene; // name or number; empty = scene 0
     std::optional<int> level;
     std::optional<std::string> data_dir;
-    std::string assets = "assets";
+    std::string assets; // empty: the installed content, else ./assets (AssetFolder)
     std::optional<std::uint64_t> seed;
     std::optional<std::string> script;
     std::optional<std::string> screenshot;

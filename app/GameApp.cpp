@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/AssetFolder.h"
 #include "game/GameTypes.h"
 #include "platform/ads/AdSystem.h"
 #include "platform/app/App.h"
@@ -94,7 +95,14 @@ bool GameApp::set_up(int& exit_code) {
         return false;
     }
     Log::open_file(Paths::state_dir() / "monsterhero.log");
-    const std::filesystem::path assets = options_.assets;
+    std::string tried;
+    const std::optional<std::filesystem::path> found = AssetFolder::find(options_.assets, tried);
+    if (!found) {
+        std::fprintf(stderr, "error: the game's content was not found (looked in %s); use --assets DIR\n",
+                     tried.c_str());
+        return false;
+    }
+    const std::filesystem::path assets = *found;
     // A broken defaults file is a content problem (Settings logs it); a broken player file is not.
     if (!Settings::load(assets / "settings" / "defaults.json", Paths::config_dir() / Settings::k_file_name))
         return false;
