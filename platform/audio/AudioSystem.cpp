@@ -13,6 +13,7 @@
 AudioSystem::AudioSystem(Output output) {
     current_ = this;
     load_volumes_from_settings();
+    record_ = output == Output::Record;
     if (output != Output::Device) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("audio: no audio driver (") + SDL_GetError() + "), playing silently");
@@ -53,7 +54,14 @@ void AudioSystem::end_frame() {
         pending_frames_ += static_cast<double>(frame_dt_) * AudioClip::k_sample_rate;
         const int n = static_cast<int>(pending_frames_);
         pending_frames_ -= n;
-        if (n > 0) mixer_.advance(n);
+        if (n <= 0) return;
+        if (!record_) {
+            mixer_.advance(n);
+            return;
+        }
+        const std::size_t at = recording_.size();
+        recording_.resize(at + static_cast<std::size_t>(n) * 2);
+        mixer_.mix(recording_.data() + at, n);
         return;
     }
     constexpr int k_bytes_per_frame = 2 * sizeof(float);

@@ -23,10 +23,11 @@ struct PlayRecord {
 
 class AudioSystem : public EngineSystem {
   public:
-    enum class Output { Silent, Device };
+    enum class Output { Silent, Device, Record };
 
     /// Device: opens the default SDL audio device, falling back to silent (with a warning) when
-    /// there is none. Silent: touches no SDL audio at all.
+    /// there is none. Silent: touches no SDL audio at all. Record: like silent, but mixes every
+    /// frame's sound into recording() (headless listening tests).
     explicit AudioSystem(Output output);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
@@ -52,6 +53,10 @@ class AudioSystem : public EngineSystem {
     /// call again after the settings change).
     void load_volumes_from_settings();
 
+    /// What a Record output mixed so far: interleaved stereo at the clips' rate.
+    const std::vector<float>& recording() const { return recording_; }
+    void clear_recording() { recording_.clear(); }
+
     /// The most recent plays (at most k_kept), oldest first.
     const std::deque<PlayRecord>& played() const { return played_; }
     void clear_played() { played_.clear(); }
@@ -66,6 +71,8 @@ class AudioSystem : public EngineSystem {
     float frame_dt_ = 0.0f;
     double pending_frames_ = 0.0; // fractional sample frames not yet advanced (silent output)
     std::vector<float> buffer_;
+    bool record_ = false;
+    std::vector<float> recording_;
     std::deque<PlayRecord> played_;
     static inline AudioSystem* current_ = nullptr;
 };
