@@ -70,7 +70,14 @@ std::unique_ptr<Renderer> GameApp::open_window() {
 
 void GameApp::remember_window() {
     Renderer* renderer = Renderer::current();
-    if (!renderer || options_.window_size_given) return;
+    if (!renderer) return;
+    // F11 or Alt+Enter is the player's choice too: the next run opens the same way.
+    const bool fullscreen = renderer->window().fullscreen();
+    if (Settings::get_bool("/video/fullscreen") != fullscreen) {
+        Settings::set("/video/fullscreen", fullscreen);
+        Settings::save();
+    }
+    if (options_.window_size_given) return;
     const Window::Placement& p = renderer->window().placement();
     if (p.width <= 0 || p.height <= 0) return;
     const bool changed = Settings::get_int("/video/window/width") != p.width ||

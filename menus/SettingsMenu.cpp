@@ -195,7 +195,9 @@ void SettingsMenu::StepUp(std::string name) {
 }
 
 void SettingsMenu::ToggleFullscreen() {
-    Settings::set("/video/fullscreen", !Settings::get_bool("/video/fullscreen"));
+    const Window* window = Window::current();
+    const bool now = window ? window->fullscreen() : Settings::get_bool("/video/fullscreen");
+    Settings::set("/video/fullscreen", !now);
     apply_all();
     Settings::save();
     refresh();
@@ -272,7 +274,10 @@ void SettingsMenu::refresh() {
         if (Slider* slider = s.slider.try_get()) slider->set_value(v);
         set_label(s.label, s.volume ? percent(v) : factor(v));
     }
-    set_label(fullscreenValue, Settings::get_bool("/video/fullscreen") ? "ON" : "OFF");
+    // The window may have changed by its own key (F11) since the setting was last written.
+    const Window* window = Window::current();
+    const bool fullscreen = window ? window->fullscreen() : Settings::get_bool("/video/fullscreen");
+    set_label(fullscreenValue, fullscreen ? "ON" : "OFF");
     set_label(vsyncValue, Settings::get_bool("/video/vsync", true) ? "ON" : "OFF");
     for (const Ref<GameObject>& row : bindingRows) {
         GameObject* r = row.try_get();
