@@ -218,13 +218,26 @@ void SettingsMenu::rebind(std::string pointer, bool pad) {
     refresh();
 }
 
+std::string SettingsMenu::caption_of(const std::string& action) const {
+    // The row's own name label ("Move left"), else the action's place in the settings.
+    for (const Ref<GameObject>& row : bindingRows) {
+        GameObject* r = row.try_get();
+        if (!r || action_of(child_named(*r, "Key")) != action) continue;
+        for (Transform* child : r->transform().children()) {
+            if (child->game_object().get_component<Button>()) continue;
+            if (const Label* l = child->game_object().get_component<Label>()) return l->text;
+        }
+    }
+    return action;
+}
+
 void SettingsMenu::RebindKey(std::string action) {
-    rebind_action_ = action;
+    rebind_action_ = caption_of(action);
     rebind("/keys/" + action, false);
 }
 
 void SettingsMenu::RebindPad(std::string action) {
-    rebind_action_ = action;
+    rebind_action_ = caption_of(action);
     rebind("/pad/" + action, true);
 }
 

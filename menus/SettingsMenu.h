@@ -80,6 +80,8 @@ class SettingsMenu : public Behaviour<SettingsMenu> {
     static void apply_all();
     void save_if_changed();
     Slider* slider_named(const std::string& name) const;
+    /// What the player reads for an action in the bindings list.
+    std::string caption_of(const std::string& action) const;
 
     bool unsaved_ = false;
     std::uint64_t focus_losses_seen_ = 0;

@@ -117,6 +117,8 @@ TEST_F(SettingsMenuTest, ARebindingTakesTheNextKeyAndReachesTheInput) {
 
     // An axis direction; Escape cancels and keeps what was bound.
     tap("Binding Move left/Key");
+    EXPECT_EQ(box("Tapabindingtochangeit").get_component<Label>()->text,
+              "Press a key for Move left (Esc cancels)");
     press(SDL_SCANCODE_J);
     EXPECT_TRUE([&] {
         input().handle_event(sdl_events::key(SDL_SCANCODE_J, true));
