@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/VirtualInput.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -113,7 +114,15 @@ void SettingsMenu::update() {
         focus_losses_seen_ = App::focus_losses();
         save_if_changed();
     }
-    if (!rebinding()) return;
+    if (!rebinding()) {
+        // The back key closes the screen (and is nobody else's: a scene places the screen before
+        // the objects that also listen to the key).
+        if (panel && panel->active_self() && VirtualInput::back_pressed()) {
+            VirtualInput::consume_back();
+            Close();
+        }
+        return;
+    }
     InputSystem* in = input();
     if (!in) return;
     if (const std::optional<std::string> name = in->take_captured()) {

@@ -1,6 +1,7 @@
 // The settings screen, reached from the main menu and the pause dialog: master, music and effects
 // volumes, look sensitivity, fullscreen and vsync, the key and pad bindings (each rebindable by
-// pressing the new key or button), and a button that restores the defaults. Every change applies
+// pressing the new key or button), and a button that restores the defaults. CLOSE or the back key
+// leaves it. Every change applies
 // at once; discrete ones are saved to the settings file at once, slider moves when the screen
 // closes, the scene ends or the game loses focus (a phone may end it in the background).
 #pragma once

@@ -24,17 +24,20 @@ class SettingsMenuTest : public MenuWorld {
         LoadReport report;
         ASSERT_TRUE(SceneManager::load_now("Main Menu", report)) << report.text();
         frames(1);
-        tap("SettingsButton");
+        tap("Canvas/SettingsButton");
         frames(1);
         ASSERT_TRUE(find("Settings/Panel")->active_in_hierarchy());
     }
     std::filesystem::path user() const { return dir_ / "settings.json"; }
     json saved() const { return json::parse(read_bytes(user())); }
     InputSystem& input() { return *engine_->system<InputSystem>(); }
+    /// An object by its path below one of the scene's root objects ("Canvas/SettingsButton").
     static GameObject* find(const std::string& path) {
+        const std::string root = path.substr(0, path.find('/'));
         for (const auto& o : SceneManager::active_scene()->objects()) {
-            if (o->name() != "Canvas" || o->transform().parent()) continue;
-            if (Transform* t = o->transform().find(path)) return &t->game_object();
+            if (o->name() != root || o->transform().parent()) continue;
+            if (root == path) return o.get();
+            if (Transform* t = o->transform().find(path.substr(root.size() + 1))) return &t->game_object();
         }
         return nullptr;
     }
@@ -44,8 +47,7 @@ class SettingsMenuTest : public MenuWorld {
         return *g;
     }
     static void tap(const std::string& name) {
-        GameObject* g = find(name);
-        if (!g) g = &box(name);
+        GameObject* g = name.rfind("Canvas/", 0) == 0 ? find(name) : &box(name);
         ASSERT_TRUE(g->get_component<Button>()->tap()) << name;
     }
     static std::string caption(const std::string& path) {
@@ -93,6 +95,17 @@ TEST_F(SettingsMenuTest, VolumesAndLookReachTheMixerAndTheInputAndAreKept) {
     EXPECT_FLOAT_EQ(saved()["audio"]["music"].get<float>(), 0.3f);
     EXPECT_NEAR(saved()["audio"]["master"].get<float>(), 0.8f, 1e-5f);
     EXPECT_FLOAT_EQ(saved()["look"]["sensitivity"].get<float>(), 2.0f);
+}
+
+TEST_F(SettingsMenuTest, TheBackKeyClosesTheScreenAndGoesNoFurther) {
+    MainMenu::ads = true; // armed: a back press would open the exit dialog
+    VirtualInput::press_back();
+    frames(1);
+    EXPECT_FALSE(find("Settings/Panel")->active_self());
+    EXPECT_FALSE(find("Canvas/ExitDialog")->active_self()) << "the menu did not take the same press";
+    VirtualInput::press_back();
+    frames(1);
+    EXPECT_TRUE(find("Canvas/ExitDialog")->active_self()) << "with the screen closed the key is the menu's";
 }
 
 TEST_F(SettingsMenuTest, SliderMovesAreKeptWhenTheGameLosesFocusWithTheScreenOpen) {

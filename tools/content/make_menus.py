@@ -254,8 +254,11 @@ def settings_panel():
             "effectsValue": {"ref": "effectsvalue"}, "lookValue": {"ref": "lookvalue"},
             "fullscreenValue": {"ref": "fullscreenvalue"}, "vsyncValue": {"ref": "vsyncvalue"},
             "bindingRows": binding_rows, "hint": {"ref": "settingshint"}}
+    # Its own canvas, drawn over the menu's. Placed before the menu's objects in a scene, its
+    # update runs first, so the back key that closes it is not also the menu's.
     root = {"name": "Settings", "id": "settingsmenu",
-            "components": [rect((0, 0), (1, 1)), menu], "children": [screen]}
+            "components": [{"type": "Canvas", "reference_resolution": [1280, 720], "match_width_or_height": 1.0,
+                            "sort_order": 20}, rect((0, 0), (1, 1)), menu], "children": [screen]}
     return {"comment": "Made by tools/content/make_menus.py; edit that script, not this file.",
             "objects": [root]}
 
@@ -325,9 +328,9 @@ def main_menu():
                             button("NoButton", "NO", "menu", "ButtonNo", (0.5, 0), (240, 80), (140, 75), GREEN,
                                    36)])
     objects = backdrop((0, 8, -34), (4, 0, 0), (-7.5, 0, -8), 165, HERO_POSE, seed=7)
-    objects += [menu, {"name": "Ads", "components": [{"type": "AdScript"}]},
-                canvas([title] + buttons + [privacy, policy, exit_dialog,
-                        {"template": "SettingsPanel", "name": "Settings", "id": "settingsmenu"}])]
+    objects += [{"template": "SettingsPanel", "name": "Settings", "id": "settingsmenu"},
+                menu, {"name": "Ads", "components": [{"type": "AdScript"}]},
+                canvas([title] + buttons + [privacy, policy, exit_dialog])]
     return {"comment": "Made by tools/content/make_menus.py; edit that script, not this file.",
             "objects": objects}
 
