@@ -1,7 +1,7 @@
 // The full-screen ad over the game: a countdown, then a close (or skip) button that takes the
 // tap, the back key and Enter; nothing under the ad reacts meanwhile.
-#include "platform/ads/AdNetworks.h"
 #include "platform/ads/AdSystem.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/ads/DesktopMobileAds.h"
 #include "platform/ads/DesktopVideoAds.h"
 #include "platform/ads/FullScreenAdOverlay.h"
