@@ -251,6 +251,32 @@ TEST_F(WeaponKit, ShotsNeverHitTheirShooterAndPassLayersOutsideTheirMask) {
     }
 }
 
+TEST_F(WeaponKit, ObjectsGroupedUnderOneParentStillHitEachOther) {
+    // The scene keeps its enemies under one "Enemies" object: a tank's gun (on its turret) must
+    // spare that tank's own body but hit the tank ahead of it.
+    GameObject& group = scene().create_object("Enemies");
+    auto tank = [&](const std::string& name, float z) -> Target& {
+        GameObject& t = scene().create_object(name, &group.transform());
+        t.transform().set_position(Vec3(0, 0, z));
+        t.add_component<Rigidbody>().set_use_gravity(false);
+        t.add_component<BoxCollider>().set_size(Vec3(3, 2, 4));
+        return t.add_component<Target>();
+    };
+    Target& shooter = tank("Tank1", 0.0f);
+    Target& ahead = tank("Tank2", 20.0f);
+    GameObject& turret = scene().create_object("Turret", &shooter.transform());
+    GameObject& barrel = scene().create_object("Barrel", &turret.transform());
+    barrel.transform().set_local_position(Vec3(0, 0, 1.0f));
+    auto& l = barrel.add_component<Launcher>();
+    l.Projectile = bullet(100.0f, 7);
+    EXPECT_EQ(&l.owner(), &shooter.game_object());
+    frames(1);
+    ASSERT_TRUE(l.shoot());
+    frames(30);
+    EXPECT_TRUE(shooter.hits.empty());
+    EXPECT_EQ(ahead.hits, std::vector<int>{7});
+}
+
 TEST_F(WeaponKit, AMissFallsUnderGravityAndGoesBackAfterItsLifeTime) {
     TemplateRef shell = bullet(20.0f);
     auto* p = shell->get_component<Projectile>();
