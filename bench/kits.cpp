@@ -1,8 +1,10 @@
 // The weapon kit under a full fight: 100 enemies on a navmesh with dynamic bodies and launchers,
 // chasing and shooting at one target, about 1,000 projectiles in flight, muzzle flashes and
-// impacts — game logic, physics and crowd per frame — and the heap use of firing once the
+// impacts and fire sounds — game logic, physics and crowd per frame — and the heap use of firing once the
 // pools have grown.
 #include "platform/app/Log.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -91,6 +93,7 @@ struct Fight {
         Time::reset();
         SceneManager::reset();
         TemplateLibrary::clear();
+        engine.add_system(std::make_unique<AudioSystem>(AudioSystem::Output::Silent));
         scene = &SceneManager::start_scene(std::make_unique<Scene>("fight"));
         GameObject& ground = scene->create_object("Ground");
         ground.transform().set_position(Vec3(0, -0.5f, 0));
@@ -112,6 +115,8 @@ struct Fight {
         p.HitMask = 1 << k_target_layer;
         p.Impact = TemplateRef{"Impact", Ref<GameObject>(particle_effect("Impact", 8, 0.3f))};
         GameObject& flash = particle_effect("Flash", 6, 0.08f);
+        const Asset<AudioClip> bang{"gunfire",
+                                    std::make_shared<AudioClip>("gunfire", std::vector<float>(2000, 0.1f))};
 
         for (int i = 0; i < k_enemies; ++i) {
             const float a = 6.2831853f * static_cast<float>(i) / k_enemies;
@@ -134,6 +139,7 @@ struct Fight {
             launcher.FireRate = 0.15f;
             launcher.Projectile = TemplateRef{"Bullet", Ref<GameObject>(bullet)};
             launcher.MuzzleFlash = TemplateRef{"Flash", Ref<GameObject>(flash)};
+            launcher.FireSound = bang;
             auto& gunner = e.add_component<Gunner>();
             gunner.target = Ref<GameObject>(h);
             gunner.agent = &agent;

@@ -47,6 +47,8 @@ bool Launcher::reload() {
 }
 
 bool Launcher::shoot() {
+    // A gun switched off (a swatted helicopter's, a hidden tank's) stays silent.
+    if (!is_active_and_enabled()) return false;
     const double now = Time::time();
     if (fired_ && now - last_shot_ <= static_cast<double>(FireRate)) return false;
     if (Ammo == 0) return false;

@@ -37,7 +37,8 @@ class Launcher : public Behaviour<Launcher> {
     /// The object whose tree this launcher's shots pass through (see Owner).
     GameObject& owner() const;
 
-    /// Fires once if the interval, ammunition and reload allow; true when a shot left.
+    /// Fires once if the interval, ammunition and reload allow; true when a shot left. A launcher
+    /// that is switched off, or on an inactive object, never fires.
     bool shoot();
     /// Starts reloading now (a part-empty magazine); false when there is nothing to reload.
     bool reload();

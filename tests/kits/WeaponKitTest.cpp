@@ -159,6 +159,19 @@ TEST_F(WeaponKit, AmmunitionRunsOutAndAnEmptiedMagazineReloads) {
     }
 }
 
+TEST_F(WeaponKit, ASwitchedOffLauncherDoesNotFireAndKeepsItsIntervalForLater) {
+    Launcher& l = gun(Vec3(0), bullet(), 0.5f);
+    frames(1);
+    l.set_enabled(false);
+    EXPECT_FALSE(l.shoot());
+    l.set_enabled(true);
+    l.game_object().set_active(false);
+    EXPECT_FALSE(l.shoot());
+    l.game_object().set_active(true);
+    EXPECT_TRUE(l.shoot()) << "no shot counted while it was off";
+    EXPECT_EQ(pool().created(), 1u);
+}
+
 TEST_F(WeaponKit, AHitDealsItsDamageOnceThroughTheBodysDamageableAndTheShotGoesBackToItsPool) {
     // A tank: the body's object carries the hit points; its hull (the collider) has a Damageable
     // of its own that must not be the one hurt.
