@@ -77,6 +77,8 @@ class NavMeshAgent : public Behaviour<NavMeshAgent> {
     friend class NavMesh;
     void push_params();
     void request_target();
+    /// Takes the agent's own velocity back out of its dynamic body (stopping, switching off).
+    void release_body();
 
     float speed_ = 3.5f;
     float acceleration_ = 8.0f;
