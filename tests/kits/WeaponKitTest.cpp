@@ -161,7 +161,7 @@ TEST_F(WeaponKit, AmmunitionRunsOutAndAnEmptiedMagazineReloads) {
     }
 }
 
-TEST_F(WeaponKit, ASwitchedOffLauncherDoesNotFireAndKeepsItsIntervalForLater) {
+TEST_F(WeaponKit, ASwitchedOffOrFrozenLauncherDoesNotFire) {
     Launcher& l = gun(Vec3(0), bullet(), 0.5f);
     frames(1);
     l.set_enabled(false);
@@ -170,6 +170,9 @@ TEST_F(WeaponKit, ASwitchedOffLauncherDoesNotFireAndKeepsItsIntervalForLater) {
     l.game_object().set_active(false);
     EXPECT_FALSE(l.shoot());
     l.game_object().set_active(true);
+    Time::set_time_scale(0.0f); // paused
+    EXPECT_FALSE(l.shoot());
+    Time::set_time_scale(1.0f);
     EXPECT_TRUE(l.shoot()) << "no shot counted while it was off";
     EXPECT_EQ(pool().created(), 1u);
 }
