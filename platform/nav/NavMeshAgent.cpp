@@ -76,7 +76,8 @@ constexpr float k_replan_distance = 0.25f;
 } // namespace
 
 bool NavMeshAgent::set_destination(Vec3 target) {
-    const bool near_last = has_destination_ && requested_ && glm::length(target - requested_at_) < k_replan_distance;
+    const bool near_last =
+        has_destination_ && requested_ && glm::length(target - requested_at_) < k_replan_distance;
     destination_ = target;
     has_destination_ = true;
     if (!mesh_ || crowd_index_ < 0) return mesh_ != nullptr; // sent once the agent is on the mesh

@@ -223,7 +223,8 @@ TEST_F(NavTest, PushedBodyFliesAndLandsUnderPhysicsThenTheAgentGoesOnFromWhereIt
         EXPECT_NEAR(landed.y, 0.0f, 0.15f);
         // And drives on from there to its destination.
         frames(60 * 8);
-        EXPECT_LT(glm::length(tank.transform().position() - Vec3(0, 0, 40)), 0.5f) << "toggled " << toggle_in_flight;
+        EXPECT_LT(glm::length(tank.transform().position() - Vec3(0, 0, 40)), 0.5f)
+            << "toggled " << toggle_in_flight;
         EXPECT_LT(tank.transform().position().z, 40.5f);
         TearDown();
     }
