@@ -8,7 +8,6 @@
 #include "platform/core/Math.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,8 +56,9 @@ class AudioSystem : public EngineSystem {
     const std::vector<float>& recording() const { return recording_; }
     void clear_recording() { recording_.clear(); }
 
-    /// The most recent plays (at most k_kept), oldest first.
-    const std::deque<PlayRecord>& played() const { return played_; }
+    /// The most recent plays (at most k_kept), oldest first. When the list is full its older half
+    /// goes at once: the storage is kept, so a steady stream of sounds allocates nothing.
+    const std::vector<PlayRecord>& played() const { return played_; }
     void clear_played() { played_.clear(); }
     static constexpr std::size_t k_kept = 1000;
 
@@ -73,6 +73,6 @@ class AudioSystem : public EngineSystem {
     std::vector<float> buffer_;
     bool record_ = false;
     std::vector<float> recording_;
-    std::deque<PlayRecord> played_;
+    std::vector<PlayRecord> played_;
     static inline AudioSystem* current_ = nullptr;
 };

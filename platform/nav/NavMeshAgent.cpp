@@ -2,6 +2,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
@@ -19,7 +20,19 @@ void NavMeshAgent::on_enable() {
 }
 
 void NavMeshAgent::on_disable() {
+    release_body();
     if (mesh_) mesh_->remove_agent(*this);
+}
+
+void NavMeshAgent::release_body() {
+    // The body stops with the agent: it keeps only what physics gave it beyond the agent's own
+    // motion (a push), not the walk.
+    if (!airborne_ && driven_velocity_ != Vec3(0.0f)) {
+        Rigidbody* body = get_component<Rigidbody>();
+        if (body && body->is_active_and_enabled() && !body->is_kinematic())
+            body->set_velocity(body->velocity() - driven_velocity_);
+    }
+    driven_velocity_ = Vec3(0.0f);
 }
 
 void NavMeshAgent::set_speed(float v) {
@@ -55,12 +68,24 @@ void NavMeshAgent::push_params() {
     mesh_->crowd()->updateAgentParameters(crowd_index_, &p);
 }
 
+namespace {
+// A destination that moved less than this (metres) from the one the crowd is heading for is not
+// planned again: chasing a walking target by setting its position every frame would otherwise
+// replan every agent's path every frame (and wake arrived agents).
+constexpr float k_replan_distance = 0.25f;
+} // namespace
+
 bool NavMeshAgent::set_destination(Vec3 target) {
+    const bool near_last =
+        has_destination_ && requested_ && glm::length(target - requested_at_) < k_replan_distance;
     destination_ = target;
     has_destination_ = true;
-    arrived_ = false;
     if (!mesh_ || crowd_index_ < 0) return mesh_ != nullptr; // sent once the agent is on the mesh
     if (stopped_) return true;
+    // An arrived agent checks its distance to the destination every frame and sets off again
+    // when it has moved away.
+    if (near_last) return true;
+    arrived_ = false;
     request_target();
     return true;
 }
@@ -72,6 +97,8 @@ void NavMeshAgent::request_target() {
     float nearest[3];
     mesh_->query()->findNearestPoly(&destination_.x, ext, mesh_->crowd()->getFilter(0), &ref, nearest);
     if (ref) mesh_->crowd()->requestMoveTarget(crowd_index_, ref, nearest);
+    requested_ = ref != 0;
+    requested_at_ = destination_;
 }
 
 Vec3 NavMeshAgent::velocity() const {
@@ -107,6 +134,7 @@ void NavMeshAgent::set_is_stopped(bool stopped) {
     stopped_ = stopped;
     if (!mesh_ || crowd_index_ < 0) return;
     if (stopped) {
+        release_body();
         mesh_->crowd()->resetMoveTarget(crowd_index_);
         // Stands still at once rather than coasting to a halt.
         dtCrowdAgent* ag = mesh_->crowd()->getEditableAgent(crowd_index_);
@@ -118,6 +146,7 @@ void NavMeshAgent::set_is_stopped(bool stopped) {
 }
 
 bool NavMeshAgent::warp(Vec3 position) {
+    airborne_ = false;
     if (!mesh_) {
         transform().set_position(position);
         return false;

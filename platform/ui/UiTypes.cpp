@@ -11,6 +11,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/WorldAnchor.h"
 
 void register_ui_types() {
     TypeRegistry::add<Canvas>();
@@ -23,4 +24,5 @@ void register_ui_types() {
     TypeRegistry::add<Joystick>();
     TypeRegistry::add<TouchButton>();
     TypeRegistry::add<Slider>();
+    TypeRegistry::add<WorldAnchor>();
 }
