@@ -22,6 +22,13 @@ struct CommandLine {
     std::optional<std::string> screenshot;
     int window_width = 1280; // window size in screen points
     int window_height = 720;
+    bool list_types = false;
+    /// Every frame counts as this many seconds, also in a window (default headless: 1/60).
+    std::optional<float> frame_time;
+    /// Log a state checksum every N frames.
+    std::optional<long long> checksum_every;
+    std::optional<std::string> record;
+    std::optional<std::string> replay;
 
     /// Parses argv; false with `error` set for an unknown or malformed argument.
     bool parse(const std::vector<std::string>& args, std::string& error);

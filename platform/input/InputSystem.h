@@ -46,6 +46,16 @@ class InputSystem : public EngineSystem {
     /// Reads the look sensitivities from the loaded settings ("look" section); done on creation.
     void load_look_from_settings();
 
+    // [Recording and replay]
+    /// Sees every event polled from SDL, before it is handled (input recording).
+    void set_event_tap(std::function<void(const SDL_Event&)> tap) { tap_ = std::move(tap); }
+    /// Replaces polling: called where the frame would poll SDL, it hands this system the
+    /// frame's window metrics and events (a replay feeds recorded input through it).
+    void set_feed(std::function<void(InputSystem&)> feed) { feed_ = std::move(feed); }
+    /// The drawable size in pixels and the pixels per window point, as polling sets them.
+    void set_window_metrics(Vec2 drawable_pixels, Vec2 pixel_ratio);
+    Vec2 pixel_ratio() const { return pixel_ratio_; }
+
     /// Stick values below this are read as 0; the rest is rescaled to 0..1.
     float pad_dead_zone = 0.2f;
     /// Look rate of a drag: moving the pointer by the screen's shorter side in one second gives
@@ -90,4 +100,6 @@ class InputSystem : public EngineSystem {
     std::size_t stale_events_ = 0; // pointer events left untaken at the end of the last frame
     Vec2 pixel_ratio_{1.0f, 1.0f}; // drawable pixels per window point
     std::vector<std::function<void(const SDL_Event&)>> listeners_;
+    std::function<void(const SDL_Event&)> tap_;
+    std::function<void(InputSystem&)> feed_;
 };
