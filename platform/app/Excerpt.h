@@ -7,6 +7,23 @@
 #include <string>
 #include <string_view>
 
+/// `text` with bytes outside printable ASCII as \xNN (a script's words echoed to the log).
+inline std::string escape_unprintable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7f) {
+            out += ch;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
 /// `text` in double quotes, bytes outside printable ASCII as \xNN, quotes and backslashes
 /// escaped, cut after `max_bytes` input bytes with "..." after the closing quote.
 inline std::string quote_excerpt(std::string_view text, std::size_t max_bytes = 40) {

@@ -47,7 +47,8 @@ bool InputReplay::load(const std::string& path, std::string& error) {
                 return bad("not an input recording of this game (version 1)");
             header_ = j;
             auto ft = j.find("frame_time");
-            if (ft == j.end() || !ft->is_number() || !std::isfinite(ft->get<double>()) || ft->get<double>() < 0.0)
+            if (ft == j.end() || !ft->is_number() || !std::isfinite(ft->get<double>()) ||
+                ft->get<double>() < 0.0)
                 return bad("\"frame_time\" must be a number >= 0");
             frame_time_ = ft->get<float>();
             continue;
@@ -69,7 +70,8 @@ bool InputReplay::load(const std::string& path, std::string& error) {
             f.dt = j["dt"].get<float>();
         } else if (j.contains("window")) {
             const nlohmann::json& w = j["window"];
-            if (!w.is_array() || w.size() != 4) return bad("\"window\" must be [width, height, x ratio, y ratio]");
+            if (!w.is_array() || w.size() != 4)
+                return bad("\"window\" must be [width, height, x ratio, y ratio]");
             for (std::size_t i = 0; i < 4; ++i) {
                 if (!positive_finite(w[i])) return bad("\"window\" must hold numbers > 0");
                 f.window[i] = w[i].get<float>();
@@ -104,7 +106,8 @@ bool InputReplay::load(const std::string& path, std::string& error) {
     if (!ended) {
         // A session that ended abruptly: replay up to the last frame it recorded.
         frames_ = by_frame_.empty() ? 0 : by_frame_.rbegin()->first;
-        if (!actions_.empty()) frames_ = std::max<std::int64_t>(frames_, static_cast<std::int64_t>(actions_.back().at));
+        if (!actions_.empty())
+            frames_ = std::max<std::int64_t>(frames_, static_cast<std::int64_t>(actions_.back().at));
     }
     return true;
 }
@@ -123,7 +126,7 @@ void InputReplay::feed(InputSystem& input) const {
     auto it = by_frame_.find(Time::frame_count());
     if (it == by_frame_.end()) return;
     const Frame& f = it->second;
-    if (f.has_window) input.set_window_metrics(Vec2(f.window[0], f.window[1]), Vec2(f.window[2], f.window[3]));
+    if (f.has_window)
+        input.set_window_metrics(Vec2(f.window[0], f.window[1]), Vec2(f.window[2], f.window[3]));
     for (const SDL_Event& e : f.events) input.handle_event(e);
 }
-

@@ -34,7 +34,8 @@ bool parse_vector(const std::string& text, std::size_t n, nlohmann::json& out) {
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
-        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string part =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         double v = 0.0;
         if (!parse_double(part, v)) return false;
         out.push_back(v);
@@ -53,7 +54,9 @@ LoadContext script_context(const Scene& scene, LoadReport& report, const FieldIn
     LoadContext ctx;
     ctx.report = &report;
     ctx.field = field.name;
-    ctx.resolve_object = [&scene](const std::string& path) { return SceneInspector::find_object(scene, path); };
+    ctx.resolve_object = [&scene](const std::string& path) {
+        return SceneInspector::find_object(scene, path);
+    };
     ctx.resolve_template = [&report](const std::string& name) { return TemplateLibrary::get(name, report); };
     return ctx;
 }
@@ -134,7 +137,8 @@ bool SceneInspector::field_value(const FieldInfo& field, const std::string& text
         return true;
     }
     const auto fail = [&](const std::string& what) {
-        error = "value " + quote_excerpt(text) + " is not " + what + " (field " + field.name + " is " + kind + ")";
+        error = "value " + quote_excerpt(text) + " is not " + what + " (field " + field.name + " is " + kind +
+                ")";
         return false;
     };
     double d = 0.0;
@@ -205,13 +209,14 @@ bool SceneInspector::check_argument(ArgKind kind, const std::string& text, std::
     return true;
 }
 
-bool SceneInspector::method_argument(ArgKind kind, const std::string& text, const Scene& scene, MethodArg& out,
-                                     std::string& error) {
+bool SceneInspector::method_argument(ArgKind kind, const std::string& text, const Scene& scene,
+                                     MethodArg& out, std::string& error) {
     if (!check_argument(kind, text, error)) return false;
     double d = 0.0;
     long long i = 0;
     switch (kind) {
-    case ArgKind::None: break;
+    case ArgKind::None:
+        break;
     case ArgKind::Float:
         parse_double(text, d);
         out = static_cast<float>(d);
@@ -220,8 +225,12 @@ bool SceneInspector::method_argument(ArgKind kind, const std::string& text, cons
         parse_integer(text, i);
         out = static_cast<int>(i);
         break;
-    case ArgKind::Bool: out = text == "true"; break;
-    case ArgKind::String: out = text; break;
+    case ArgKind::Bool:
+        out = text == "true";
+        break;
+    case ArgKind::String:
+        out = text;
+        break;
     case ArgKind::Object: {
         GameObject* g = find_object(scene, text);
         if (!g) {
@@ -285,7 +294,8 @@ bool SceneInspector::normalise(const FieldInfo& field, const nlohmann::json& val
 bool SceneInspector::same_value(const nlohmann::json& a, const nlohmann::json& b, double tolerance) {
     if (a.is_number() && b.is_number()) {
         if (tolerance < 0.0) {
-            if (a.is_number_integer() && b.is_number_integer()) return a.get<long long>() == b.get<long long>();
+            if (a.is_number_integer() && b.is_number_integer())
+                return a.get<long long>() == b.get<long long>();
             const double x = a.get<double>();
             const double y = b.get<double>();
             return std::abs(x - y) <= 1e-5 * std::max({1.0, std::abs(x), std::abs(y)});

@@ -350,7 +350,7 @@ void ScriptRunner::begin_frame(float real_dt) {
 
 void ScriptRunner::run(const Action& a) {
     std::string text = "script: " + describe_moment() + " " + a.verb;
-    for (const std::string& arg : a.args) text += " " + arg;
+    for (const std::string& arg : a.args) text += " " + escape_unprintable(arg);
     Log::info(text);
     if (on_action) on_action(a);
     if (a.verb == "tap") {

@@ -67,10 +67,18 @@ void hash_animator(Hasher& h, const Animator& a) {
         for (const AnimatorParameter& p : c->parameters) {
             h.text(p.name);
             switch (p.type) {
-            case ParameterType::Float: h.value(a.get_float(p.name)); break;
-            case ParameterType::Int: h.value(a.get_integer(p.name)); break;
-            case ParameterType::Bool: h.value(a.get_bool(p.name)); break;
-            case ParameterType::Trigger: h.value(a.get_trigger(p.name)); break;
+            case ParameterType::Float:
+                h.value(a.get_float(p.name));
+                break;
+            case ParameterType::Int:
+                h.value(a.get_integer(p.name));
+                break;
+            case ParameterType::Bool:
+                h.value(a.get_bool(p.name));
+                break;
+            case ParameterType::Trigger:
+                h.value(a.get_trigger(p.name));
+                break;
             }
         }
     }

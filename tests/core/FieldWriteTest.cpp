@@ -17,11 +17,13 @@ enum class Mood { Calm, Angry };
 struct Waypoint {
     Vec2 at{0.0f};
     Ref<GameObject> marker;
-    static void describe(StructFields<Waypoint>& f) { f.field("at", &Waypoint::at).field("marker", &Waypoint::marker); }
+    static void describe(StructFields<Waypoint>& f) {
+        f.field("at", &Waypoint::at).field("marker", &Waypoint::marker);
+    }
 };
 
 class Sample : public Behaviour<Sample> {
-public:
+  public:
     bool on = true;
     int hits = -4;
     float ratio = 0.1f;
@@ -56,7 +58,7 @@ public:
             .field("far", &Sample::far);
     }
 };
-}  // namespace
+} // namespace
 
 TEST(FieldWrite, EveryKindWritesWhatASceneFileWouldHold) {
     Scene scene("Street");
@@ -66,7 +68,7 @@ TEST(FieldWrite, EveryKindWritesWhatASceneFileWouldHold) {
     Sample& other = lamp.add_component<Sample>();
     s.target = Ref<GameObject>(&lamp);
     s.peer = Ref<Sample>(&other);
-    s.prefab = TemplateRef{"Lamp", Ref<GameObject>(&lamp)};  // a scene object used as the original
+    s.prefab = TemplateRef{"Lamp", Ref<GameObject>(&lamp)}; // a scene object used as the original
     s.route = {Waypoint{Vec2(1, 2), Ref<GameObject>(&block)}, Waypoint{}};
 
     nlohmann::json written = nlohmann::json::object();

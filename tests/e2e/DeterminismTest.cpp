@@ -46,9 +46,19 @@ std::vector<std::string> checksum_lines(const std::string& text) {
 }
 
 std::vector<std::string> district_args(const fs::path& script, const fs::path& data) {
-    return {"--headless",   "--scene",          "district", "--assets", (fs::path(MH_SOURCE_DIR) / "assets").string(),
-            "--script",     script.string(),    "--seed",   "5",        "--checksum-every",
-            "30",           "--data-dir",       data.string()};
+    return {"--headless",
+            "--scene",
+            "district",
+            "--assets",
+            (fs::path(MH_SOURCE_DIR) / "assets").string(),
+            "--script",
+            script.string(),
+            "--seed",
+            "5",
+            "--checksum-every",
+            "30",
+            "--data-dir",
+            data.string()};
 }
 
 std::vector<std::string> in_process(const std::vector<std::string>& args) {
@@ -60,7 +70,8 @@ std::vector<std::string> in_process(const std::vector<std::string>& args) {
     EXPECT_EQ(app.run(), 0);
     std::vector<std::string> out;
     for (const std::string& line : Log::recent()) {
-        if (line.find("checksum: frame ") != std::string::npos) out.push_back(line.substr(line.find("checksum: ")));
+        if (line.find("checksum: frame ") != std::string::npos)
+            out.push_back(line.substr(line.find("checksum: ")));
     }
     return out;
 }
@@ -84,7 +95,8 @@ TEST(Determinism, ABusySceneGivesTheSameChecksumsTwiceInOneProcessAndInAFreshOne
     EXPECT_EQ(second, first);
     EXPECT_EQ(checksum_lines(fresh.output), first);
     // The state moves, so equal lines mean equal runs and not a number that ignores the state.
-    for (std::size_t i = 1; i < first.size(); ++i) EXPECT_NE(first[i].substr(first[i].rfind(' ')), first[i - 1].substr(first[i - 1].rfind(' ')));
+    for (std::size_t i = 1; i < first.size(); ++i)
+        EXPECT_NE(first[i].substr(first[i].rfind(' ')), first[i - 1].substr(first[i - 1].rfind(' ')));
 
     // Another seed is another run: the random source is part of the state.
     std::vector<std::string> other_seed = district_args(dir / "walk.txt", dir / "data4");
@@ -102,14 +114,15 @@ TEST(Determinism, AReplayOfARecordedSessionReproducesItsChecksums) {
     const GameRun recorded = run_game(args);
     ASSERT_EQ(recorded.exit_code, 0) << recorded.output;
 
-    const GameRun replayed = run_game({"--replay", (dir / "walk.rec").string(), "--checksum-every", "30", "--assets",
-                                       (fs::path(MH_SOURCE_DIR) / "assets").string()});
+    const GameRun replayed = run_game({"--replay", (dir / "walk.rec").string(), "--checksum-every", "30",
+                                       "--assets", (fs::path(MH_SOURCE_DIR) / "assets").string()});
     ASSERT_EQ(replayed.exit_code, 0) << replayed.output;
     EXPECT_FALSE(checksum_lines(recorded.output).empty());
     EXPECT_EQ(checksum_lines(replayed.output), checksum_lines(recorded.output));
     EXPECT_NE(replayed.output.find("expect-static GamePlay.EnemyCount 0"), std::string::npos)
         << "the recorded script actions run again";
-    EXPECT_NE(replayed.output.find("monsterhero ended after 354 frames"), std::string::npos) << replayed.output;
+    EXPECT_NE(replayed.output.find("monsterhero ended after 354 frames"), std::string::npos)
+        << replayed.output;
 }
 
 TEST(Determinism, AWindowRunWithAFixedFrameTimeReplaysHeadlessWithItsChecksums) {
@@ -120,8 +133,11 @@ TEST(Determinism, AWindowRunWithAFixedFrameTimeReplaysHeadlessWithItsChecksums) 
     // process, and the checker itself can fail among the software renderer's threads on a busy
     // machine. The headless runs of the same game keep it.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> args = {"env", std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0",
-                                     "xvfb-run", "-a", "-s", "-screen 0 1280x720x24", MH_GAME_EXE};
+    std::vector<std::string> args = {
+        "env",      std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0",
+        "xvfb-run", "-a",
+        "-s",       "-screen 0 1280x720x24",
+        MH_GAME_EXE};
     for (const std::string& a : district_args(dir / "walk.txt", dir / "data1")) {
         if (a != "--headless") args.push_back(a);
     }

@@ -1,11 +1,11 @@
 // Input recordings: what the devices gave a run (through SDL's own queue), the frames' durations
 // and the window size come back frame for frame in a replay; damaged recordings are refused
 // with their line.
+#include "platform/engine/InputReplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/engine/InputRecorder.h"
-#include "platform/engine/InputReplay.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Screen.h"
 #include "platform/input/VirtualInput.h"
@@ -20,22 +20,23 @@
 namespace {
 /// Writes down, every frame, what the game would read from its input.
 class Watcher : public EngineSystem {
-public:
+  public:
     std::vector<std::string> trace;
     void end_frame() override {
         char line[160];
-        std::snprintf(line, sizeof line, "frame %lld dt %.4f jump %d down %d pointer %d at %.0f,%.0f screen %.0fx%.0f",
+        std::snprintf(line, sizeof line,
+                      "frame %lld dt %.4f jump %d down %d pointer %d at %.0f,%.0f screen %.0fx%.0f",
                       static_cast<long long>(Time::frame_count()), Time::unscaled_delta_time(),
-                      VirtualInput::button("Jump"), VirtualInput::button_down("Jump"), VirtualInput::pointer_held(),
-                      VirtualInput::pointer_position().x, VirtualInput::pointer_position().y, Screen::width(),
-                      Screen::height());
+                      VirtualInput::button("Jump"), VirtualInput::button_down("Jump"),
+                      VirtualInput::pointer_held(), VirtualInput::pointer_position().x,
+                      VirtualInput::pointer_position().y, Screen::width(), Screen::height());
         trace.emplace_back(line);
     }
 };
 
 /// Runs before the input pass of each frame and puts that frame's device events in SDL's queue.
 class Device : public EngineSystem {
-public:
+  public:
     std::map<std::int64_t, std::vector<SDL_Event>> events;
     void begin_frame(float) override {
         for (SDL_Event& e : events[Time::frame_count()]) SDL_PushEvent(&e);
@@ -66,7 +67,7 @@ void fresh_input() {
     VirtualInput::reset();
     Screen::set_size(Vec2(1280, 720));
 }
-}  // namespace
+} // namespace
 
 TEST(InputReplay, ARecordedRunsInputComesBackFrameForFrame) {
     TempDir dir;
@@ -93,7 +94,8 @@ TEST(InputReplay, ARecordedRunsInputComesBackFrameForFrame) {
         recorder.finish(Time::frame_count());
         recorded = watcher.trace;
     }
-    ASSERT_EQ(recorded[2].substr(0, 40), "frame 3 dt 0.0167 jump 1 down 1 pointer ") << "the key went through the bindings";
+    ASSERT_EQ(recorded[2].substr(0, 40), "frame 3 dt 0.0167 jump 1 down 1 pointer ")
+        << "the key went through the bindings";
 
     InputReplay replay;
     std::string error;
@@ -101,7 +103,7 @@ TEST(InputReplay, ARecordedRunsInputComesBackFrameForFrame) {
     EXPECT_EQ(replay.frames(), 8);
     EXPECT_EQ(replay.header()["scene"], "Yard");
     fresh_input();
-    Screen::set_size(Vec2(640, 480));  // the recording's window size must win over this
+    Screen::set_size(Vec2(640, 480)); // the recording's window size must win over this
     Engine engine;
     auto& input = static_cast<InputSystem&>(engine.add_system(std::make_unique<InputSystem>(false)));
     auto& watcher = static_cast<Watcher&>(engine.add_system(std::make_unique<Watcher>()));
@@ -118,20 +120,27 @@ TEST(InputReplay, DamagedRecordingsAreRefusedWithTheirLine) {
     } cases[] = {
         {"", "line 1: the recording is empty"},
         {"not json", "line 1: not a JSON object"},
-        {R"({"recording": "something else", "version": 1, "frame_time": 0})", "line 1: not an input recording"},
-        {R"({"recording": "monsterhero input", "version": 2, "frame_time": 0})", "line 1: not an input recording"},
-        {R"({"recording": "monsterhero input", "version": 1, "frame_time": -1})", "line 1: \"frame_time\" must be"},
+        {R"({"recording": "something else", "version": 1, "frame_time": 0})",
+         "line 1: not an input recording"},
+        {R"({"recording": "monsterhero input", "version": 2, "frame_time": 0})",
+         "line 1: not an input recording"},
+        {R"({"recording": "monsterhero input", "version": 1, "frame_time": -1})",
+         "line 1: \"frame_time\" must be"},
         {head + "\n[1, 2]", "line 2: not a JSON object"},
         {head + "\n" + R"({"frame": 0, "dt": 0.02})", "line 2: expected a \"frame\" number from 1"},
         {head + "\n" + R"({"frame": 1e12, "dt": 0.02})", "line 2: expected a \"frame\" number from 1"},
         {head + "\n" + R"({"frame": 2, "dt": 0})", "line 2: \"dt\" must be a number > 0"},
-        {head + "\n" + R"({"frame": 2, "window": [0, 720, 1, 1]})", "line 2: \"window\" must hold numbers > 0"},
-        {head + "\n" + R"({"frame": 2, "event": {"type": "teleport"}})", "line 2: unknown event type \"teleport\""},
-        {head + "\n" + R"({"frame": 2, "event": {"type": "key_down", "scancode": 99999, "mod": 0, "repeat": 0}})",
+        {head + "\n" + R"({"frame": 2, "window": [0, 720, 1, 1]})",
+         "line 2: \"window\" must hold numbers > 0"},
+        {head + "\n" + R"({"frame": 2, "event": {"type": "teleport"}})",
+         "line 2: unknown event type \"teleport\""},
+        {head + "\n" +
+             R"({"frame": 2, "event": {"type": "key_down", "scancode": 99999, "mod": 0, "repeat": 0}})",
          "line 2: key scancode 99999 is out of range"},
         {head + "\n" + R"({"frame": 2, "event": {"type": "pad_axis", "which": 0, "axis": 1}})",
          "line 2: event field \"value\" is missing or not a number"},
-        {head + "\n" + R"({"frame": 2, "action": "tap", "args": [3]})", "line 2: action arguments must be strings"},
+        {head + "\n" + R"({"frame": 2, "action": "tap", "args": [3]})",
+         "line 2: action arguments must be strings"},
         {head + "\n" + R"({"frame": 2, "teleport": true})", "line 2: expected \"dt\", \"window\""},
         {head + "\n" + R"({"end": 5})" + "\n" + R"({"frame": 6, "dt": 0.02})", "line 3: lines after the end"},
     };
@@ -149,9 +158,12 @@ TEST(InputReplay, DamagedRecordingsAreRefusedWithTheirLine) {
 TEST(InputReplay, ARecordingCutShortReplaysUpToItsLastFrame) {
     TempDir dir;
     const std::string file = (dir / "cut.jsonl").string();
-    std::ofstream(file) << R"({"recording": "monsterhero input", "version": 1, "frame_time": 0.02})" << "\n"
-                        << R"({"frame": 4, "event": {"type": "quit"}})" << "\n"
-                        << R"({"frame": 9, "action": "press", "args": ["Jump"], "line": 3})" << "\n";
+    std::ofstream(file) << R"({"recording": "monsterhero input", "version": 1, "frame_time": 0.02})"
+                        << "\n"
+                        << R"({"frame": 4, "event": {"type": "quit"}})"
+                        << "\n"
+                        << R"({"frame": 9, "action": "press", "args": ["Jump"], "line": 3})"
+                        << "\n";
     InputReplay replay;
     std::string error;
     ASSERT_TRUE(replay.load(file, error)) << error;

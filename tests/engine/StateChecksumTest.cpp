@@ -1,5 +1,6 @@
 // The state checksum: the same state gives the same number, in a scene built afresh too, and
 // each kind of simulation state it covers changes it.
+#include "platform/engine/StateChecksum.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Random.h"
@@ -7,7 +8,6 @@
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/engine/StateChecksum.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,11 +20,13 @@
 
 namespace {
 class Gauge : public Behaviour<Gauge> {
-public:
+  public:
     int level = 3;
     float pressure = 1.25f;
     static inline int alarms = 0;
-    static void describe(Describe<Gauge>& d) { d.field("level", &Gauge::level).field("pressure", &Gauge::pressure); }
+    static void describe(Describe<Gauge>& d) {
+        d.field("level", &Gauge::level).field("pressure", &Gauge::pressure);
+    }
 };
 
 struct World {
@@ -49,7 +51,7 @@ struct World {
     }
     std::uint64_t sum() const { return StateChecksum::of(*scene); }
 };
-}  // namespace
+} // namespace
 
 TEST(StateChecksum, SameStateSameNumberAlsoInAFreshlyBuiltScene) {
     std::uint64_t first = 0;
@@ -58,7 +60,7 @@ TEST(StateChecksum, SameStateSameNumberAlsoInAFreshlyBuiltScene) {
         first = w.sum();
         EXPECT_EQ(w.sum(), first) << "reading changes nothing";
     }
-    World again;  // other handles and addresses, the same state
+    World again; // other handles and addresses, the same state
     EXPECT_EQ(again.sum(), first);
     EXPECT_EQ(StateChecksum::hex(0x00ab12ull), "000000000000ab12");
 }
@@ -69,8 +71,10 @@ TEST(StateChecksum, EachKindOfStateChangesIt) {
         std::function<void(World&)> change;
     } cases[] = {
         {"an int field", [](World& w) { w.gauge->level += 1; }},
-        {"a float field by one step", [](World& w) { w.gauge->pressure = std::nextafter(w.gauge->pressure, 2.0f); }},
-        {"a position by a millimetre", [](World& w) { w.pipe->transform().set_position(Vec3(0.001f, 0, 0)); }},
+        {"a float field by one step",
+         [](World& w) { w.gauge->pressure = std::nextafter(w.gauge->pressure, 2.0f); }},
+        {"a position by a millimetre",
+         [](World& w) { w.pipe->transform().set_position(Vec3(0.001f, 0, 0)); }},
         {"a rotation", [](World& w) { w.pipe->transform().set_rotation(math::euler(0, 1, 0)); }},
         {"a scale", [](World& w) { w.pipe->transform().set_local_scale(Vec3(2.0f)); }},
         {"an object's activity", [](World& w) { w.pipe->set_active(false); }},
