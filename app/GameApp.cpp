@@ -97,8 +97,9 @@ bool GameApp::prepare_replay() {
     if (h.contains("level") && h["level"].is_number_integer()) options_.level = h["level"].get<int>();
     if (h.contains("seed") && h["seed"].is_number_unsigned()) options_.seed = h["seed"].get<std::uint64_t>();
     if (!options_.data_dir) {
-        char pattern[] = "/tmp/monsterhero-replay-XXXXXX";
-        if (!mkdtemp(pattern)) {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "monsterhero-replay-XXXXXX").string();
+        if (ec || !mkdtemp(pattern.data())) {
             std::fprintf(stderr, "error: cannot create a folder for the replay\n");
             return false;
         }

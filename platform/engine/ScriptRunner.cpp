@@ -335,7 +335,7 @@ bool ScriptRunner::due(const Action& a) const {
 
 void ScriptRunner::fail(const Action& a, const std::string& why) {
     failed_ = true;
-    Log::error("script line " + std::to_string(a.line) + ": " + why);
+    Log::error("script line " + std::to_string(a.line) + ": " + escape_unprintable(why));
 }
 
 void ScriptRunner::begin_frame(float real_dt) {

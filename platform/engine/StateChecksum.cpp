@@ -10,6 +10,8 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -45,6 +47,40 @@ class Hasher {
         value(q.y);
         value(q.z);
         value(q.w);
+    }
+    /// A JSON value by its structure and exact numbers, without printing it.
+    void json(const nlohmann::json& j) {
+        const auto type = static_cast<std::uint8_t>(j.type());
+        value(type);
+        switch (j.type()) {
+        case nlohmann::json::value_t::object:
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                text(it.key());
+                json(it.value());
+            }
+            break;
+        case nlohmann::json::value_t::array:
+            value(static_cast<std::uint64_t>(j.size()));
+            for (const auto& x : j) json(x);
+            break;
+        case nlohmann::json::value_t::string:
+            text(j.get_ref<const std::string&>());
+            break;
+        case nlohmann::json::value_t::boolean:
+            value(j.get<bool>());
+            break;
+        case nlohmann::json::value_t::number_integer:
+            value(j.get<std::int64_t>());
+            break;
+        case nlohmann::json::value_t::number_unsigned:
+            value(j.get<std::uint64_t>());
+            break;
+        case nlohmann::json::value_t::number_float:
+            value(j.get<double>());
+            break;
+        default:
+            break;
+        }
     }
     std::uint64_t result() const { return h_; }
 
@@ -93,7 +129,7 @@ std::uint64_t StateChecksum::of(const Scene& scene) {
     for (std::uint64_t word : Random::state()) h.value(word);
     for (const StaticRegistry::Entry& e : StaticRegistry::entries()) {
         h.text(e.name);
-        h.text(e.get().dump());
+        h.json(e.get());
     }
     for (const auto& g : scene.objects()) {
         if (!g || g->is_destroying()) continue;
@@ -111,7 +147,7 @@ std::uint64_t StateChecksum::of(const Scene& scene) {
             for (const FieldInfo& f : c->type_info().fields) {
                 if (!f.write) continue;
                 h.text(f.name);
-                h.text(f.write(*c).dump());
+                h.json(f.write(*c));
             }
             if (const auto* body = dynamic_cast<const Rigidbody*>(c.get())) {
                 h.vec(body->velocity());
