@@ -224,7 +224,7 @@ void ScriptRunner::run(const Action& a) {
     } else if (a.verb == "log") {
         std::string msg;
         for (const std::string& arg : a.args) msg += (msg.empty() ? "" : " ") + arg;
-        Log::info(msg);
+        Log::info(escape_unprintable(msg));
     } else if (a.verb == "expect-scene") {
         if (SceneManager::active_scene_name() != a.args[0]) {
             fail(a, "expected scene \"" + a.args[0] + "\", running \"" + SceneManager::active_scene_name() + "\"");
@@ -232,7 +232,8 @@ void ScriptRunner::run(const Action& a) {
     } else if (a.verb == "expect-log") {
         std::string msg;
         for (const std::string& arg : a.args) msg += (msg.empty() ? "" : " ") + arg;
-        if (!Log::contains(msg)) fail(a, "expected the log line \"" + msg + "\"");
+        if (!Log::contains(msg) && !Log::contains(escape_unprintable(msg)))
+            fail(a, "expected the log line \"" + msg + "\"");
     } else if (a.verb == "expect-text") {
         GameObject* g = find_button_object(a.args[0]);
         const Label* l = g ? g->get_component<Label>() : nullptr;

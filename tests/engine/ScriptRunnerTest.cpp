@@ -374,3 +374,10 @@ TEST(ScriptFormat, BinaryBytesAreQuotedAsAShortEscapedExcerpt) {
     EXPECT_LT(error.size(), 300u) << error;
     for (char ch : error) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << "raw byte " << static_cast<int>(ch);
 }
+
+TEST_F(InspectTest, UnprintableBytesInAScriptLineAreEchoedEscaped) {
+    run("frame 2 log \"bell\x07here\"\nframe 3 expect-log \"no\x01such\"");
+    EXPECT_TRUE(Log::contains("script: [game 0.033 s, frame 2] log bell\\x07here")) << "the echo of the line";
+    EXPECT_TRUE(Log::contains("bell\\x07here")) << "and the logged text";
+    EXPECT_TRUE(Log::contains("error: script line 2: expected the log line \"no\\x01such\""));
+}
