@@ -6,6 +6,7 @@
 #include "flow/GamePlay.h"
 #include "flow/Game_Manager.h"
 #include "flow/GlobalScripts.h"
+#include "flow/Progress.h"
 #include "game/HeroTypes.h"
 #include "flow/GoalTestAid.h"
 #include "flow/StartGate.h"
@@ -62,4 +63,17 @@ void register_game_statics() {
 
 void set_start_level_index(int index) {
     GlobalScripts::CurrLevelIndex = index;
+}
+
+int last_known_level_index() {
+    int last = -1;
+    while (!GamePlay::mission_statement(last + 1).empty()) ++last;
+    return last;
+}
+
+const std::vector<std::string>& stored_progress_keys() {
+    static const std::vector<std::string> keys = {
+        Progress::k_open_levels, Progress::k_level_open, Progress::k_stored_to_load, Progress::k_cash,
+        Progress::k_rate_seen,   Progress::k_rated,      Progress::k_privacy_accepted, Progress::k_coins};
+    return keys;
 }

@@ -66,6 +66,17 @@ void AudioSystem::end_frame() {
     }
     constexpr int k_bytes_per_frame = 2 * sizeof(float);
     const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_)) / k_bytes_per_frame;
+    if (paced_by_frames) {
+        pending_frames_ += static_cast<double>(frame_dt_) * AudioClip::k_sample_rate;
+        const int n = static_cast<int>(pending_frames_);
+        pending_frames_ -= n;
+        if (n <= 0) return;
+        buffer_.resize(static_cast<std::size_t>(n) * 2);
+        mixer_.mix(buffer_.data(), n);
+        if (queued < static_cast<int>(4 * queue_ahead * AudioClip::k_sample_rate))
+            SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(n * k_bytes_per_frame));
+        return;
+    }
     const int wanted = static_cast<int>(queue_ahead * AudioClip::k_sample_rate) - queued;
     if (wanted <= 0) return;
     buffer_.resize(static_cast<std::size_t>(wanted) * 2);

@@ -64,6 +64,10 @@ class AudioSystem : public EngineSystem {
 
     /// Audio kept queued ahead of the device, seconds.
     float queue_ahead = 0.08f;
+    /// With a device: mix exactly each frame's duration of sound (as the silent output advances)
+    /// instead of topping the device's queue up, so that voices end on the same frame in every
+    /// run of a fixed frame time. Sound that would overfill the queue is dropped.
+    bool paced_by_frames = false;
 
   private:
     Mixer mixer_;

@@ -69,7 +69,9 @@ void InputSystem::begin_frame(float real_dt) {
     // stay for this frame. The UI may run before or after this system in the frame.
     VirtualInput::drop_oldest_pointer_events(stale_events_);
     stale_events_ = 0;
-    if (poll_) {
+    if (feed_) {
+        feed_(*this);
+    } else if (poll_) {
         // Positions are drawable pixels, the units the UI lays out and draws in (larger than
         // window points on high-DPI screens).
         if (SDL_Window* w = SDL_GL_GetCurrentWindow()) {
@@ -77,16 +79,23 @@ void InputSystem::begin_frame(float real_dt) {
             SDL_GetWindowSize(w, &width, &height);
             SDL_GL_GetDrawableSize(w, &pixels_w, &pixels_h);
             if (width > 0 && height > 0 && pixels_w > 0 && pixels_h > 0) {
-                Screen::set_size(Vec2(pixels_w, pixels_h));
-                pixel_ratio_ =
-                    Vec2(static_cast<float>(pixels_w) / width, static_cast<float>(pixels_h) / height);
+                set_window_metrics(Vec2(pixels_w, pixels_h),
+                                   Vec2(static_cast<float>(pixels_w) / width, static_cast<float>(pixels_h) / height));
             }
         }
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle_event(e);
+        while (SDL_PollEvent(&e)) {
+            if (tap_) tap_(e);
+            handle_event(e);
+        }
     }
     apply_bindings();
     feed_look(real_dt);
+}
+
+void InputSystem::set_window_metrics(Vec2 drawable_pixels, Vec2 pixel_ratio) {
+    Screen::set_size(drawable_pixels);
+    pixel_ratio_ = pixel_ratio;
 }
 
 void InputSystem::end_frame() {

@@ -58,6 +58,15 @@ class InputSystem : public EngineSystem {
     bool capturing() const { return capturing_.has_value(); }
     /// The SDL name of the key or pad button caught ("Space", "a"), once.
     std::optional<std::string> take_captured() { return std::exchange(captured_, std::nullopt); }
+    // [Recording and replay]
+    /// Sees every event polled from SDL, before it is handled (input recording).
+    void set_event_tap(std::function<void(const SDL_Event&)> tap) { tap_ = std::move(tap); }
+    /// Replaces polling: called where the frame would poll SDL, it hands this system the
+    /// frame's window metrics and events (a replay feeds recorded input through it).
+    void set_feed(std::function<void(InputSystem&)> feed) { feed_ = std::move(feed); }
+    /// The drawable size in pixels and the pixels per window point, as polling sets them.
+    void set_window_metrics(Vec2 drawable_pixels, Vec2 pixel_ratio);
+    Vec2 pixel_ratio() const { return pixel_ratio_; }
 
     /// Stick values below this are read as 0; the rest is rescaled to 0..1.
     float pad_dead_zone = 0.2f;
@@ -105,4 +114,6 @@ class InputSystem : public EngineSystem {
     std::vector<std::function<void(const SDL_Event&)>> listeners_;
     std::optional<CaptureDevice> capturing_;
     std::optional<std::string> captured_;
+    std::function<void(const SDL_Event&)> tap_;
+    std::function<void(InputSystem&)> feed_;
 };
