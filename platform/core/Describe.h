@@ -98,6 +98,13 @@ template <class T> class Describe {
         return *this;
     }
 
+    /// A load-time check of the names this type calls (see TypeInfo::checks).
+    Describe& check(void (*fn)(const T&, const LoadContext&)) {
+        info_.checks.push_back(
+            [fn](const Component& c, const LoadContext& ctx) { fn(static_cast<const T&>(c), ctx); });
+        return *this;
+    }
+
   private:
     template <class R, class F> static void finish(Component& c, F&& call) {
         if constexpr (std::is_same_v<R, Routine>) {

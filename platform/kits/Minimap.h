@@ -26,7 +26,7 @@ class Minimap : public Behaviour<Minimap>, public ScreenOverlay {
     /// Pixels of the map texture.
     int resolution = 256;
     /// Layers drawn into the map.
-    int culling_mask = -1;
+    LayerMask culling_mask = 0xffffffffu;
     Color border_color{1.0f, 1.0f, 1.0f, 0.9f};
     Color background{0.23f, 0.26f, 0.24f, 1.0f};
 

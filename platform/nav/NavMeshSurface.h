@@ -8,7 +8,7 @@
 class NavMeshSurface : public Behaviour<NavMeshSurface> {
   public:
     /// Layers whose static colliders make up the walkable geometry (bit mask; -1 = all).
-    int layer_mask = -1;
+    LayerMask layer_mask = 0xffffffffu;
     NavMeshSettings settings;
 
     /// Builds (again) now, e.g. after the level's static geometry changed.

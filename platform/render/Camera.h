@@ -9,22 +9,8 @@
 
 enum class CameraClear { Sky, Color, Depth, Nothing };
 
-template <> struct FieldTraits<CameraClear> {
-    static std::string kind() { return "clear (sky, color, depth, nothing)"; }
-    static void read(CameraClear& v, const nlohmann::json& j, const LoadContext& ctx) {
-        static const char* k_names[] = {"sky", "color", "depth", "nothing"};
-        if (j.is_string()) {
-            for (int i = 0; i < 4; ++i) {
-                if (j.get<std::string>() == k_names[i]) {
-                    v = static_cast<CameraClear>(i);
-                    return;
-                }
-            }
-        }
-        ctx.problem("expected " + kind());
-    }
-    static void copy(const CameraClear& from, CameraClear& to, const CloneMap&) { to = from; }
-};
+MH_ENUM_NAMES(CameraClear, {"sky", CameraClear::Sky}, {"color", CameraClear::Color},
+              {"depth", CameraClear::Depth}, {"nothing", CameraClear::Nothing});
 
 struct Ray {
     Vec3 origin{0.0f};
@@ -46,7 +32,7 @@ class Camera : public Behaviour<Camera> {
     Color sky_ground{0.55f, 0.58f, 0.6f, 1.0f};
     float fog_start = 90.0f; ///< metres; fog_end <= fog_start turns fog off
     float fog_end = 350.0f;
-    int culling_mask = -1; ///< bit per layer drawn
+    LayerMask culling_mask = 0xffffffffu; ///< bit per layer drawn
     /// Part of the target drawn into, as fractions (x, y from the lower left, width, height).
     Vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
     /// Pixels of the camera's own texture; 0 draws to the screen.

@@ -44,8 +44,11 @@ class Button : public Behaviour<Button>, public Tappable, public PointerHandler 
             .field("bindings", &Button::bindings)
             .field("click_sound", &Button::click_sound)
             .field("click_volume", &Button::click_volume)
-            .method("Tap", &Button::tap_by_name);
+            .method("Tap", &Button::tap_by_name)
+            .check(&Button::check_bindings);
     }
+    /// Every binding names a target and a method one of the target's components registers.
+    static void check_bindings(const Button& b, const LoadContext& ctx);
 
   protected:
     void on_disable() override { pressed_count_ = 0; }

@@ -4,11 +4,12 @@
 
 #include "platform/core/AssetLibrary.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/UiEnumField.h"
+#include "platform/core/EnumNames.h"
 #include "platform/ui/UiTexture.h"
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };
-MH_UI_NAMED_ENUM(FillMethod, "none", "horizontal", "vertical", "radial");
+MH_ENUM_NAMES(FillMethod, {"none", FillMethod::None}, {"horizontal", FillMethod::Horizontal},
+              {"vertical", FillMethod::Vertical}, {"radial", FillMethod::Radial});
 
 class Image : public Behaviour<Image, Graphic> {
   public:

@@ -120,6 +120,7 @@ TEST_F(AnimTest, BadControllersAreRefusedNamingTheField) {
 
 TEST_F(AnimTest, SceneFileFieldsBindTheController) {
     register_anim_types();
+    TypeRegistry::add<AnimProbe>(); // receives the run clip's "FootStep" event
     SceneLoader loader(std::string(MH_SOURCE_DIR) + "/tests/fixtures/anim/scene.json", "Fixture", -1);
     loader.run();
     std::unique_ptr<Scene> loaded = loader.take_scene();
