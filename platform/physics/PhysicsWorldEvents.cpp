@@ -49,15 +49,19 @@ void PhysicsWorld::collect_pairs() {
             if (!c0 || !c1 || c0 == c1) continue;
             if ((c0->is_trigger_ || c1->is_trigger_) && pt.getDistance() > 0.0f) continue;
             if (c0->serial_ < c1->serial_) {
-                raw_.push_back({c0->serial_, c1->serial_, c0, c1, m, false});
+                raw_.push_back({c0->serial_, c1->serial_, c0, c1, m, false, raw_.size()});
             } else {
-                raw_.push_back({c1->serial_, c0->serial_, c1, c0, m, true});
+                raw_.push_back({c1->serial_, c0->serial_, c1, c0, m, true, raw_.size()});
             }
             break;
         }
     }
-    std::stable_sort(raw_.begin(), raw_.end(), [](const RawContact& x, const RawContact& y) {
-        return x.a < y.a || (x.a == y.a && x.b < y.b);
+    // std::sort with the dispatcher order as the last key: stable_sort would allocate a buffer
+    // every step.
+    std::sort(raw_.begin(), raw_.end(), [](const RawContact& x, const RawContact& y) {
+        if (x.a != y.a) return x.a < y.a;
+        if (x.b != y.b) return x.b < y.b;
+        return x.order < y.order;
     });
     new_pairs_.clear();
     for (std::size_t i = 0; i < raw_.size();) {
@@ -134,6 +138,15 @@ void PhysicsWorld::deliver(EventKind kind, Collider& self, Collider& other, cons
     if (self.attached_ && &self.attached_->game_object() != targets[0])
         targets[1] = &self.attached_->game_object();
     Collision collision;
+    // The contact list borrows the world's buffer for the hooks' duration: no allocation per
+    // collision once the buffer has grown.
+    collision.contacts.swap(collision_contacts_);
+    collision.contacts.clear();
+    struct GiveBack {
+        std::vector<ContactPoint>& from;
+        std::vector<ContactPoint>& to;
+        ~GiveBack() { to.swap(from); }
+    } give_back{collision.contacts, collision_contacts_};
     if (kind == EventKind::CollisionEnter) {
         collision.collider = &other;
         collision.rigidbody = other.attached_;
