@@ -28,13 +28,9 @@ class MinimapMarker : public Behaviour<MinimapMarker> {
     static std::vector<MinimapMarker*> markers_in(const Scene& scene);
 
     static void describe(Describe<MinimapMarker>& d) {
-        d.field("color", &MinimapMarker::color)
-            .field("icon_size", &MinimapMarker::icon_size)
-            .field("visible", &MinimapMarker::visible)
-            .field("arrow", &MinimapMarker::arrow)
-            .field("clamp_to_edge", &MinimapMarker::clamp_to_edge)
-            .method("Show", &MinimapMarker::show)
-            .method("Hide", &MinimapMarker::hide);
+        MH_FIELDS(d, color, icon_size, visible, arrow, clamp_to_edge);
+        d.method("Show", &MinimapMarker::show);
+        d.method("Hide", &MinimapMarker::hide);
     }
 
   protected:

@@ -15,9 +15,8 @@ class NavMeshSurface : public Behaviour<NavMeshSurface> {
     bool build();
 
     static void describe(Describe<NavMeshSurface>& d) {
-        d.field("layer_mask", &NavMeshSurface::layer_mask)
-            .field("settings", &NavMeshSurface::settings)
-            .method("Build", &NavMeshSurface::build_now);
+        MH_FIELDS(d, layer_mask, settings);
+        d.method("Build", &NavMeshSurface::build_now);
     }
 
   protected:

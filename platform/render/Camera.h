@@ -64,23 +64,9 @@ class Camera : public Behaviour<Camera> {
     std::uint64_t enable_order() const { return enable_order_; }
 
     static void describe(Describe<Camera>& d) {
-        d.field("field_of_view", &Camera::field_of_view)
-            .field("near_clip", &Camera::near_clip)
-            .field("far_clip", &Camera::far_clip)
-            .field("orthographic", &Camera::orthographic)
-            .field("orthographic_size", &Camera::orthographic_size)
-            .field("depth", &Camera::depth)
-            .field("clear", &Camera::clear)
-            .field("background", &Camera::background)
-            .field("sky_top", &Camera::sky_top)
-            .field("sky_horizon", &Camera::sky_horizon)
-            .field("sky_ground", &Camera::sky_ground)
-            .field("fog_start", &Camera::fog_start)
-            .field("fog_end", &Camera::fog_end)
-            .field("culling_mask", &Camera::culling_mask)
-            .field("viewport", &Camera::viewport)
-            .field("target_width", &Camera::target_width)
-            .field("target_height", &Camera::target_height);
+        MH_FIELDS(d, field_of_view, near_clip, far_clip, orthographic, orthographic_size, depth, clear,
+                  background, sky_top, sky_horizon, sky_ground, fog_start, fog_end, culling_mask, viewport,
+                  target_width, target_height);
     }
 
   protected:

@@ -26,10 +26,7 @@ class Image : public Behaviour<Image, Graphic> {
     void draw(const UiDrawContext& context) const override;
 
     static void describe(Describe<Image>& d) {
-        d.field("texture", &Image::texture)
-            .field("fill_method", &Image::fill_method)
-            .field("fill_origin", &Image::fill_origin)
-            .field("fill_amount", &Image::fill_amount)
-            .method("SetFillAmount", &Image::set_fill_amount);
+        MH_FIELDS(d, texture, fill_method, fill_origin, fill_amount);
+        d.method("SetFillAmount", &Image::set_fill_amount);
     }
 };

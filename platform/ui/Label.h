@@ -45,11 +45,7 @@ class Label : public Behaviour<Label, Graphic> {
     static void set_fonts(ImFont* regular, ImFont* bold);
 
     static void describe(Describe<Label>& d) {
-        d.field("text", &Label::text)
-            .field("font_size", &Label::font_size)
-            .field("alignment", &Label::alignment)
-            .field("wrap", &Label::wrap)
-            .field("bold", &Label::bold)
-            .method("SetText", &Label::set_text);
+        MH_FIELDS(d, text, font_size, alignment, wrap, bold);
+        d.method("SetText", &Label::set_text);
     }
 };
