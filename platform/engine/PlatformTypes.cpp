@@ -1,7 +1,14 @@
 #include "platform/engine/PlatformTypes.h"
 
 #include "platform/anim/AnimTypes.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/core/CoreStatics.h"
+#include "platform/core/StaticRegistry.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/physics/CollisionMatrix.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/kits/KitsTypes.h"
 #include "platform/nav/NavTypes.h"
@@ -21,4 +28,14 @@ void register_platform_types() {
     register_nav_types();
     register_render_types();
     register_kits_camera_types();
+    register_platform_statics();
+}
+
+void register_platform_statics() {
+    register_core_statics();
+    StaticRegistry::add_reset("AdNetworks", [] { AdNetworks::reset(); });
+    StaticRegistry::add_reset("Prefs", [] { Prefs::reset(); });
+    StaticRegistry::add_reset("VirtualInput", [] { VirtualInput::reset(); });
+    StaticRegistry::add_reset("CollisionMatrix", [] { CollisionMatrix::reset(); });
+    StaticRegistry::add_reset("DebugDraw", [] { DebugDraw::clear(); });
 }
