@@ -15,6 +15,7 @@ void PlayerActionButton::on_pointer_down(const PointerEvent& /*event*/) {
 }
 
 void PlayerActionButton::check_method(const PlayerActionButton& b, const LoadContext& ctx) {
+    if (b.method.empty()) return; // nothing bound yet: the button does nothing
     LoadContext at = ctx;
     at.field = "PlayerActionButton.method";
     const GameObject* hero = ctx.scene && !ctx.in_template ? ctx.scene->find_with_tag("Player") : nullptr;
