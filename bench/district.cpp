@@ -37,8 +37,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 constexpr float k_frame = 1.0f / 60.0f;
@@ -94,7 +98,8 @@ void measure(benchmark::State& state, float forward, float turn) {
     // How far the hero got: shows the walking case really walks.
     state.counters["metres_moved"] = hero ? glm::length(hero->transform().position() - start) : 0.0;
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    state.counters["rebuilds_per_600_frames"] = static_cast<double>(rebuilds) * 600.0 / static_cast<double>(frames);
+    state.counters["rebuilds_per_600_frames"] =
+        static_cast<double>(rebuilds) * 600.0 / static_cast<double>(frames);
     SceneManager::reset();
     VirtualInput::reset();
 }

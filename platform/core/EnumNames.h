@@ -9,15 +9,13 @@
 #include <string_view>
 #include <utility>
 
-template <class E> struct EnumNames {
-    static constexpr bool k_named = false;
-};
+template <class E> struct EnumNames { static constexpr bool k_named = false; };
 
 /// Declares the scene-data names of enum E (at global scope, after E).
-#define MH_ENUM_NAMES(E, ...)                                                                      \
-    template <> struct EnumNames<E> {                                                              \
-        static constexpr bool k_named = true;                                                      \
-        static constexpr std::pair<std::string_view, E> k_values[] = {__VA_ARGS__};                \
+#define MH_ENUM_NAMES(E, ...)                                                                                \
+    template <> struct EnumNames<E> {                                                                        \
+        static constexpr bool k_named = true;                                                                \
+        static constexpr std::pair<std::string_view, E> k_values[] = {__VA_ARGS__};                          \
     }
 
 /// The scene-data name of a value ("" for an unnamed value or an enum without names).

@@ -47,7 +47,8 @@ std::shared_ptr<LayerNames> LayerNames::load_asset(const std::filesystem::path& 
         const std::string name = it->get<std::string>();
         for (int other = 0; other < k_layer_count; ++other) {
             if (other != layer && table->names_[other] == name) {
-                error = file.string() + ": layers." + key + ": \"" + name.substr(0, 32) + "\" names two layers";
+                error =
+                    file.string() + ": layers." + key + ": \"" + name.substr(0, 32) + "\" names two layers";
                 return nullptr;
             }
         }

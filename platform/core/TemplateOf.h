@@ -27,7 +27,8 @@ template <class T> struct FieldTraits<TemplateOf<T>> {
         FieldTraits<TemplateRef>::read(plain, j, ctx);
         GameObject* g = plain.root.try_get();
         if (g && !g->get_component<T>()) {
-            ctx.problem("template \"" + plain.name + "\" has no " + T::static_type_info().name + " on its root");
+            ctx.problem("template \"" + plain.name + "\" has no " + T::static_type_info().name +
+                        " on its root");
             return;
         }
         static_cast<TemplateRef&>(v) = plain;

@@ -40,11 +40,11 @@ TEST_F(CoreTest, LongFramesCountAsAThirdOfASecondAndRunAtMostEightSteps) {
     };
     const std::vector<Case> cases = {
         {0.1f, 1.0f, 0.1, 5},
-        {1.0f, 1.0f, 1.0 / 3.0, 8},   // clamped to 1/3 s = 16 steps' worth, capped at 8
-        {10.0f, 1.0f, 1.0 / 3.0, 8},  // a stall of seconds is no longer
-        {0.16f, 1.0f, 0.16, 8},       // exactly the cap
-        {1.0f, 0.5f, 1.0 / 6.0, 8},   // the clamp applies before the time scale
-        {0.3f, 0.0f, 0.0, 0},         // frozen
+        {1.0f, 1.0f, 1.0 / 3.0, 8},  // clamped to 1/3 s = 16 steps' worth, capped at 8
+        {10.0f, 1.0f, 1.0 / 3.0, 8}, // a stall of seconds is no longer
+        {0.16f, 1.0f, 0.16, 8},      // exactly the cap
+        {1.0f, 0.5f, 1.0 / 6.0, 8},  // the clamp applies before the time scale
+        {0.3f, 0.0f, 0.0, 0},        // frozen
     };
     for (const Case& c : cases) {
         Time::set_time_scale(c.scale);

@@ -24,7 +24,10 @@ class Tuned : public Behaviour<Tuned> {
     LayerMask mask = 0u;
     std::string label;
     static void describe(Describe<Tuned>& d) {
-        d.field("mode", &Tuned::mode).field("plain", &Tuned::plain).field("mask", &Tuned::mask).field("label", &Tuned::label);
+        d.field("mode", &Tuned::mode)
+            .field("plain", &Tuned::plain)
+            .field("mask", &Tuned::mask)
+            .field("label", &Tuned::label);
     }
 };
 
@@ -90,18 +93,24 @@ TEST_F(NamedValues, BadEnumsMasksAndLayersAreLocatedProblems) {
          "A: Tuned.mode: expected one of Calm, Angry, Furious (or its number), got \"angry\""},
         {R"(, "components": [{"type": "Tuned", "mode": 2}])", "A: Tuned.mode: expected one of Calm"},
         {R"(, "components": [{"type": "Tuned", "mode": 1.5}])", "A: Tuned.mode: expected one of Calm"},
-        {R"(, "components": [{"type": "Tuned", "plain": 256}])", "A: Tuned.plain: expected an integer enum value, got 256"},
-        {R"(, "components": [{"type": "Tuned", "plain": -1}])", "A: Tuned.plain: expected an integer enum value, got -1"},
+        {R"(, "components": [{"type": "Tuned", "plain": 256}])",
+         "A: Tuned.plain: expected an integer enum value, got 256"},
+        {R"(, "components": [{"type": "Tuned", "plain": -1}])",
+         "A: Tuned.plain: expected an integer enum value, got -1"},
         {R"(, "components": [{"type": "Tuned", "mask": ["Default", "Sky"]}])",
          "A: Tuned.mask[1]: expected a layer name (Default (0), Ground (8), Last (31)) or 0-31, got \"Sky\""},
         {R"(, "components": [{"type": "Tuned", "mask": [32]}])", "A: Tuned.mask[0]: expected a layer name"},
         {R"(, "components": [{"type": "Tuned", "mask": 4294967296}])",
          "A: Tuned.mask: expected a layer mask -1 or 0 to 4294967295, got 4294967296"},
-        {R"(, "components": [{"type": "Tuned", "mask": -2}])", "A: Tuned.mask: expected a layer mask -1 or 0"},
-        {R"(, "components": [{"type": "Tuned", "mask": "Ground"}])", "A: Tuned.mask: expected a layer mask (a number or a list"},
-        {R"(, "layer": 32)", "A: layer: expected a layer name (Default (0), Ground (8), Last (31)) or an integer 0-31, got 32"},
+        {R"(, "components": [{"type": "Tuned", "mask": -2}])",
+         "A: Tuned.mask: expected a layer mask -1 or 0"},
+        {R"(, "components": [{"type": "Tuned", "mask": "Ground"}])",
+         "A: Tuned.mask: expected a layer mask (a number or a list"},
+        {R"(, "layer": 32)",
+         "A: layer: expected a layer name (Default (0), Ground (8), Last (31)) or an integer 0-31, got 32"},
         {R"(, "layer": -1)", "A: layer: expected a layer name"},
-        {R"(, "layer": 4294967296)", "A: layer: expected a layer name (Default (0), Ground (8), Last (31)) or an integer 0-31, got 4294967296"},
+        {R"(, "layer": 4294967296)", "A: layer: expected a layer name (Default (0), Ground (8), Last (31)) "
+                                     "or an integer 0-31, got 4294967296"},
         {R"(, "layer": "Sky")", "A: layer: expected a layer name"},
         {R"(, "layer": 8.5)", "A: layer: expected a layer name"},
     };
@@ -146,8 +155,8 @@ TEST_F(NamedValues, MessagesQuoteAShortEscapedExcerpt) {
     EXPECT_NE(text.find("Tuned.mode: expected one of Calm, Angry, Furious (or its number), got a list"),
               std::string::npos)
         << text.substr(0, 400);
-    const std::string long_text = load(R"(, "components": [{"type": "Tuned", "mode": ")" + std::string(500, 'x') +
-                                       R"(\n\"end"}])");
+    const std::string long_text =
+        load(R"(, "components": [{"type": "Tuned", "mode": ")" + std::string(500, 'x') + R"(\n\"end"}])");
     EXPECT_NE(long_text.find("got \"" + std::string(40, 'x') + "...\""), std::string::npos) << long_text;
     EXPECT_EQ(long_text.find("end"), std::string::npos) << long_text;
     EXPECT_NE(load(R"(, "components": [{"type": "Tuned", "mode": "a\"b\u0001"}])").find(R"(got "a\"b\x01")"),

@@ -79,7 +79,8 @@ TEST(ShippedContent, EveryShippedSceneAndTemplateLoadsWithoutAProblem) {
     }
     for (const auto& file : templates) {
         LoadReport report;
-        EXPECT_NE(TemplateLibrary::get(file.stem().string(), report), nullptr) << file << "\n" << report.text();
+        EXPECT_NE(TemplateLibrary::get(file.stem().string(), report), nullptr) << file << "\n"
+                                                                               << report.text();
     }
 }
 
@@ -102,15 +103,15 @@ TEST(ShippedContent, EveryDelayedCallInGameCodeNamesARegisteredMethodOfItsClass)
             std::string cls = e.path().stem().string();
             // A class split over several files by topic: "MyThirdPersonCharacterAttacks.cpp".
             const TypeInfo* type = TypeRegistry::find(cls);
-            for (std::size_t cut = cls.size(); !type && cut > 0; --cut) type = TypeRegistry::find(cls.substr(0, cut));
-            for (auto it = std::sregex_iterator(source.begin(), source.end(), call); it != std::sregex_iterator();
-                 ++it) {
+            for (std::size_t cut = cls.size(); !type && cut > 0; --cut)
+                type = TypeRegistry::find(cls.substr(0, cut));
+            for (auto it = std::sregex_iterator(source.begin(), source.end(), call);
+                 it != std::sregex_iterator(); ++it) {
                 const std::string method = (*it)[2];
                 seen.insert(method);
                 ASSERT_NE(type, nullptr) << e.path() << " names a delayed call but is no registered class";
-                EXPECT_NE(type->method(method), nullptr)
-                    << e.path().filename() << ": " << (*it)[1] << "(\"" << method << "\") names no method of "
-                    << type->name;
+                EXPECT_NE(type->method(method), nullptr) << e.path().filename() << ": " << (*it)[1] << "(\""
+                                                         << method << "\") names no method of " << type->name;
             }
         }
     }

@@ -38,8 +38,9 @@ TEST_F(PlayerActionButtonLoad, AMethodTheScenesHeroLacksIsALoadError) {
         {"name": "Controls", "children": [
             {"name": "Pick", "components": [{"type": "PlayerActionButton", "method": "PickTheCar"}]},
             {"name": "Start", "components": [{"type": "PlayerActionButton", "method": "StartGame"}]}]})");
-    EXPECT_NE(text.find("Controls/Pick: PlayerActionButton.method: the hero 'Boss' has no method \"PickTheCar\""),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("Controls/Pick: PlayerActionButton.method: the hero 'Boss' has no method \"PickTheCar\""),
+        std::string::npos)
         << text;
     EXPECT_EQ(text.find("Controls/Start"), std::string::npos) << text;
 }

@@ -20,8 +20,8 @@ struct Bodies {
 TEST_F(PhysicsTest, UnchangedSettersRebuildNothingAndChangesRebuild) {
     ground();
     GameObject& g = make("Thing", Vec3(0.0f, 2.0f, 0.0f));
-    Bodies b{&g.add_component<Rigidbody>(), &g.add_component<BoxCollider>(), &g.add_component<SphereCollider>(),
-             &g.add_component<CapsuleCollider>()};
+    Bodies b{&g.add_component<Rigidbody>(), &g.add_component<BoxCollider>(),
+             &g.add_component<SphereCollider>(), &g.add_component<CapsuleCollider>()};
     b.body->set_mass(2.0f);
     b.box->set_size(Vec3(1.0f, 2.0f, 1.0f));
     b.capsule->set_height(3.0f);

@@ -35,7 +35,7 @@ class ButtonBindingCheck : public ::testing::Test {
             {"name": "Spawner", "id": "spawner", "components": [{"type": "Button"}]},
             {"name": "Canvas", "children": [
                 {"name": "Play", "components": [{"type": "Button", "bindings": )" +
-                                                      bindings + R"(}]}]}]})");
+                                                  bindings + R"(}]}]}]})");
         LoadReport report;
         return SceneManager::load_now("Hud", report) ? "" : report.text();
     }
@@ -47,8 +47,9 @@ TEST_F(ButtonBindingCheck, AMisspelledMethodIsALoadErrorAtItsBinding) {
     const std::string file = (dir_ / "scenes/Hud.json").string();
     const std::string text = load_with_bindings(
         R"([{"target": {"ref": "spawner"}, "method": "Tap"}, {"target": {"ref": "spawner"}, "method": "Spwan"}])");
-    EXPECT_NE(text.find(file + ": Canvas/Play: Button.bindings[1].method: no component of 'Spawner' has a method "
-                               "\"Spwan\""),
+    EXPECT_NE(text.find(file +
+                        ": Canvas/Play: Button.bindings[1].method: no component of 'Spawner' has a method "
+                        "\"Spwan\""),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("bindings[0]"), std::string::npos) << "the good binding is not reported: " << text;
@@ -58,6 +59,7 @@ TEST_F(ButtonBindingCheck, AMisspelledMethodIsALoadErrorAtItsBinding) {
 TEST_F(ButtonBindingCheck, GoodBindingsLoadAndADanglingTargetIsReportedOnce) {
     EXPECT_EQ(load_with_bindings(R"([{"target": {"ref": "spawner"}, "method": "Tap"}])"), "");
     const std::string text = load_with_bindings(R"([{"target": {"ref": "nowhere"}, "method": "Tap"}])");
-    EXPECT_NE(text.find("Button.bindings[0].target: dangling reference \"nowhere\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Button.bindings[0].target: dangling reference \"nowhere\""), std::string::npos)
+        << text;
     EXPECT_EQ(text.find("has a method"), std::string::npos) << text;
 }
