@@ -7,6 +7,7 @@
 #include "platform/app/Log.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneDriver.h"
 #include "platform/core/Time.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ class AnimTest : public ::testing::Test {
     AnimProbe& probe(Animator& a) { return *probes_[a.sequence()]; }
     /// Runs the scene's animation phase `n` times with frames of `dt` seconds.
     void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) scene.run_animate(dt);
+        for (int i = 0; i < n; ++i) SceneDriver::run_animate(scene, dt);
     }
 
     Scene scene;
