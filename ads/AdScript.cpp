@@ -1,8 +1,6 @@
 #include "ads/AdScript.h"
 
-#include "flow/Progress.h"
 #include "platform/ads/AdNetworks.h"
-#include "platform/ads/AdPump.h"
 #include "platform/app/Log.h"
 #include "platform/app/Settings.h"
 #include "platform/core/Scene.h"
@@ -67,7 +65,6 @@ void AdScript::awake() {
         RewardedAds_ID = Settings::get_string("/ads/test/rewarded_id");
     }
     adScript = self();
-    scene().extension<AdPump>(); // the networks' events reach this scene's frames
     AdNetworks::mobile().initialize(app_ID);
     AdNetworks::video().initialize(Vidra_AD_ID, TestAD);
     LoadInterstitialAds();
@@ -261,7 +258,7 @@ void AdScript::HandleUserEarnedReward(const AdReward& reward) {
     Log::info("HandleRewardedAdRewarded event received for " + amount_text(reward.amount) + " " +
               reward.type);
     Log::info("Congratulation You Recevie 1000 Coins");
-    Prefs::set_int(Progress::k_coins, Prefs::get_int(Progress::k_coins) + k_reward_coins);
+    Prefs::set_int(k_coins_key, Prefs::get_int(k_coins_key) + k_reward_coins);
 }
 
 void AdScript::reset_statics() {

@@ -118,3 +118,30 @@ TEST(ShippedContent, EveryDelayedCallInGameCodeNamesARegisteredMethodOfItsClass)
     // The scan reads the real sources: the level flow's success delay is among what it saw.
     EXPECT_TRUE(seen.count("OnSuccess")) << "the scan found none of the game's delayed calls";
 }
+
+TEST(SourceLayout, IncludesPointOneWay) {
+    // Folder -> folders it must never include: the engine includes no game folder, and the ad
+    // service is used by the level flow, never the other way round.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> rules = {
+        {"platform", {"app", "game", "flow", "menus", "hero", "enemies", "damage", "wanted", "ads"}},
+        {"ads", {"app", "game", "flow", "menus", "hero", "enemies", "damage", "wanted"}},
+    };
+    const std::regex include(R"re(#include\s+"([a-z]+)/)re");
+    std::set<std::string> scanned;
+    for (const auto& [folder, banned] : rules) {
+        for (const auto& e :
+             std::filesystem::recursive_directory_iterator(std::filesystem::path(MH_SOURCE_DIR) / folder)) {
+            const auto ext = e.path().extension();
+            if (ext != ".cpp" && ext != ".h") continue;
+            scanned.insert(e.path().filename().string());
+            std::ifstream in(e.path());
+            for (std::string line; std::getline(in, line);) {
+                std::smatch m;
+                if (!std::regex_search(line, m, include)) continue;
+                EXPECT_EQ(std::find(banned.begin(), banned.end(), m[1].str()), banned.end())
+                    << e.path().lexically_relative(MH_SOURCE_DIR) << " includes " << m[1] << "/";
+            }
+        }
+    }
+    EXPECT_TRUE(scanned.count("AdScript.cpp") && scanned.count("Scene.h")) << "the scan read the sources";
+}
