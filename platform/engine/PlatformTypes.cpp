@@ -1,21 +1,16 @@
 #include "platform/engine/PlatformTypes.h"
 
+#include "platform/ads/AdStatics.h"
 #include "platform/anim/AnimTypes.h"
-#include "platform/ads/AdNetworks.h"
 #include "platform/audio/AudioTypes.h"
-#include "platform/core/CoreStatics.h"
-#include "platform/core/StaticRegistry.h"
-#include "platform/input/VirtualInput.h"
-#include "platform/physics/CollisionMatrix.h"
-#include "platform/prefs/Prefs.h"
-#include "platform/render/DebugDraw.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/engine/Spinner.h"
+#include "platform/engine/TemplateSpawner.h"
 #include "platform/kits/KitsTypes.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/prefs/PrefsStatics.h"
 #include "platform/render/RenderTypes.h"
-#include "platform/engine/Spinner.h"
-#include "platform/engine/TemplateSpawner.h"
 #include "platform/ui/UiTypes.h"
 
 void register_platform_types() {
@@ -32,10 +27,9 @@ void register_platform_types() {
 }
 
 void register_platform_statics() {
-    register_core_statics();
-    StaticRegistry::add_reset("AdNetworks", [] { AdNetworks::reset(); });
-    StaticRegistry::add_reset("Prefs", [] { Prefs::reset(); });
-    StaticRegistry::add_reset("VirtualInput", [] { VirtualInput::reset(); });
-    StaticRegistry::add_reset("CollisionMatrix", [] { CollisionMatrix::reset(); });
-    StaticRegistry::add_reset("DebugDraw", [] { DebugDraw::clear(); });
+    // Each library registers its own statics; the core's come first through each of them.
+    register_physics_statics();
+    register_ui_statics();
+    register_prefs_statics();
+    register_ad_statics();
 }

@@ -1,5 +1,8 @@
 #include "platform/ui/UiTypes.h"
 
+#include "platform/input/InputStatics.h"
+#include "platform/render/RenderTypes.h"
+
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -21,4 +24,9 @@ void register_ui_types() {
     TypeRegistry::add<Button>();
     TypeRegistry::add<Joystick>();
     TypeRegistry::add<TouchButton>();
+}
+
+void register_ui_statics() {
+    register_input_statics();
+    register_render_statics();
 }

@@ -1,8 +1,10 @@
 // The full-screen ad over the game: its close button takes the tap, and nothing under it does.
-#include "platform/ads/AdNetworks.h"
 #include "platform/ads/AdSystem.h"
+#include "platform/ads/AdNetworks.h"
+#include "platform/ads/AdStatics.h"
 #include "platform/ads/DesktopMobileAds.h"
 #include "platform/ads/DesktopVideoAds.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/input/Screen.h"
 #include "platform/input/VirtualInput.h"
@@ -10,8 +12,8 @@
 #include <gtest/gtest.h>
 
 TEST(AdSystem, TheCloseButtonClosesAFullScreenAdAndPressesDoNotReachTheGame) {
-    Time::reset();
-    VirtualInput::reset();
+    register_ad_statics();
+    StaticRegistry::reset_all();
     Screen::set_size(Vec2(1280.0f, 720.0f));
     DesktopAdConfig c;
     c.load_seconds = 0.1f;
@@ -41,6 +43,5 @@ TEST(AdSystem, TheCloseButtonClosesAFullScreenAdAndPressesDoNotReachTheGame) {
     tap(Vec2(640.0f, 360.0f));
     ads.begin_frame(1.0f / 60.0f);
     EXPECT_EQ(VirtualInput::pointer_events().size(), 2u) << "with no ad up, presses go to the game";
-    AdNetworks::reset();
-    VirtualInput::reset();
+    StaticRegistry::reset_all();
 }

@@ -6,8 +6,10 @@
 #include "platform/anim/Animator.h"
 #include "platform/app/Log.h"
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/CoreStatics.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneDriver.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 
 #include <gtest/gtest.h>
@@ -67,14 +69,13 @@ class AnimTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        Log::clear_recent();
-        Time::reset();
-        AssetLibrary::clear();
+        register_core_statics();
+        StaticRegistry::reset_all();
         AssetLibrary::set_root(std::string(MH_SOURCE_DIR) + "/tests/fixtures");
         AnimProbe::order.clear();
         scene.begin();
     }
-    void TearDown() override { AssetLibrary::clear(); }
+    void TearDown() override { StaticRegistry::reset_all(); }
 
     static std::shared_ptr<AnimatorController> controller(const nlohmann::json& j) {
         std::string error;

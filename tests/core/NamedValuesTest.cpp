@@ -44,11 +44,6 @@ class NamedValues : public CoreTest {
         LoadReport r;
         ASSERT_TRUE(SceneManager::set_content_root(dir_.path(), r)) << r.text();
     }
-    void TearDown() override {
-        AssetLibrary::clear();
-        AssetLibrary::set_root("assets");
-        CoreTest::TearDown();
-    }
     /// Loads one object with the given extra keys; the report's text ("" when it loaded).
     std::string load(const std::string& object_keys) {
         write_bytes(dir_ / "scenes/One.json", R"({"objects": [{"name": "A")" + object_keys + "}]}");

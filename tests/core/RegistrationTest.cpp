@@ -47,10 +47,6 @@ class Registration : public CoreTest {
         LoadReport r;
         ASSERT_TRUE(SceneManager::set_content_root(dir_.path(), r)) << r.text();
     }
-    void TearDown() override {
-        AssetLibrary::set_root("assets");
-        CoreTest::TearDown();
-    }
     std::string load(const std::string& template_name) {
         write_bytes(
             dir_ / "scenes/One.json",

@@ -17,11 +17,7 @@ class PlayerActionButtonLoad : public ::testing::Test {
         LoadReport r;
         ASSERT_TRUE(SceneManager::set_content_root(dir_.path(), r)) << r.text();
     }
-    void TearDown() override {
-        SceneManager::reset();
-        TemplateLibrary::clear();
-        AssetLibrary::clear();
-    }
+    void TearDown() override { StaticRegistry::reset_all(); }
     std::string load(const std::string& objects) {
         write_bytes(dir_ / "scenes/Level.json", R"({"objects": [)" + objects + "]}");
         LoadReport report;

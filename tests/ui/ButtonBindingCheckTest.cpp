@@ -3,6 +3,7 @@
 #include "platform/app/Log.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/ui/UiTypes.h"
 #include "tests/support/TempDir.h"
 
@@ -16,7 +17,8 @@ class ButtonBindingCheck : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        SceneManager::reset();
+        register_ui_statics();
+        StaticRegistry::reset_all();
         register_ui_types();
         std::filesystem::create_directories(dir_ / "scenes");
         write_bytes(dir_ / "scenes/index.json", R"({"scenes": ["Hud"]})");
@@ -25,8 +27,7 @@ class ButtonBindingCheck : public ::testing::Test {
         ASSERT_TRUE(SceneManager::set_content_root(dir_.path(), r)) << r.text();
     }
     void TearDown() override {
-        SceneManager::reset();
-        AssetLibrary::clear();
+        StaticRegistry::reset_all();
         AssetLibrary::set_root("assets");
     }
     /// Loads a scene whose "Play" button binds to the "Spawner" object; the report's text.
