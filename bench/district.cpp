@@ -1,23 +1,20 @@
 // Heap use and physics rebuilds of real play: the shipped district scene with its hero, idle
 // and walking, frame by frame as the game runs it headless.
 #include "game/GameTypes.h"
-#include "platform/anim/AnimTypes.h"
+#include "platform/ads/AdSystem.h"
 #include "platform/app/Log.h"
-#include "platform/audio/AudioTypes.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/StaticRegistry.h"
-#include "platform/core/TemplateLibrary.h"
-#include "platform/core/Time.h"
+#include "platform/engine/PlatformTypes.h"
+#include "platform/engine/ScriptRunner.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/VirtualInput.h"
-#include "platform/kits/KitsTypes.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/ui/UiTypes.h"
+#include "platform/ui/UiSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,22 +44,17 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 constexpr float k_frame = 1.0f / 60.0f;
 
-/// Loads the district and lets the hero settle; false (with the reason) when it cannot.
-bool load_district(benchmark::State& state) {
-    Log::set_echo(false);
-    Time::reset();
-    SceneManager::reset();
-    VirtualInput::reset();
-    TemplateLibrary::clear();
-    AssetLibrary::clear();
-    StaticRegistry::reset_all();
-    register_physics_types();
-    register_anim_types();
-    register_render_types();
-    register_ui_types();
-    register_audio_types();
-    register_kits_camera_types();
+/// Fresh statics and every type registered, as at the game's start.
+void reset_game() {
+    register_platform_types();
     register_game_types();
+    StaticRegistry::reset_all();
+    Log::set_echo(false);
+    AssetLibrary::set_root(MH_SOURCE_DIR "/assets");
+}
+
+/// Loads the district; false (with the reason) when it cannot.
+bool load_district(benchmark::State& state) {
     LoadReport report;
     if (!SceneManager::set_content_root(MH_SOURCE_DIR "/assets", report) ||
         !SceneManager::load_now("district", report)) {
@@ -74,9 +66,15 @@ bool load_district(benchmark::State& state) {
 
 /// Runs the measured frames: allocations per frame and physics rebuilds per 600 frames.
 void measure(benchmark::State& state, float forward, float turn) {
-    if (!load_district(state)) return;
+    reset_game();
+    // The systems of a headless game run, in the game's order.
     Engine engine;
     engine.add_system(std::make_unique<InputSystem>(false));
+    engine.add_system(std::make_unique<ScriptRunner>());
+    engine.add_system(std::make_unique<AudioSystem>(AudioSystem::Output::Silent));
+    engine.add_system(std::make_unique<AdSystem>());
+    engine.add_system(std::make_unique<UiSystem>());
+    if (!load_district(state)) return;
     VirtualInput::set_axis("Vertical", forward);
     VirtualInput::set_axis("Horizontal", turn);
     // Warm up: starts, first growth of every reused buffer, the hero reaching its gait.
@@ -100,8 +98,7 @@ void measure(benchmark::State& state, float forward, float turn) {
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["rebuilds_per_600_frames"] =
         static_cast<double>(rebuilds) * 600.0 / static_cast<double>(frames);
-    SceneManager::reset();
-    VirtualInput::reset();
+    StaticRegistry::reset_all();
 }
 
 void BM_DistrictHeroIdle(benchmark::State& state) {
