@@ -39,8 +39,7 @@ class AdWorld {
         g.set_active(true); // wakes now, with the fields set
     }
     ~AdWorld() {
-        AdNetworks::reset();
-        Settings::reset();
+        StaticRegistry::reset_all();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
