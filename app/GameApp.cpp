@@ -197,6 +197,17 @@ bool GameApp::set_up(int& exit_code) {
         return false;
     }
     Log::open_file(Paths::state_dir() / "monsterhero.log");
+    register_platform_types();
+    register_game_types();
+    // A run starts from a fresh process's state even when it is not the first in its process
+    // (tests run the game in their own process): statics, templates, input, ads, the quit flag.
+    // Done before the settings and the preference store open: resetting them closes them.
+    StaticRegistry::reset_all();
+    SceneManager::reset();
+    TemplateLibrary::clear();
+    VirtualInput::reset();
+    AdNetworks::reset();
+    App::clear_quit_request();
     std::string tried;
     const std::optional<std::filesystem::path> found = AssetFolder::find(options_.assets, tried);
     if (!found) {
@@ -223,16 +234,6 @@ bool GameApp::set_up(int& exit_code) {
         Log::warning("the preference store could not be opened; progress is not kept");
     }
 
-    register_platform_types();
-    register_game_types();
-    // A run starts from a fresh process's state even when it is not the first in its process
-    // (tests run the game in their own process): statics, templates, input, ads, the quit flag.
-    StaticRegistry::reset_all();
-    SceneManager::reset();
-    TemplateLibrary::clear();
-    VirtualInput::reset();
-    AdNetworks::reset();
-    App::clear_quit_request();
     if (options_.headless) Screen::set_size(Vec2(options_.window_width, options_.window_height));
     AssetLibrary::set_root(assets);
     LoadReport report;

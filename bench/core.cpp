@@ -4,6 +4,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneDriver.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 
@@ -42,9 +43,9 @@ void BM_EveryFrameDispatch(benchmark::State& state) {
     Scene scene("bench");
     scene.begin();
     for (int i = 0; i < count; ++i) scene.create_object("o").add_component<Ticker>();
-    scene.run_pending_starts();
+    SceneDriver::run_pending_starts(scene);
     for (auto _ : state) {
-        scene.run_update();
+        SceneDriver::run_update(scene);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -58,7 +59,7 @@ void BM_DelayedCallScheduleAndFire(benchmark::State& state) {
     Ticker& t = scene.create_object("o").add_component<Ticker>();
     for (auto _ : state) {
         t.invoke("Fire", 0.0f);
-        scene.run_scheduled();
+        SceneDriver::run_scheduled(scene);
     }
     benchmark::DoNotOptimize(t.ticks);
 }
@@ -79,7 +80,7 @@ void BM_Clone50ObjectTemplate(benchmark::State& state) {
         GameObject& copy = scene.instantiate(root, Vec3(1, 0, 0), math::identity());
         state.PauseTiming();
         scene.destroy(copy);
-        scene.flush_destroyed();
+        SceneDriver::flush_destroyed(scene);
         state.ResumeTiming();
     }
 }

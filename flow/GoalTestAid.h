@@ -13,7 +13,8 @@ class GoalTestAid : public Behaviour<GoalTestAid> {
     void AddKill();
 
     static void describe(Describe<GoalTestAid>& d) {
-        d.field("goal", &GoalTestAid::goal).method("AddKill", &GoalTestAid::AddKill);
+        MH_FIELDS(d, goal);
+        MH_METHODS(d, AddKill);
     }
 
   protected:

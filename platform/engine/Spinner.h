@@ -10,9 +10,7 @@ public:
     float degrees_per_second = 45.0f;
     Vec3 axis{0.0f, 1.0f, 0.0f};
 
-    static void describe(Describe<Spinner>& d) {
-        d.field("degrees_per_second", &Spinner::degrees_per_second).field("axis", &Spinner::axis);
-    }
+    static void describe(Describe<Spinner>& d) { MH_FIELDS(d, degrees_per_second, axis); }
 
     void update() override;
 };

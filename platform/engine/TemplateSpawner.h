@@ -20,12 +20,8 @@ public:
     int spawned() const { return spawned_; }
 
     static void describe(Describe<TemplateSpawner>& d) {
-        d.field("prefab", &TemplateSpawner::prefab)
-            .field("interval", &TemplateSpawner::interval)
-            .field("lifetime", &TemplateSpawner::lifetime)
-            .field("max_alive", &TemplateSpawner::max_alive)
-            .field("spread", &TemplateSpawner::spread)
-            .method("Spawn", &TemplateSpawner::Spawn);
+        MH_FIELDS(d, prefab, interval, lifetime, max_alive, spread);
+        MH_METHODS(d, Spawn);
     }
 
     void start() override;

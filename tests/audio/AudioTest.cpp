@@ -5,9 +5,11 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/CoreStatics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 
 #include <SDL.h>
@@ -38,8 +40,8 @@ class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        Time::reset();
-        SceneManager::reset();
+        register_core_statics();
+        StaticRegistry::reset_all();
         audio = static_cast<AudioSystem*>(
             &engine.add_system(std::make_unique<AudioSystem>(AudioSystem::Output::Silent)));
         scene.begin();

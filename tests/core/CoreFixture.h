@@ -4,9 +4,11 @@
 
 #include "platform/app/Log.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/CoreStatics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/TemplateLibrary.h"
 #include "platform/core/Time.h"
 
@@ -53,11 +55,9 @@ public:
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        register_core_statics();
+        StaticRegistry::reset_all();
         Log::set_echo(false);
-        Log::clear_recent();
-        Time::reset();
-        SceneManager::reset();
-        TemplateLibrary::clear();
         Recorder::journal.clear();
         TypeRegistry::add<Recorder>();
         engine_ = std::make_unique<Engine>();
@@ -65,9 +65,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        SceneManager::reset();
-        TemplateLibrary::clear();
-        Time::reset();
+        StaticRegistry::reset_all();
     }
     Scene& scene() { return *scene_; }
     void frames(int n, float dt = 1.0f / 60.0f) {

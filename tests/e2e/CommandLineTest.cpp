@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Spawn: TemplateSpawner.prefab: missing template \"Ghost\""}},
         BadContent{"several_at_once",
                    R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}, {"name": "B", "layer": 40}]})",
-                   {"A: components[0]: unknown component type", "B: layer: expected an integer 0-31"}}),
+                   {"A: components[0]: unknown component type", "B: layer: expected a layer name (Default (0)) or an integer 0-31, got 40"}}),
     [](const ::testing::TestParamInfo<BadContent>& param_info) { return std::string(param_info.param.name); });
 
 TEST(CommandLine, MissingSceneIsRefusedWithExitTwo) {

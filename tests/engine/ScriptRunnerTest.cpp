@@ -1,4 +1,6 @@
 // Scripted play: the format's errors, and a run that taps, holds, presses and expects.
+#include "platform/core/StaticRegistry.h"
+#include "platform/engine/PlatformTypes.h"
 #include "platform/app/Log.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
@@ -47,11 +49,9 @@ public:
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        register_platform_statics();
+        StaticRegistry::reset_all();
         Log::set_echo(false);
-        Log::clear_recent();
-        Time::reset();
-        SceneManager::reset();
-        VirtualInput::reset();
         engine_ = std::make_unique<Engine>();
         runner_ = static_cast<ScriptRunner*>(&engine_->add_system(std::make_unique<ScriptRunner>()));
         Scene& s = SceneManager::start_scene(std::make_unique<Scene>("Menu"));
@@ -61,8 +61,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        SceneManager::reset();
-        VirtualInput::reset();
+        StaticRegistry::reset_all();
     }
     void run_frames(int n) {
         for (int i = 0; i < n && !runner_->quit_requested(); ++i) engine_->frame(1.0f / 60.0f);

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/kits/FollowCamera.h"
@@ -23,15 +24,11 @@ class CameraKit : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        Time::reset();
-        SceneManager::reset();
-        VirtualInput::reset();
+        register_ui_statics();
+        StaticRegistry::reset_all();
         scene_ = &SceneManager::start_scene(std::make_unique<Scene>("kit"));
     }
-    void TearDown() override {
-        SceneManager::reset();
-        VirtualInput::reset();
-    }
+    void TearDown() override { StaticRegistry::reset_all(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine_.frame(1.0f / 60.0f);
     }
@@ -223,8 +220,8 @@ TEST_F(CameraKit, MarkersShowAndHideAndLeaveWithTheirObject) {
 
 TEST(SandboxScene, LoadsWithEveryPartRegistered) {
     Log::set_echo(false);
-    Time::reset();
-    SceneManager::reset();
+    register_ui_statics();
+    StaticRegistry::reset_all();
     register_render_types();
     register_kits_camera_types();
     register_ui_types();

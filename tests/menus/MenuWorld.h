@@ -26,6 +26,8 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
 
+#include "tests/support/TestWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,43 +37,21 @@
 class MenuWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::set_echo(false);
-        Log::clear_recent();
-        Time::reset();
-        SceneManager::reset();
-        Settings::reset();
-        Prefs::reset();
-        App::reset();
+        world_ = std::make_unique<TestWorld>();
         App::set_url_opener([](const std::string&) { return true; });
-        VirtualInput::reset();
-        GlobalScripts::reset();
-        MainMenu::reset_statics();
-        AdScript::reset_statics();
-        AssetLibrary::set_root(std::string(MH_SOURCE_DIR) + "/assets");
         AdNetworks::install(std::make_unique<DesktopMobileAds>(DesktopAdConfig{}),
                             std::make_unique<DesktopVideoAds>(DesktopAdConfig{}));
-        register_platform_types();
-        register_game_types();
         const std::filesystem::path user = std::filesystem::temp_directory_path() / "mh_menu_settings.json";
         std::filesystem::remove(user);
         ASSERT_TRUE(Settings::load(std::string(MH_SOURCE_DIR) + "/assets/settings/defaults.json", user));
-        LoadReport report;
-        ASSERT_TRUE(SceneManager::set_content_root(std::string(MH_SOURCE_DIR) + "/assets", report)) << report.text();
-        engine_ = std::make_unique<Engine>();
-        engine_->add_system(std::make_unique<InputSystem>(false));
-        engine_->add_system(std::make_unique<AdSystem>());
-        audio_ = static_cast<AudioSystem*>(
-            &engine_->add_system(std::make_unique<AudioSystem>(AudioSystem::Output::Silent)));
+        world_->add_system<InputSystem>(false);
+        world_->add_system<AdSystem>();
+        audio_ = &world_->add_system<AudioSystem>(AudioSystem::Output::Silent);
         std::string error;
         click_ = AssetLibrary::load<AudioClip>("audio/button_click.json", error);
         ASSERT_TRUE(click_) << error;
     }
-    void TearDown() override {
-        engine_.reset();
-        SceneManager::reset();
-        AdNetworks::reset();
-        App::reset();
-    }
+    void TearDown() override { world_.reset(); }
 
     /// A scene with the ad service and a sound source for the menu component.
     Scene& new_scene(const std::string& name, int index) {
@@ -120,7 +100,7 @@ protected:
         return m;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->frame(1.0f / 60.0f);
+        world_->frames(n);
     }
     static DesktopMobileAds& mobile_ads() { return dynamic_cast<DesktopMobileAds&>(AdNetworks::mobile()); }
     static int banners(AdPosition p) {
@@ -139,7 +119,7 @@ protected:
                !buttons[static_cast<std::size_t>(i)]->transform().child(0).game_object().active_self();
     }
 
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<TestWorld> world_;
     AudioSystem* audio_ = nullptr;
     std::shared_ptr<AudioClip> click_;
 };

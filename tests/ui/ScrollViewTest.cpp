@@ -2,6 +2,7 @@
 // the viewport neither draws nor takes presses.
 #include "tests/ui/UiFixture.h"
 
+#include "platform/core/SceneDriver.h"
 #include "platform/ui/ScrollView.h"
 
 TEST_F(UiFixture, DraggingScrollsWithinTheContentAndClipsPresses) {
@@ -14,7 +15,7 @@ TEST_F(UiFixture, DraggingScrollsWithinTheContentAndClipsPresses) {
     Button& low = button("Low", Vec2(0, -450), Vec2(100, 40), &content.transform());
     low.game_object().get_component<UiRect>()->anchor_min = Vec2(0.5f, 1.0f);
     low.game_object().get_component<UiRect>()->anchor_max = Vec2(0.5f, 1.0f);
-    scene.run_pending_starts();
+    SceneDriver::run_pending_starts(scene);
 
     EXPECT_EQ(hit(at(0, -350)), nullptr) << "outside the viewport: cut off";
     EXPECT_FLOAT_EQ(sv.max_offset(), 300.0f);
