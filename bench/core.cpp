@@ -25,12 +25,16 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 class Ticker : public Behaviour<Ticker> {
-public:
+  public:
     int ticks = 0;
     void update() override { ++ticks; }
     void Fire() { ++ticks; }
@@ -93,7 +97,7 @@ void BM_IdleFrameHeapAllocations(benchmark::State& state) {
     Engine engine;
     Scene& scene = SceneManager::start_scene(std::make_unique<Scene>("idle"));
     for (int i = 0; i < 1000; ++i) scene.create_object("o").add_component<Ticker>();
-    for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60.0f);  // warm up: starts, first list growth
+    for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60.0f); // warm up: starts, first list growth
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = g_allocations.load();
@@ -105,4 +109,4 @@ void BM_IdleFrameHeapAllocations(benchmark::State& state) {
     SceneManager::reset();
 }
 BENCHMARK(BM_IdleFrameHeapAllocations);
-}  // namespace
+} // namespace

@@ -9,7 +9,7 @@
 #include <memory>
 
 class MainMenu : public Behaviour<MainMenu> {
-public:
+  public:
     /// Handles of the platform's exit helpers on the phone; nothing uses them.
     std::shared_ptr<void> exitClass;
     std::shared_ptr<void> exitClassObject;
@@ -44,11 +44,11 @@ public:
         MH_METHODS(d, Play, Continue, MoreGames, FeedBack, Privciy, PrivciyAccept, Exit, ButtonYes, ButtonNo);
     }
 
-protected:
+  protected:
     void start() override;
     void update() override;
 
-private:
+  private:
     void click();
     void open_exit_dialog();
     void load_next_scene();

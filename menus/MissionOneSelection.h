@@ -10,7 +10,7 @@
 #include <vector>
 
 class MissionOneSelection : public Behaviour<MissionOneSelection> {
-public:
+  public:
     Ref<GameObject> loading;
     /// Played as a one-shot through the audio source on this object.
     Asset<AudioClip> buttonSound;
@@ -37,11 +37,11 @@ public:
                    OnBtnLevel7, OnBtnLevel8, OnBtnBack, OnLoading);
     }
 
-protected:
+  protected:
     void start() override;
     void update() override;
 
-private:
+  private:
     void click();
     void level_button(int k);
 };

@@ -4,7 +4,7 @@
 #include "platform/core/Behaviour.h"
 
 class privacypolicy : public Behaviour<privacypolicy> {
-public:
+  public:
     Ref<GameObject> scrollview;
     Ref<GameObject> privacyButton;
 

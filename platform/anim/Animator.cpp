@@ -317,8 +317,8 @@ void Animator::check_events(const Animator& a, const LoadContext& ctx) {
             if (a.game_object().has_method(e.method)) continue;
             if (std::find(reported.begin(), reported.end(), e.method) != reported.end()) continue;
             reported.push_back(e.method);
-            at.problem("event \"" + e.method + "\" of clip \"" + clip->name + "\" names no method of a component of '" +
-                       a.game_object().path() + "'");
+            at.problem("event \"" + e.method + "\" of clip \"" + clip->name +
+                       "\" names no method of a component of '" + a.game_object().path() + "'");
         }
     }
 }

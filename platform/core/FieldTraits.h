@@ -177,7 +177,8 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string names() {
         std::string out;
         if constexpr (Names::k_named) {
-            for (const auto& [name, value] : Names::k_values) out += (out.empty() ? "" : ", ") + std::string(name);
+            for (const auto& [name, value] : Names::k_values)
+                out += (out.empty() ? "" : ", ") + std::string(name);
         }
         return out;
     }
@@ -194,9 +195,9 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                 }
             } else if (j.is_number_integer()) {
                 for (const auto& [name, value] : Names::k_values) {
-                    if (j.is_number_unsigned() ? j.get<unsigned long long>() ==
-                                                     static_cast<unsigned long long>(value)
-                                               : j.get<long long>() == static_cast<long long>(value)) {
+                    if (j.is_number_unsigned()
+                            ? j.get<unsigned long long>() == static_cast<unsigned long long>(value)
+                            : j.get<long long>() == static_cast<long long>(value)) {
                         v = value;
                         return;
                     }
@@ -205,12 +206,13 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
             ctx.problem("expected one of " + names() + " (or its number), got " + field_detail::excerpt(j));
         } else {
             using U = std::underlying_type_t<E>;
-            if (j.is_number_integer() && ((j.is_number_unsigned() && j.get<unsigned long long>() <=
-                                                                          static_cast<unsigned long long>(
-                                                                              std::numeric_limits<U>::max())) ||
-                                          (!j.is_number_unsigned() &&
-                                           j.get<long long>() >= static_cast<long long>(std::numeric_limits<U>::min()) &&
-                                           j.get<long long>() <= static_cast<long long>(std::numeric_limits<U>::max())))) {
+            if (j.is_number_integer() &&
+                ((j.is_number_unsigned() &&
+                  j.get<unsigned long long>() <=
+                      static_cast<unsigned long long>(std::numeric_limits<U>::max())) ||
+                 (!j.is_number_unsigned() &&
+                  j.get<long long>() >= static_cast<long long>(std::numeric_limits<U>::min()) &&
+                  j.get<long long>() <= static_cast<long long>(std::numeric_limits<U>::max())))) {
                 v = static_cast<E>(j.get<long long>());
             } else {
                 ctx.problem(std::string("expected an integer enum value, got ") + field_detail::excerpt(j));
@@ -244,7 +246,8 @@ template <> struct FieldTraits<LayerMask> {
             return;
         }
         if (!j.is_array()) {
-            ctx.problem("expected a layer mask (a number or a list of layer names), got " + field_detail::excerpt(j));
+            ctx.problem("expected a layer mask (a number or a list of layer names), got " +
+                        field_detail::excerpt(j));
             return;
         }
         std::string error;
@@ -287,8 +290,10 @@ template <class F> struct FieldTraits<F, std::enable_if_t<std::is_floating_point
     }
     static void copy(const F& from, F& to, const CloneMap&) { to = from; }
     static nlohmann::json write(const F& v) {
-        if constexpr (std::is_same_v<F, float>) return field_detail::write_float(v);
-        else return field_detail::write_double(static_cast<double>(v));
+        if constexpr (std::is_same_v<F, float>)
+            return field_detail::write_float(v);
+        else
+            return field_detail::write_double(static_cast<double>(v));
     }
 };
 
@@ -334,7 +339,8 @@ template <> struct FieldTraits<Vec4> {
             if (math::parse_color(s, c)) {
                 v = c;
             } else {
-                ctx.problem("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + field_detail::excerpt(j));
+                ctx.problem("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " +
+                            field_detail::excerpt(j));
             }
             return;
         }
@@ -386,8 +392,10 @@ template <class T> struct FieldTraits<Ref<T>> {
     static nlohmann::json write(const Ref<T>& v) {
         T* target = v.try_get();
         if (!target) return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) return field_detail::write_object_ref(target);
-        else return field_detail::write_object_ref(&target->game_object());
+        if constexpr (std::is_same_v<T, GameObject>)
+            return field_detail::write_object_ref(target);
+        else
+            return field_detail::write_object_ref(&target->game_object());
     }
 };
 

@@ -125,7 +125,6 @@ class Scene {
     void flush_destroyed();
     void notify_application_quit();
 
-
     enum Hook { k_update, k_fixed, k_late, k_hook_count };
 
     GameObject& make_object(std::string name, Transform* parent);

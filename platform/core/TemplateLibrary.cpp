@@ -3,9 +3,9 @@
 #include "platform/core/SceneDriver.h"
 
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/FieldTraits.h"
 #include "platform/core/SceneLoader.h"
 
 Scene& TemplateLibrary::store() {

@@ -5,7 +5,7 @@
 #include "platform/core/Math.h"
 
 class Spinner : public Behaviour<Spinner> {
-public:
+  public:
     /// Turn rate about `axis` (local), degrees per second of game time.
     float degrees_per_second = 45.0f;
     Vec3 axis{0.0f, 1.0f, 0.0f};

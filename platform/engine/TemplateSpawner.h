@@ -6,7 +6,7 @@
 #include "platform/core/TemplateRef.h"
 
 class TemplateSpawner : public Behaviour<TemplateSpawner> {
-public:
+  public:
     TemplateRef prefab;
     /// Seconds of game time between copies.
     float interval = 1.0f;
@@ -27,7 +27,7 @@ public:
     void start() override;
     void Spawn();
 
-private:
+  private:
     int spawned_ = 0;
     std::vector<Ref<GameObject>> alive_;
 };

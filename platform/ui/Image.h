@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/core/AssetLibrary.h"
-#include "platform/ui/Graphic.h"
 #include "platform/core/EnumNames.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/UiTexture.h"
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };

@@ -1,8 +1,8 @@
 // A line or block of text drawn with the game's font: size, colour, alignment, wrapping, bold.
 #pragma once
 
-#include "platform/ui/Graphic.h"
 #include "platform/core/EnumNames.h"
+#include "platform/ui/Graphic.h"
 
 #include <string>
 

@@ -10,9 +10,9 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
-#include "platform/ui/TouchButton.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TouchButton.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/WorldAnchor.h"
 

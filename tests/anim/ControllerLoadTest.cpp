@@ -163,9 +163,10 @@ TEST_F(AnimTest, AnEventNoComponentOfTheObjectReceivesIsALoadError) {
     loader.run();
     EXPECT_FALSE(loader.take_scene());
     const std::string report = loader.report().text();
-    EXPECT_NE(report.find("Silent: Animator.controller: event \"FootStep\" of clip \"run\" names no method of a "
-                          "component of 'Silent'"),
-              std::string::npos)
+    EXPECT_NE(
+        report.find("Silent: Animator.controller: event \"FootStep\" of clip \"run\" names no method of a "
+                    "component of 'Silent'"),
+        std::string::npos)
         << report;
     EXPECT_EQ(report.find("Heard"), std::string::npos) << "a received event is fine: " << report;
 }

@@ -20,7 +20,7 @@
 
 /// Every hook appends "<label>.<hook>" to one shared journal.
 class Recorder : public Behaviour<Recorder> {
-public:
+  public:
     static inline std::vector<std::string> journal;
     /// The label the next Recorder gets (set before add_component, so that awake is labelled).
     static inline std::string next_label = "r";
@@ -39,9 +39,7 @@ public:
         journal.push_back(label + ".Ping");
     }
     /// Dereferences `target`: throws when it is gone.
-    void Touch() {
-        journal.push_back(label + ".Touch:" + target->name());
-    }
+    void Touch() { journal.push_back(label + ".Touch:" + target->name()); }
     void awake() override { journal.push_back(label + ".awake"); }
     void on_enable() override { journal.push_back(label + ".on_enable"); }
     void on_disable() override { journal.push_back(label + ".on_disable"); }
@@ -53,7 +51,7 @@ public:
 };
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_core_statics();
         StaticRegistry::reset_all();

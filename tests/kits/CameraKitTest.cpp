@@ -119,7 +119,8 @@ TEST_F(CameraKit, FreeLookCameraComesInFrontOfAWallAndEasesBackOut) {
     rig.move_speed = 0.0f;
     rig.set_angles(0.0f, 0.0f);
     frames(2);
-    EXPECT_NEAR(rig.camera_distance(), 12.0f, 1e-4f) << "nothing in the way; the hero's own tail does not count";
+    EXPECT_NEAR(rig.camera_distance(), 12.0f, 1e-4f)
+        << "nothing in the way; the hero's own tail does not count";
 
     // A building's wall 6 m behind the hero: the camera's sphere stays on the near side.
     auto& wall = scene_->create_object("wall");

@@ -5,7 +5,6 @@
 #include "ads/AdScript.h"
 #include "flow/GlobalScripts.h"
 #include "game/GameTypes.h"
-#include "platform/engine/PlatformTypes.h"
 #include "menus/MainMenu.h"
 #include "menus/MissionOneSelection.h"
 #include "platform/ads/AdNetworks.h"
@@ -21,6 +20,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/engine/PlatformTypes.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/prefs/Prefs.h"
@@ -35,7 +35,7 @@
 #include <vector>
 
 class MenuWorld : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world_ = std::make_unique<TestWorld>();
         App::set_url_opener([](const std::string&) { return true; });
@@ -66,7 +66,7 @@ protected:
         Scene& s = new_scene("Main Menu", 0);
         GameObject& host = s.create_object("Menu");
         host.add_component<AudioSource>();
-        host.set_active(false);  // wire the fields before the component wakes
+        host.set_active(false); // wire the fields before the component wakes
         MainMenu& m = host.add_component<MainMenu>();
         m.buttonSound = Asset<AudioClip>{"audio/button_click.json", click_};
         m.dialogexit = Ref<GameObject>(object(s, "ExitDialog"));
@@ -99,9 +99,7 @@ protected:
         frames(1);
         return m;
     }
-    void frames(int n) {
-        world_->frames(n);
-    }
+    void frames(int n) { world_->frames(n); }
     static DesktopMobileAds& mobile_ads() { return dynamic_cast<DesktopMobileAds&>(AdNetworks::mobile()); }
     static int banners(AdPosition p) {
         int n = 0;
@@ -110,7 +108,8 @@ protected:
     }
     static int full_screen_requests() {
         int n = static_cast<int>(mobile_ads().calls("interstitial.show").size());
-        for (const AdCall& c : dynamic_cast<DesktopVideoAds&>(AdNetworks::video()).calls()) n += c.op == "video.show";
+        for (const AdCall& c : dynamic_cast<DesktopVideoAds&>(AdNetworks::video()).calls())
+            n += c.op == "video.show";
         return n;
     }
     int clicks() const { return static_cast<int>(audio_->played().size()); }
