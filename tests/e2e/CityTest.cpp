@@ -1,0 +1,220 @@
+// The city scene: its start and spawn markers lie on the walkable streets inside the wall, the
+// hero walks its streets and the overpass and cannot leave it, and the generator writes exactly
+// the shipped files.
+#include "tests/hero/HeroWorld.h"
+
+#include "platform/kits/FreeLookCam.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The inner face of the boundary wall, metres from the centre on x and z.
+constexpr float k_wall = 152.0f;
+
+class CityScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_hero_statics();
+        register_nav_types();
+        LoadReport report;
+        ASSERT_TRUE(SceneManager::set_content_root(std::string(MH_SOURCE_DIR) + "/assets", report))
+            << report.text();
+        engine_.add_system(std::make_unique<InputSystem>(false));
+        ASSERT_TRUE(SceneManager::load_now("city", report)) << report.text();
+        scene_ = SceneManager::active_scene();
+        hero_ = scene_->find_with_tag("Player");
+        ASSERT_NE(hero_, nullptr);
+        GameObject* rig = scene_->find("FreeLookCameraRig");
+        ASSERT_NE(rig, nullptr);
+        rig_ = rig->get_component<FreeLookCam>();
+        ASSERT_NE(rig_, nullptr);
+        frames(5); // the navmesh is built before the first frame
+    }
+    void TearDown() override {
+        VirtualInput::reset();
+        SceneManager::reset();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine_.frame(k_frame);
+    }
+    Transform& marker(const std::string& path) {
+        GameObject* g = scene_->find("City/" + path);
+        if (!g) {
+            ADD_FAILURE() << "no marker City/" << path;
+            return hero_->transform();
+        }
+        return g->transform();
+    }
+    /// Puts the hero (and its camera behind it) at `at`, facing `heading` degrees.
+    void place_hero(Vec3 at, float heading) {
+        hero_->transform().set_position(at);
+        hero_->transform().set_euler_angles(Vec3(0.0f, heading, 0.0f));
+        rig_->transform().set_position(at);
+        rig_->set_angles(heading, 0.0f);
+        frames(30);
+    }
+    NavMesh& nav() { return scene_->extension<NavMesh>(); }
+
+    Engine engine_;
+    Scene* scene_ = nullptr;
+    GameObject* hero_ = nullptr;
+    FreeLookCam* rig_ = nullptr;
+};
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST_F(CityScene, EveryStartAndSpawnPointStandsOnTheStreetsItCanBeReachedFrom) {
+    ASSERT_TRUE(nav().built());
+    // The places every level's fight can reach: the hero's start of level 0 is the reference.
+    const Vec3 origin = marker("Starts/Hero0").position();
+    std::vector<std::string> paths;
+    for (int level = 0; level < 7; ++level) {
+        for (const char* who : {"Hero", "TankA", "TankB"})
+            paths.push_back("Starts/" + std::string(who) + std::to_string(level));
+        Transform& ring = marker("SpawnPoints/Ring" + std::to_string(level));
+        EXPECT_GE(ring.child_count(), 4u) << "level " << level << " has a ring of spawn points";
+        for (std::size_t k = 0; k < ring.child_count(); ++k)
+            paths.push_back("SpawnPoints/Ring" + std::to_string(level) + "/" +
+                            ring.child(k).game_object().name());
+    }
+    for (const std::string& path : paths) {
+        const Vec3 p = marker(path).position();
+        EXPECT_LT(std::fabs(p.x), k_wall - 2.0f) << path << " inside the wall";
+        EXPECT_LT(std::fabs(p.z), k_wall - 2.0f) << path << " inside the wall";
+        NavMeshHit hit;
+        ASSERT_TRUE(nav().find_nearest(p, hit, 3.0f)) << path << " near the navmesh";
+        EXPECT_LT(std::hypot(hit.position.x - p.x, hit.position.z - p.z), 0.3f)
+            << path << " on open ground, not beside an obstacle";
+        EXPECT_LT(std::fabs(hit.position.y - p.y), 0.35f) << path << " at the height of the ground under it";
+        EXPECT_GE(nav().path_length(origin, hit.position), 0.0f) << path << " reachable on foot";
+    }
+}
+
+TEST_F(CityScene, EachLevelStartsInADifferentPlaceWithItsTanksAtADistance) {
+    for (int a = 0; a < 7; ++a) {
+        const Vec3 hero = marker("Starts/Hero" + std::to_string(a)).position();
+        for (int b = a + 1; b < 7; ++b) {
+            const Vec3 other = marker("Starts/Hero" + std::to_string(b)).position();
+            EXPECT_GT(glm::distance(hero, other), 40.0f) << "levels " << a << " and " << b;
+        }
+        for (const char* tank : {"TankA", "TankB"}) {
+            const float d =
+                glm::distance(hero, marker(std::string("Starts/") + tank + std::to_string(a)).position());
+            EXPECT_GT(d, 25.0f) << tank << a << " not on top of the hero";
+            EXPECT_LT(d, 90.0f) << tank << a << " close enough to find";
+        }
+        // Helicopters patrol above the rooftops of the streets they follow, higher as levels rise.
+        const Transform& patrol = marker("HeliPatrol/Level" + std::to_string(a));
+        ASSERT_EQ(patrol.child_count(), 4u);
+        if (a > 0) {
+            EXPECT_GT(patrol.child(0).position().y,
+                      marker("HeliPatrol/Level" + std::to_string(a - 1)).child(0).position().y);
+        }
+    }
+}
+
+TEST_F(CityScene, TheHeroWalksTheStreetsAndClimbsTheOverpassOnTheGround) {
+    struct Walk {
+        const char* name;
+        Vec3 from;
+        float heading;
+        float seconds;
+    };
+    // Along the avenues and streets of four districts, over kerbs and junctions, and up the
+    // overpass ramp from the junction north of the highway to the deck above it.
+    const Walk walks[] = {
+        {"downtown avenue northwards", Vec3(-28.0f, 0.05f, -20.0f), 0.0f, 6.0f},
+        {"residential street westwards", Vec3(-40.0f, 0.05f, 28.0f), -90.0f, 6.0f},
+        {"across the park block", Vec3(100.0f, 0.25f, 0.0f), 90.0f, 4.0f},
+        {"along the highway eastwards", Vec3(-120.0f, 0.05f, -78.0f), 90.0f, 8.0f},
+        {"up the overpass", Vec3(84.0f, 0.05f, -26.0f), 180.0f, 12.0f},
+    };
+    for (const Walk& w : walks) {
+        place_hero(w.from, w.heading);
+        const Vec3 start = hero_->transform().position();
+        VirtualInput::set_axis("Vertical", 1.0f);
+        float lowest = 1e9f;
+        const int n = static_cast<int>(w.seconds * 60.0f);
+        for (int i = 0; i < n; ++i) {
+            frames(1);
+            lowest = std::min(lowest, hero_->transform().position().y);
+        }
+        VirtualInput::set_axis("Vertical", 0.0f);
+        const Vec3 end = hero_->transform().position();
+        EXPECT_GT(glm::distance(Vec3(start.x, 0, start.z), Vec3(end.x, 0, end.z)), 12.0f)
+            << w.name << ": it got going";
+        EXPECT_GT(lowest, -0.1f) << w.name << ": never below the street";
+    }
+    // The last walk ends on the deck over the highway (7 m up), not under it.
+    const Vec3 end = hero_->transform().position();
+    EXPECT_LT(end.z, -60.0f) << "walked onto the overpass";
+    EXPECT_GT(end.y, 5.0f) << "on the overpass, above the highway";
+}
+
+TEST_F(CityScene, TheHeroCannotLeaveTheCityThroughItsWall) {
+    struct Push {
+        const char* side;
+        Vec3 from;
+        float heading;
+    };
+    const Push pushes[] = {
+        {"north", Vec3(0.0f, 0.05f, 140.0f), 0.0f},     {"south", Vec3(-56.0f, 0.05f, -140.0f), 180.0f},
+        {"east", Vec3(140.0f, 0.05f, 56.0f), 90.0f},    {"west", Vec3(-140.0f, 0.05f, -56.0f), -90.0f},
+        {"corner", Vec3(140.0f, 0.05f, 140.0f), 45.0f},
+    };
+    for (const Push& p : pushes) {
+        place_hero(p.from, p.heading);
+        VirtualInput::set_axis("Vertical", 1.0f);
+        VirtualInput::set_button("Sprint", true);
+        float farthest = 0.0f;
+        for (int i = 0; i < 8 * 60; ++i) {
+            if (i % 45 == 0) tap_button("Jump");
+            frames(1);
+            const Vec3 at = hero_->transform().position();
+            farthest = std::max({farthest, std::fabs(at.x), std::fabs(at.z)});
+        }
+        VirtualInput::set_button("Sprint", false);
+        VirtualInput::set_axis("Vertical", 0.0f);
+        EXPECT_LT(farthest, k_wall) << p.side << ": stopped at the wall";
+        EXPECT_GT(farthest, k_wall - 3.0f) << p.side << ": reached the wall";
+        EXPECT_GT(hero_->transform().position().y, -0.1f) << p.side;
+    }
+}
+
+TEST(CityGenerator, WritesTheShippedFilesByteForByte) {
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("mh_city_gen_" + std::to_string(getpid()));
+    std::filesystem::remove_all(out);
+    const std::string tool = std::string(MH_SOURCE_DIR) + "/tools/content/make_city.py";
+    for (const char* run : {"a", "b"}) {
+        const std::string cmd = "python3 '" + tool + "' --out '" + (out / run).string() + "' > /dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    for (const char* file : {"templates/City.json", "scenes/city.json"}) {
+        const std::string a = read_file(out / "a" / file);
+        ASSERT_FALSE(a.empty()) << file;
+        EXPECT_EQ(a, read_file(out / "b" / file)) << file << ": two runs write the same bytes";
+        EXPECT_EQ(a, read_file(std::filesystem::path(MH_SOURCE_DIR) / "assets" / file))
+            << file << ": the shipped file is the generator's output (run tools/content/make_city.py)";
+    }
+    std::filesystem::remove_all(out);
+}
