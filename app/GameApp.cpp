@@ -16,6 +16,7 @@
 #include "platform/engine/PlatformTypes.h"
 #include "platform/engine/ScriptRunner.h"
 #include "platform/input/InputSystem.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -115,6 +116,8 @@ bool GameApp::set_up(int& exit_code) {
         return false;
     if (!Prefs::open(Paths::data_dir()))
         Log::warning("the preference store could not be opened; progress is not kept");
+    // Navmeshes are kept by a hash of their geometry, so a scene's second load skips the build.
+    NavMesh::set_cache_folder(Paths::state_dir() / "navmesh");
 
     register_platform_types();
     register_game_types();
