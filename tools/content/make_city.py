@@ -96,7 +96,7 @@ HOUSE_COLOURS = ["#e8d8b8", "#d9a67e", "#c9d6df", "#f0e2c8", "#b8c99d", "#e3b7a0
 ROOF_COLOURS = ["#8a4b3b", "#5d6064", "#6b4f3a", "#7a3f36"]
 CAR_COLOURS = ["#c0392b", "#2e86c1", "#f1c40f", "#ecf0f1", "#27ae60", "#34495e", "#e67e22", "#8e44ad"]
 ASPHALT = "#45484d"
-PAVEMENT = "#b9b4aa"
+PAVEMENT = "#a39e95"
 GRASS = "#6f9a5a"
 MARKING = "#f2f0e6"
 
@@ -267,7 +267,7 @@ def highway():
     for i in range(len(STREETS) - 1):
         x0 = STREETS[i] + ROAD / 2 + 1
         x1 = STREETS[i + 1] - ROAD / 2 - 1
-        parts.append(solid(f"Median {i}", ((x0 + x1) / 2, 0.45, HIGHWAY_Z), (x1 - x0, 0.9, 1.2), "#c9c4b8"))
+        parts.append(solid(f"Median {i}", ((x0 + x1) / 2, 0.45, HIGHWAY_Z), (x1 - x0, 0.9, 1.2), "#9c978c"))
     # The overpass: deck over the highway, ramps down to the junctions north and south.
     hw = half_corridor(HIGHWAY_Z, True)
     deck0, deck1 = HIGHWAY_Z - hw, HIGHWAY_Z + hw
@@ -387,7 +387,7 @@ def downtown(c, r, rng, clear):
 def plaza(c, r, rng, clear):
     x0, x1, z0, z1 = lot_rect(c, r)
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-    parts = [lot_surface(c, r, "#cfc6b4")]
+    parts = [lot_surface(c, r, "#a89f8e")]
     # Fountain north of the square's centre; the level start stands south of it.
     parts.append(obj("Fountain", (cx, KERB, cz + 8), components=[collider((7, 1.0, 7), (0, 0.5, 0))], children=[
         obj("Basin", (0, 0.5, 0), components=[mesh("cylinder", (7, 1.0, 7), "#d8d2c4")]),
@@ -441,8 +441,8 @@ def park(c, r, rng, clear):
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     parts = [lot_surface(c, r, GRASS)]
     # Two crossing footpaths (paint on the lawn) with benches and bins beside them.
-    parts.append(flat("Path NS", (cx, KERB + 0.03, cz), (4, 0.02, z1 - z0), "#d6c9a8"))
-    parts.append(flat("Path EW", (cx, KERB + 0.03, cz), (x1 - x0, 0.02, 4), "#d6c9a8"))
+    parts.append(flat("Path NS", (cx, KERB + 0.03, cz), (4, 0.02, z1 - z0), "#b5a683"))
+    parts.append(flat("Path EW", (cx, KERB + 0.03, cz), (x1 - x0, 0.02, 4), "#b5a683"))
     k = 0
     for i in range(5):
         for j in range(5):
@@ -725,14 +725,16 @@ def city_template():
 
 
 def city_scene():
-    hero = LEVEL_STARTS[0][0]
+    hero, tank_a, tank_b = LEVEL_STARTS[0]
+    heading = heading_to(hero, ((tank_a[0] + tank_b[0]) / 2, (tank_a[1] + tank_b[1]) / 2))
     return {"comment": "Made by tools/content/make_city.py; edit that script, not this file.", "objects": [
         {"name": "Sun", "transform": {"rotation": [50, -35, 0]},
          "components": [{"type": "DirectionalLight", "shadow_distance": 80}]},
         {"name": "City", "id": "city", "template": "City"},
         {"name": "Hero", "template": "Hero",
-         "transform": {"position": vec((hero[0], surface_y(*hero) + 0.05, hero[1]))}},
-        {"name": "FreeLookCameraRig", "transform": {"position": [hero[0], 0, hero[1]]},
+         "transform": {"position": vec((hero[0], surface_y(*hero) + 0.05, hero[1])), "rotation": vec((0, heading, 0))}},
+        {"name": "FreeLookCameraRig",
+         "transform": {"position": vec((hero[0], surface_y(*hero), hero[1])), "rotation": vec((0, heading, 0))},
          "components": [{"type": "FreeLookCam", "pivot": {"ref": "pivot"}, "auto_target_player": True,
                          "move_speed": 6, "turn_speed": 160, "tilt_max": 55, "tilt_min": -20}],
          "children": [{"name": "Pivot", "id": "pivot", "transform": {"position": [0, 4.2, 0]}, "children": [
