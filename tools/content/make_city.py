@@ -237,13 +237,12 @@ def flyover_height(z):
 
 def streets():
     parts = []
-    # Carriageway segments between junction squares, so that no paint lies under a crossing.
+    # Carriageway segments between junction squares, so that no paint lies under a crossing (on the
+    # overpass street they run on under the ramps and the deck).
     for i, x in enumerate(STREETS):
         for j in range(len(STREETS) - 1):
             z0 = STREETS[j] + half_road(STREETS[j], True)
             z1 = STREETS[j + 1] - half_road(STREETS[j + 1], True)
-            if x == FLYOVER_X and (STREETS[j] == HIGHWAY_Z or STREETS[j + 1] == HIGHWAY_Z):
-                continue  # the ramps carry this stretch
             parts.append(flat(f"Avenue {i} {j}", ((x, ROAD_TOP / 2 - 0.01, (z0 + z1) / 2)), (ROAD, ROAD_TOP + 0.02, z1 - z0),
                               ASPHALT, pattern="road", pattern_color=MARKING, pattern_scale=(4, 0.22)))
     for j, z in enumerate(STREETS):
