@@ -109,6 +109,53 @@ TEST_F(CityScene, EveryStartAndSpawnPointStandsOnTheStreetsItCanBeReachedFrom) {
     }
 }
 
+TEST_F(CityScene, TrafficLanesKeepRightOnTheRoadAndPavementLoopsAreWalkable) {
+    auto on_navmesh = [&](Vec3 p, const std::string& what) {
+        NavMeshHit hit;
+        if (!nav().find_nearest(p, hit, 3.0f)) {
+            ADD_FAILURE() << what << " is far from the navmesh";
+            return;
+        }
+        EXPECT_LT(std::hypot(hit.position.x - p.x, hit.position.z - p.z), 0.3f) << what << " on open ground";
+        EXPECT_LT(std::fabs(hit.position.y - p.y), 0.35f) << what << " at the height of the surface";
+    };
+    Transform& lanes = marker("Lanes");
+    ASSERT_GT(lanes.child_count(), 0u);
+    for (std::size_t s = 0; s < lanes.child_count(); ++s) {
+        Transform& street = lanes.child(s);
+        // A street's centre line: avenues run north-south through the first junction of their
+        // column, streets east-west through the first junction of their row.
+        const std::string& name = street.game_object().name();
+        const bool avenue = name.rfind("Avenue ", 0) == 0;
+        const std::string index = name.substr(name.rfind(' ') + 1);
+        const Vec3 centre =
+            marker(avenue ? "Junctions/J_" + index + "_0" : "Junctions/J_0_" + index).position();
+        ASSERT_GT(street.child_count(), 0u) << name;
+        for (std::size_t l = 0; l < street.child_count(); ++l) {
+            Transform& lane = street.child(l);
+            const std::string lane_name = lane.game_object().name();
+            ASSERT_GE(lane.child_count(), 2u) << lane_name;
+            for (std::size_t k = 0; k < lane.child_count(); ++k) {
+                const Vec3 p = lane.child(k).position();
+                on_navmesh(p, lane_name + " point " + std::to_string(k));
+                if (k == 0) continue;
+                const Vec3 d = p - lane.child(k - 1).position();
+                const Vec3 right(d.z, 0.0f, -d.x);
+                const Vec3 from_centre = avenue ? Vec3(p.x - centre.x, 0, 0) : Vec3(0, 0, p.z - centre.z);
+                EXPECT_GT(glm::dot(right, from_centre), 0.0f)
+                    << lane_name << " point " << k << " drives on the right";
+            }
+        }
+    }
+    Transform& sidewalks = marker("Sidewalks");
+    ASSERT_EQ(sidewalks.child_count(), 25u) << "a loop round every block";
+    for (std::size_t b = 0; b < sidewalks.child_count(); ++b) {
+        Transform& loop = sidewalks.child(b);
+        for (std::size_t k = 0; k < loop.child_count(); ++k)
+            on_navmesh(loop.child(k).position(), loop.game_object().name() + " point " + std::to_string(k));
+    }
+}
+
 TEST_F(CityScene, EachLevelStartsInADifferentPlaceWithItsTanksAtADistance) {
     for (int a = 0; a < 7; ++a) {
         const Vec3 hero = marker("Starts/Hero" + std::to_string(a)).position();

@@ -271,7 +271,8 @@ def highway():
     hw = half_corridor(HIGHWAY_Z, True)
     deck0, deck1 = HIGHWAY_Z - hw, HIGHWAY_Z + hw
     deck_len = deck1 - deck0
-    width = ROAD + 2
+    width = ROAD + 2  # the deck; the ramps keep to the carriageway, clear of the pavements
+    ramp_width = ROAD + 0.8  # thin rails just outside the carriageway
     parts.append(obj("Overpass Deck", (FLYOVER_X, DECK_TOP - 0.5, HIGHWAY_Z),
                      components=[mesh("box", (width, 1.0, deck_len), "#8f8a80"),
                                  collider((width, 1.0, deck_len))], layer=GROUND_LAYER,
@@ -284,7 +285,7 @@ def highway():
         mid_z = edge + sign * foot / 2
         # Visible embankment: a wedge rising towards the deck (towards +z for the south ramp).
         parts.append(obj(f"Ramp {name}", (FLYOVER_X, DECK_TOP / 2, mid_z), (0, 0 if sign < 0 else 180, 0),
-                         [mesh("wedge", (width, DECK_TOP, foot), "#8f8a80")]))
+                         [mesh("wedge", (ramp_width, DECK_TOP, foot), "#8f8a80")]))
         # The driving surface: a slab along the slope (its top is the wedge's face), and the solid
         # fill under it so nothing walks into the embankment.
         normal_y = math.cos(math.radians(slope))
@@ -294,7 +295,7 @@ def highway():
         parts.append(obj(f"Ramp {name} Road", (FLYOVER_X, cy + 0.02, cz), (sign * slope, 0, 0),
                          [mesh("box", (ROAD, 0.5, length), ASPHALT, pattern="road", pattern_color=MARKING,
                                pattern_scale=(4, 0.22), shadows=False),
-                          collider((width, 0.5, length))], layer=GROUND_LAYER))
+                          collider((ramp_width, 0.5, length))], layer=GROUND_LAYER))
         for k in range(3):
             # Steps of fill below the slab: each reaches up to just under the slope at its low end.
             z_a = edge + sign * foot * k / 3
@@ -303,12 +304,12 @@ def highway():
             if top <= 0.2:
                 continue
             parts.append(obj(f"Ramp {name} Fill {k}", (FLYOVER_X, top / 2, (z_a + z_b) / 2),
-                             components=[collider((width, top, abs(z_b - z_a)))], layer=0))
+                             components=[collider((ramp_width, top, abs(z_b - z_a)))], layer=0))
         for side in (-1, 1):
-            x = FLYOVER_X + side * (width / 2 - 0.25)
+            x = FLYOVER_X + side * (ramp_width / 2 - 0.2)
             parts.append(obj(f"Ramp {name} Rail {'E' if side > 0 else 'W'}",
                              (x, DECK_TOP / 2 + 0.5, mid_z), (sign * slope, 0, 0),
-                             [mesh("box", (0.5, 1.0, length), "#d0cbc0"), collider((0.5, 1.0, length))]))
+                             [mesh("box", (0.4, 1.0, length), "#d0cbc0"), collider((0.4, 1.0, length))]))
     for side in (-1, 1):
         x = FLYOVER_X + side * (width / 2 - 0.25)
         parts.append(solid(f"Deck Rail {'E' if side > 0 else 'W'}", (x, DECK_TOP + 0.5, HIGHWAY_Z),
