@@ -550,6 +550,11 @@ def street_props(c, r, rng, clear):
                                  obj("Lamp", (-sx * 0.6, 7.0, -sz * 0.6),
                                      components=[mesh("box", (1.2, 0.35, 0.7), "#f7e7a1")]),
                              ]))
+            # A litter bin a few metres along the kerb from every other lamp.
+            if k % 2 == 0 and clear.free(x, z + sz * 3.0, 0.5):
+                parts.append(obj(f"Bin {k}", (x, KERB, z + sz * 3.0), components=[collider((0.6, 1.0, 0.6), (0, 0.5, 0))],
+                                 children=[obj("Can", (0, 0.5, 0), components=[mesh("cylinder", (0.6, 1.0, 0.6),
+                                                                                     "#3d5a6c")])]))
             k += 1
     return parts
 
