@@ -3,6 +3,9 @@
 // the shipped files.
 #include "tests/hero/HeroWorld.h"
 
+#include "flow/GlobalScripts.h"
+#include "platform/core/SceneLoader.h"
+
 #include "platform/kits/FreeLookCam.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavTypes.h"
@@ -245,6 +248,66 @@ TEST_F(CityScene, TheHeroCannotLeaveTheCityThroughItsWall) {
         EXPECT_GT(farthest, k_wall - 3.0f) << p.side << ": reached the wall";
         EXPECT_GT(hero_->transform().position().y, -0.1f) << p.side;
     }
+}
+
+// The city drops into a level scene: a level setup whose start arrays name the city instance's
+// markers places the hero and both tanks at that level's starts.
+TEST(CityInALevel, TheLevelSetupPlacesTheHeroAndTanksAtTheCityStartsOfEachLevel) {
+    reset_hero_statics();
+    register_nav_types();
+    LoadReport report;
+    ASSERT_TRUE(SceneManager::set_content_root(std::string(MH_SOURCE_DIR) + "/assets", report))
+        << report.text();
+    auto refs = [](const char* who) {
+        nlohmann::json list = nlohmann::json::array();
+        for (int level = 0; level < 7; ++level)
+            list.push_back({{"ref", "city/Starts/" + std::string(who) + std::to_string(level)}});
+        return list;
+    };
+    const nlohmann::json scene = {{"objects",
+                                   {{{"name", "City"}, {"id", "city"}, {"template", "City"}},
+                                    {{"name", "Hero"}, {"id", "hero"}},
+                                    {{"name", "Tank"}, {"id", "tank"}},
+                                    {{"name", "Tank1"}, {"id", "tank1"}},
+                                    {{"name", "GameController"},
+                                     {"components",
+                                      {{{"type", "Game_Manager"},
+                                        {"player", {{"ref", "hero"}}},
+                                        {"tank", {{"ref", "tank"}}},
+                                        {"tank1", {{"ref", "tank1"}}},
+                                        {"player_startposition", refs("Hero")},
+                                        {"tank_startposition", refs("TankA")},
+                                        {"tank1_startposition", refs("TankB")}}}}}}}};
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("mh_city_level_" + std::to_string(getpid()) + ".json");
+    std::ofstream(file) << scene.dump();
+    for (int level = 0; level < 7; ++level) {
+        GlobalScripts::CurrLevelIndex = level;
+        SceneLoader loader(file, "city level", -1);
+        loader.run();
+        std::unique_ptr<Scene> loaded = loader.take_scene();
+        ASSERT_NE(loaded, nullptr) << loader.report().text();
+        Engine engine;
+        Scene& s = SceneManager::start_scene(std::move(loaded));
+        s.begin();
+        engine.frame(k_frame);
+        struct Placed {
+            const char* object;
+            const char* start;
+        };
+        for (Placed p : {Placed{"Hero", "Hero"}, Placed{"Tank", "TankA"}, Placed{"Tank1", "TankB"}}) {
+            const Transform* start =
+                &s.find("City/Starts/" + std::string(p.start) + std::to_string(level))->transform();
+            const Transform& placed = s.find(p.object)->transform();
+            EXPECT_LT(glm::distance(placed.position(), start->position()), 0.01f)
+                << p.object << " level " << level;
+            EXPECT_NEAR(placed.forward().x, start->forward().x, 1e-4f) << p.object << " level " << level;
+            EXPECT_NEAR(placed.forward().z, start->forward().z, 1e-4f) << p.object << " level " << level;
+        }
+        SceneManager::reset();
+    }
+    GlobalScripts::CurrLevelIndex = 1;
+    std::filesystem::remove(file);
 }
 
 TEST(CityGenerator, WritesTheShippedFilesByteForByte) {
