@@ -9,6 +9,7 @@
 #include "platform/kits/FreeLookCam.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavTypes.h"
+#include "platform/physics/Physics.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,12 @@ TEST_F(CityScene, EachLevelStartsInADifferentPlaceWithItsTanksAtADistance) {
         // Helicopters patrol above the rooftops of the streets they follow, higher as levels rise.
         const Transform& patrol = marker("HeliPatrol/Level" + std::to_string(a));
         ASSERT_EQ(patrol.child_count(), 4u);
+        for (std::size_t k = 0; k < patrol.child_count(); ++k) {
+            RaycastHit below;
+            ASSERT_TRUE(Physics::raycast(patrol.child(k).position(), -math::k_up, below, 100.0f));
+            EXPECT_LT(below.point.y, 7.5f) << "HeliPatrol/Level" << a << "/P" << k
+                                           << " flies over a street (or the overpass), not inside a building";
+        }
         if (a > 0) {
             EXPECT_GT(patrol.child(0).position().y,
                       marker("HeliPatrol/Level" + std::to_string(a - 1)).child(0).position().y);
