@@ -39,7 +39,7 @@ What the template holds for the game (paths below the template's root "City"):
                            helicopter agent's base offset), higher as the level index rises.
   Lanes/<street>/<lane>/W00..  traffic lane centre lines, points in driving order on the road
                            surface (ramps and overpass included); lanes are named
-                           "<street> N1" (northbound, kerb lane 1 is the inner one) and so on.
+                           "<street> N1" (northbound; lane 1 runs beside the centre line), S, E, W alike.
   Sidewalks/Block_<c>_<r>/W0..W7  a loop along the middle of the pavement round each block,
                            anticlockwise seen from above, for pedestrians.
   Junctions/J_<c>_<r>      the centre of each street crossing.
