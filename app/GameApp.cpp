@@ -25,6 +25,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/Screen.h"
 #include "platform/input/VirtualInput.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -241,6 +242,8 @@ bool GameApp::set_up(int& exit_code) {
     } else if (!Prefs::open(Paths::data_dir())) {
         Log::warning("the preference store could not be opened; progress is not kept");
     }
+    // Navmeshes are kept by a hash of their geometry, so a scene's second load skips the build.
+    NavMesh::set_cache_folder(Paths::state_dir() / "navmesh");
 
     if (options_.headless) Screen::set_size(Vec2(options_.window_width, options_.window_height));
     AssetLibrary::set_root(assets);
