@@ -1,6 +1,8 @@
 // Reading clips from JSON and sampling their curves.
 #include "platform/anim/AnimationClip.h"
 
+#include "platform/core/JsonReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -169,14 +171,10 @@ template <class K> float key_fraction(const K& a, const K& b, float t) {
 
 std::shared_ptr<AnimationClip> AnimationClip::load_asset(const std::filesystem::path& path,
                                                          std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open " + path.string();
-        return nullptr;
-    }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        error = path.string() + ": not valid JSON";
+    nlohmann::json j;
+    std::string why;
+    if (!JsonReader::read_file(path, j, why)) {
+        error = path.string() + ": " + why;
         return nullptr;
     }
     auto clip = from_json(j, path.string(), error);

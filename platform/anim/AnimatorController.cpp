@@ -3,6 +3,8 @@
 
 #include "platform/core/AssetLibrary.h"
 
+#include "platform/core/JsonReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -538,14 +540,10 @@ int AnimatorController::layer_index(std::string_view name) const {
 
 std::shared_ptr<AnimatorController> AnimatorController::load_asset(const std::filesystem::path& path,
                                                                    std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open " + path.string();
-        return nullptr;
-    }
-    json j = json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        error = path.string() + ": not valid JSON";
+    json j;
+    std::string why;
+    if (!JsonReader::read_file(path, j, why)) {
+        error = path.string() + ": " + why;
         return nullptr;
     }
     return from_json(j, path.string(), error);

@@ -8,7 +8,9 @@
 
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/CloneMap.h"
+#include "platform/core/Excerpt.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonNumber.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -16,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -28,17 +31,25 @@ inline const char* json_kind(const nlohmann::json& j) {
     return j.type_name();
 }
 
+/// A finite float from a JSON number; reports a non-number or one beyond a float's range.
+inline bool read_float(const nlohmann::json& j, float& out, const LoadContext& ctx, const std::string& what) {
+    if (!j.is_number()) {
+        ctx.problem("expected " + what + ", got " + json_kind(j));
+        return false;
+    }
+    if (!json_number::to_float(j, out)) {
+        ctx.problem("expected " + what + " as " + json_number::float_range_text<float>() + ", got " + json_excerpt(j));
+        return false;
+    }
+    return true;
+}
+
 inline bool read_floats(const nlohmann::json& j, float* out, int n, const LoadContext& ctx,
                         const char* what) {
     static const char* k_names[] = {"x", "y", "z", "w"};
     if (j.is_array() && static_cast<int>(j.size()) == n) {
         for (int i = 0; i < n; ++i) {
-            if (!j[i].is_number()) {
-                ctx.problem(std::string("expected ") + what + ", element " + std::to_string(i) + " is " +
-                            json_kind(j[i]));
-                return false;
-            }
-            out[i] = j[i].get<float>();
+            if (!read_float(j[i], out[i], ctx, std::string(what) + ", element " + std::to_string(i))) return false;
         }
         return true;
     }
@@ -49,7 +60,7 @@ inline bool read_floats(const nlohmann::json& j, float* out, int n, const LoadCo
                 ctx.problem(std::string("expected ") + what + " with numeric \"" + k_names[i] + "\"");
                 return false;
             }
-            out[i] = it->get<float>();
+            if (!read_float(*it, out[i], ctx, std::string(what) + ", \"" + k_names[i] + "\"")) return false;
         }
         return true;
     }
@@ -66,7 +77,7 @@ inline GameObject* read_object_ref(const nlohmann::json& j, const LoadContext& c
     }
     const std::string ref = j["ref"].get<std::string>();
     GameObject* g = ctx.resolve_object ? ctx.resolve_object(ref) : nullptr;
-    if (!g) ctx.problem("dangling reference \"" + ref + "\"");
+    if (!g) ctx.problem("dangling reference \"" + excerpt(ref, 80) + "\"");
     return g;
 }
 } // namespace field_detail
@@ -87,14 +98,14 @@ template <class I>
 struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static std::string kind() { return "int"; }
     static void read(I& v, const nlohmann::json& j, const LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = j.get<I>();
-        } else if (j.is_number_float() &&
-                   j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            v = static_cast<I>(j.get<double>()); // 3.0 is accepted as 3
+        // A whole fraction (3.0) is accepted as 3; nothing outside I's range is accepted.
+        if (json_number::to_int(j, v)) return;
+        if (j.is_number_float() && std::isfinite(j.get<double>()) && j.get<double>() != std::floor(j.get<double>())) {
+            ctx.problem("expected an integer, got a fraction " + json_excerpt(j));
+        } else if (j.is_number()) {
+            ctx.problem("expected " + json_number::int_range_text<I>() + ", got " + json_excerpt(j));
         } else {
-            ctx.problem(std::string("expected an integer, got ") +
-                        (j.is_number() ? "a fraction" : field_detail::json_kind(j)));
+            ctx.problem(std::string("expected an integer, got ") + field_detail::json_kind(j));
         }
     }
     static void copy(const I& from, I& to, const CloneMap&) { to = from; }
@@ -115,10 +126,10 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class F> struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static std::string kind() { return "float"; }
     static void read(F& v, const nlohmann::json& j, const LoadContext& ctx) {
-        if (j.is_number()) {
-            v = j.get<F>();
-        } else {
+        if (!j.is_number()) {
             ctx.problem(std::string("expected a number, got ") + field_detail::json_kind(j));
+        } else if (!json_number::to_float(j, v)) {
+            ctx.problem("expected " + json_number::float_range_text<F>() + ", got " + json_excerpt(j));
         }
     }
     static void copy(const F& from, F& to, const CloneMap&) { to = from; }
@@ -163,7 +174,7 @@ template <> struct FieldTraits<Vec4> {
             if (math::parse_color(s, c)) {
                 v = c;
             } else {
-                ctx.problem("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
+                ctx.problem("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + json_excerpt(j));
             }
             return;
         }
@@ -218,9 +229,10 @@ template <> struct FieldTraits<TemplateRef> {
         }
         if (j.is_object() && j.contains("template") && j["template"].is_string()) {
             const std::string name = j["template"].get<std::string>();
-            GameObject* root = ctx.resolve_template ? ctx.resolve_template(name) : nullptr;
+            std::string why = "no templates here";
+            GameObject* root = ctx.resolve_template ? ctx.resolve_template(name, why) : nullptr;
             if (!root) {
-                ctx.problem("missing template \"" + name + "\"");
+                if (!why.empty()) ctx.problem(why);
                 return;
             }
             v = TemplateRef{name, Ref<GameObject>(root)};
@@ -255,7 +267,7 @@ template <class T> struct FieldTraits<Asset<T>> {
         std::string error;
         std::shared_ptr<T> data = AssetLibrary::load<T>(path, error);
         if (!data) {
-            ctx.problem("cannot load asset \"" + path + "\": " + error);
+            ctx.problem("cannot load asset \"" + excerpt(path, 80) + "\": " + error);
             return;
         }
         v = Asset<T>{path, std::move(data)};
