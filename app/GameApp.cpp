@@ -62,8 +62,8 @@ bool GameApp::set_up(int& exit_code) {
     // A broken defaults file is a content problem (Settings logs it); a broken player file is not.
     if (!Settings::load(assets / "settings" / "defaults.json", Paths::config_dir() / Settings::k_file_name))
         return false;
-    if (!Prefs::open(Paths::data_dir()))
-        Log::warning("the preference store could not be opened; progress is not kept");
+    // A store that cannot be written or read says so itself and serves the session from memory.
+    Prefs::open(Paths::data_dir());
 
     register_platform_types();
     register_game_types();

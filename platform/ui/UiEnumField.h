@@ -19,7 +19,7 @@ template <class E, std::size_t N> struct NamedEnum {
                 }
             }
         }
-        ctx.problem("expected one of " + list(names) + ", got " + j.dump());
+        ctx.problem("expected one of " + list(names) + ", got " + json_excerpt(j));
     }
     static std::string list(const std::array<const char*, N>& names) {
         std::string out;
