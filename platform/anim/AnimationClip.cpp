@@ -28,7 +28,7 @@ bool read_vec(const nlohmann::json& j, float* out, int n) {
 bool read_time(const nlohmann::json& key, float length, const std::string& where, std::string& error,
                float& out) {
     auto t = key.find("time");
-    if (t == key.end() || !json_number::to_float(*t, out)) return fail(error, where, "needs a finite numeric \"time\"");
+    if (t == key.end() || !json_number::to_float(*t, out)) return fail(error, where, "needs a numeric \"time\"");
     if (out < 0.0f || out > length + 1e-4f) {
         return fail(error, where,
                     "time " + std::to_string(out) + " lies outside the clip (0.." + std::to_string(length) +
@@ -67,7 +67,7 @@ bool read_events(const nlohmann::json& j, AnimationClip& clip, const std::string
         AnimationEvent ev;
         auto t = e.find("time");
         if (t == e.end() || !json_number::to_float(*t, ev.time))
-            return fail(error, at, "needs a finite numeric normalised \"time\"");
+            return fail(error, at, "needs a numeric normalised \"time\"");
         if (ev.time < 0.0f || ev.time > 1.0f) return fail(error, at, "normalised time must lie in 0..1");
         auto m = e.find("method");
         if (m == e.end() || !m->is_string() || m->get<std::string>().empty()) {
@@ -207,7 +207,7 @@ std::shared_ptr<AnimationClip> AnimationClip::from_json(const nlohmann::json& j,
     }
     auto len = j.find("length");
     if (len == j.end() || !json_number::to_float(*len, clip->length) || !(clip->length > 0.0f)) {
-        fail(error, where + ".length", "a clip needs a finite length in seconds greater than 0");
+        fail(error, where + ".length", "a clip needs a length in seconds greater than 0");
         return nullptr;
     }
     if (auto l = j.find("loop"); l != j.end()) {

@@ -9,6 +9,7 @@
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/CloneMap.h"
 #include "platform/core/Excerpt.h"
+#include "platform/core/FieldRange.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonNumber.h"
 #include "platform/core/LoadContext.h"
@@ -312,6 +313,17 @@ template <class S> class StructFields {
                                 [member](const S& from, S& to, const CloneMap& map) {
                                     FieldTraits<M>::copy(from.*member, to.*member, map);
                                 }});
+        return *this;
+    }
+    /// A numeric member (or vector) whose value must lie in `range`.
+    template <class M> StructFields& field(std::string name, M S::*member, FieldRange range) {
+        field(std::move(name), member);
+        entries.back().read = [member, range](S& s, const nlohmann::json& j, const LoadContext& ctx) {
+            field_range::read_checked(s.*member, j, ctx, range,
+                                      [](M& v, const nlohmann::json& json, const LoadContext& context) {
+                                          FieldTraits<M>::read(v, json, context);
+                                      });
+        };
         return *this;
     }
     std::vector<Entry> entries;

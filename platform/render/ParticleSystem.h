@@ -12,7 +12,7 @@ struct ParticleBurst {
     float time = 0.0f; ///< seconds into each cycle
     int count = 10;
     static void describe(StructFields<ParticleBurst>& f) {
-        f.field("time", &ParticleBurst::time).field("count", &ParticleBurst::count);
+        f.field("time", &ParticleBurst::time).field("count", &ParticleBurst::count, field_range::k_non_negative);
     }
 };
 
@@ -46,6 +46,8 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
     Color end_color{0.3f, 0.3f, 0.3f, 0.0f};
     bool additive = false; ///< glowing (fire, flashes) instead of covering (smoke, dust)
     int max_particles = 400;
+    /// The most particles one system may keep alive.
+    static constexpr int k_max_particles = 100000;
 
     void play();
     /// Stops emitting; particles already out live on.
@@ -83,7 +85,7 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
             .field("start_color", &ParticleSystem::start_color)
             .field("end_color", &ParticleSystem::end_color)
             .field("additive", &ParticleSystem::additive)
-            .field("max_particles", &ParticleSystem::max_particles)
+            .field("max_particles", &ParticleSystem::max_particles, field_range::between(0, k_max_particles))
             .method("Play", &ParticleSystem::play)
             .method("Stop", &ParticleSystem::stop)
             .method("Clear", &ParticleSystem::clear)
