@@ -208,6 +208,11 @@ void SceneManager::end_of_frame() {
     }
 }
 
+void SceneManager::report_content_problem(LoadProblem problem) {
+    if (!failure_) failure_ = std::make_unique<LoadReport>();
+    failure_->add(std::move(problem));
+}
+
 void SceneManager::add_listener(EngineSystem* system) {
     listeners_.push_back(system);
 }
