@@ -35,10 +35,10 @@ std::size_t utf8_length(std::string_view s, std::size_t i) {
 }
 
 /// Appends one character (or escape) of `s` at `i` to `out`; returns the bytes consumed.
-std::size_t append_char(std::string_view s, std::size_t i, std::string& out) {
+std::size_t append_char(std::string_view s, std::size_t i, std::string& out, bool escape_quotes = true) {
     const auto b = static_cast<unsigned char>(s[i]);
     if (b >= 0x20 && b < 0x7f) {
-        if (b == '\\' || b == '"') out += '\\';
+        if (escape_quotes && (b == '\\' || b == '"')) out += '\\';
         out += static_cast<char>(b);
         return 1;
     }
@@ -125,6 +125,20 @@ std::string excerpt(std::string_view text, std::size_t max_chars) {
     std::string out;
     std::size_t budget = max_chars;
     if (!write_text(text, out, budget)) out += k_cut;
+    return out;
+}
+
+std::string printable(std::string_view text, std::size_t max_chars) {
+    std::string out;
+    std::size_t budget = max_chars;
+    for (std::size_t i = 0; i < text.size();) {
+        if (budget == 0) {
+            out += k_cut;
+            break;
+        }
+        i += append_char(text, i, out, false);
+        --budget;
+    }
     return out;
 }
 

@@ -15,6 +15,10 @@ inline constexpr std::size_t k_excerpt_chars = 40;
 /// \x01, \xff), a backslash and a double quote escaped, and cut after `max_chars` characters.
 std::string excerpt(std::string_view text, std::size_t max_chars = k_excerpt_chars);
 
+/// `text` with control characters and invalid UTF-8 escaped as excerpt() does, but quotes and
+/// backslashes kept: for whole messages that already quote what they name.
+std::string printable(std::string_view text, std::size_t max_chars);
+
 /// A JSON value written as JSON as far as `max_chars` characters reach (strings escaped as
 /// above); a deep or long value costs no more than the excerpt itself.
 std::string json_excerpt(const nlohmann::json& value, std::size_t max_chars = k_excerpt_chars);

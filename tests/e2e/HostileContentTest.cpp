@@ -106,6 +106,10 @@ std::vector<HostileCase> cases() {
          {"malformed JSON at line 1, column 14", "<U+0001>"}},
         {"binary_in_a_string", {{"scenes/Start.json", "{\"objects\": [{\"name\": \"\xff\xfe\x01\"}]}"}},
          {"malformed JSON at line 1, column 24", "ill-formed UTF-8 byte", "\\xff"}},
+        {"binary_object_name_and_key",
+         {{"scenes/Start.json", "{\"objects\": [{\"name\": \"A\\u0007\\u001b[2J" + std::string(1000, 'n') +
+                                    "\", \"k\\u0000ey\": 1}]}"}},
+         {"A\\x07\\x1b[2J", "k\\x00ey: unknown key"}},
         // Names that leave the content folder.
         {"template_absolute_path", {{"scenes/Start.json", R"({"objects": [{"name": "A", "template": "/etc/hostname"}]})"}},
          {"A: template: invalid template name: the name \"/etc/hostname.json\" is an absolute path"}},
