@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/ContentPath.h"
+#include "platform/core/JsonReader.h"
 
 #include <filesystem>
 #include <map>
@@ -30,7 +31,14 @@ class AssetLibrary {
             error = "asset not found: " + full.string();
             return nullptr;
         }
-        std::shared_ptr<T> asset = T::load_asset(full, error);
+        std::shared_ptr<T> asset;
+        try {
+            asset = T::load_asset(full, error);
+        } catch (const std::exception& e) {
+            // A reader meeting a value it did not expect refuses the asset, never the game.
+            error = full.string() + ": " + JsonReader::reason(e);
+            asset.reset();
+        }
         if (asset) cache_[key] = asset;
         return asset;
     }

@@ -150,6 +150,10 @@ std::string reason_of(std::string what) {
 
 } // namespace
 
+std::string JsonReader::reason(const std::exception& e) {
+    return reason_of(e.what());
+}
+
 std::string JsonReader::SyntaxError::text() const {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason;
 }

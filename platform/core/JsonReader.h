@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ class JsonReader {
     static bool parse(std::string_view text, nlohmann::json& out, SyntaxError& error) {
         return parse(text, out, error, Options{});
     }
+
+    /// A readable one-line reason for an exception met while reading content: the library's id
+    /// and position are dropped, quoted bytes escaped and shortened.
+    static std::string reason(const std::exception& e);
 
     /// Reads the bytes of `file`. False with a reason: missing, a folder, unreadable, too large.
     static bool read_text(const std::filesystem::path& file, std::string& text, std::string& why);

@@ -313,6 +313,18 @@ void SceneLoader::read_fields(const PendingComponent& p) {
 }
 
 bool SceneLoader::step() {
+    // Every value is checked before it is used; should a reader still meet one it did not expect
+    // (a library exception), the file is refused with a readable reason rather than ending the game.
+    try {
+        step_phase();
+    } catch (const std::exception& e) {
+        problem("", "", "cannot read the file: " + JsonReader::reason(e));
+        finish();
+    }
+    return phase_ == Phase::Done;
+}
+
+void SceneLoader::step_phase() {
     switch (phase_) {
     case Phase::Parse:
         parse();
@@ -336,7 +348,6 @@ bool SceneLoader::step() {
     case Phase::Done:
         break;
     }
-    return phase_ == Phase::Done;
 }
 
 void SceneLoader::finish() {

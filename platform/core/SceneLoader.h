@@ -62,6 +62,7 @@ class SceneLoader {
         std::string object_path;
     };
 
+    void step_phase();
     void parse();
     void create_object(const PendingObject& p);
     void read_fields(const PendingComponent& p);

@@ -236,3 +236,12 @@ TEST(ContentPathTest, NamesResolveInsideTheContentFolderOnly) {
     EXPECT_FALSE(content_path(root, std::string("a\0b", 3), full, why));
     EXPECT_NE(why.find("NUL"), std::string::npos);
 }
+
+TEST(JsonReaderTest, AnExceptionALibraryThrowsBecomesAReadableReason) {
+    try {
+        (void)json(1).get<std::string>();
+        FAIL() << "expected a type error";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(JsonReader::reason(e), "type must be string, but is number");
+    }
+}
