@@ -29,7 +29,8 @@ std::size_t utf8_length(std::string_view s, std::size_t i) {
         cp = (cp << 6) | (c & 0x3fu);
     }
     // Overlong forms, surrogates and code points beyond U+10FFFF are not UTF-8.
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10ffff)) || (cp >= 0xd800 && cp <= 0xdfff))
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10ffff)) ||
+        (cp >= 0xd800 && cp <= 0xdfff))
         return 0;
     return n;
 }

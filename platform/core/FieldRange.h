@@ -31,7 +31,8 @@ struct FieldRange {
         };
         if (max == std::numeric_limits<double>::infinity())
             return above_min ? "above " + number(min) : number(min) + " or more";
-        return (above_min ? "above " + number(min) + " and up to " : "from " + number(min) + " to ") + number(max);
+        return (above_min ? "above " + number(min) + " and up to " : "from " + number(min) + " to ") +
+               number(max);
     }
 };
 
@@ -43,12 +44,14 @@ inline constexpr FieldRange between(double low, double high) {
 }
 
 /// Reports `value` (a number, or each element of a vector) when it lies outside `range`.
-template <class M> void check(const M& value, const FieldRange& range, const nlohmann::json& j, const LoadContext& ctx) {
+template <class M>
+void check(const M& value, const FieldRange& range, const nlohmann::json& j, const LoadContext& ctx) {
     bool inside = true;
     if constexpr (std::is_arithmetic_v<M>) {
         inside = range.contains(static_cast<double>(value));
     } else if constexpr (std::is_same_v<M, Vec2> || std::is_same_v<M, Vec3> || std::is_same_v<M, Vec4>) {
-        for (int i = 0; i < M::length(); ++i) inside = inside && range.contains(static_cast<double>(value[i]));
+        for (int i = 0; i < M::length(); ++i)
+            inside = inside && range.contains(static_cast<double>(value[i]));
     } else {
         static_assert(sizeof(M) == 0, "a range applies to numbers and vectors");
     }
@@ -61,7 +64,8 @@ template <class M> void check(const M& value, const FieldRange& range, const nlo
 
 /// Reads with `read`, then checks the range when the value itself was read without a problem.
 template <class M, class Read>
-void read_checked(M& value, const nlohmann::json& j, const LoadContext& ctx, const FieldRange& range, Read read) {
+void read_checked(M& value, const nlohmann::json& j, const LoadContext& ctx, const FieldRange& range,
+                  Read read) {
     const std::size_t before = ctx.report ? ctx.report->problems().size() : 0;
     read(value, j, ctx);
     if (!ctx.report || ctx.report->problems().size() == before) check(value, range, j, ctx);

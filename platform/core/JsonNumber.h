@@ -29,7 +29,8 @@ template <class I> bool to_int(const nlohmann::json& j, I& out) {
         if constexpr (std::is_unsigned_v<I>) {
             if (s < 0 || static_cast<std::uint64_t>(s) > static_cast<std::uint64_t>(L::max())) return false;
         } else {
-            if (s < static_cast<std::int64_t>(L::min()) || s > static_cast<std::int64_t>(L::max())) return false;
+            if (s < static_cast<std::int64_t>(L::min()) || s > static_cast<std::int64_t>(L::max()))
+                return false;
         }
         out = static_cast<I>(s);
         return true;
@@ -65,7 +66,8 @@ template <class I> std::string int_range_text() {
 /// "a finite number within +-3.40282e+38": what to_float<F> accepts, for messages.
 template <class F> std::string float_range_text() {
     char text[48];
-    std::snprintf(text, sizeof text, "a finite number within +-%g", static_cast<double>(std::numeric_limits<F>::max()));
+    std::snprintf(text, sizeof text, "a finite number within +-%g",
+                  static_cast<double>(std::numeric_limits<F>::max()));
     return text;
 }
 

@@ -34,7 +34,8 @@ class Builder : public nlohmann::json_sax<json> {
     bool start_array(std::size_t) override { return open(json::array()); }
     bool end_array() override { return finish(); }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& ex) override {
         failed_ = true;
         error_byte_ = position;
         error_what_ = ex.what();

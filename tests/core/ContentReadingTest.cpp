@@ -27,10 +27,10 @@ TEST(ExcerptTest, QuotesAtMostTheBudgetWithEveryUnprintableByteEscaped) {
         {"tab\there\nnew", 40, "tab\\there\\nnew"},
         {std::string("nul\0bell\x07", 9), 40, "nul\\x00bell\\x07"},
         {"quote \" and \\", 40, "quote \\\" and \\\\"},
-        {"caf\xc3\xa9", 40, "caf\xc3\xa9"},          // valid UTF-8 stays as it is
-        {"bad \xff\xfe", 40, "bad \\xff\\xfe"},       // invalid bytes are escaped
-        {"cut \xc3", 40, "cut \\xc3"},                // a sequence cut short
-        {"over \xc0\xaf", 40, "over \\xc0\\xaf"},     // an overlong form of '/'
+        {"caf\xc3\xa9", 40, "caf\xc3\xa9"},       // valid UTF-8 stays as it is
+        {"bad \xff\xfe", 40, "bad \\xff\\xfe"},   // invalid bytes are escaped
+        {"cut \xc3", 40, "cut \\xc3"},            // a sequence cut short
+        {"over \xc0\xaf", 40, "over \\xc0\\xaf"}, // an overlong form of '/'
         {"surrogate \xed\xa0\x80", 40, "surrogate \\xed\\xa0\\x80"},
         {"\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac", 2, "\xe2\x82\xac\xe2\x82\xac..."}, // counted in characters
     };
@@ -38,7 +38,8 @@ TEST(ExcerptTest, QuotesAtMostTheBudgetWithEveryUnprintableByteEscaped) {
 }
 
 TEST(ExcerptTest, JsonValuesAreWrittenOnlyAsFarAsTheExcerptReaches) {
-    EXPECT_EQ(json_excerpt(json::parse(R"({"a": [1, "x\u0001"], "b": null})")), R"({"a": [1, "x\x01"], "b": null})");
+    EXPECT_EQ(json_excerpt(json::parse(R"({"a": [1, "x\u0001"], "b": null})")),
+              R"({"a": [1, "x\x01"], "b": null})");
     EXPECT_EQ(json_excerpt(json::parse("[1, 2, 3, 4, 5, 6]"), 8), "[1, 2, 3...");
     // A value nested far deeper than any stack would allow to print whole.
     json deep = json::array();
@@ -58,7 +59,8 @@ TEST(JsonReaderTest, ErrorsGiveLineColumnAndAReasonWithoutTheLibrarysIdOrPositio
         {"overflow", "{\"a\": [0,\n 1e400]}", 2, 6, "number overflow parsing '1e400'"},
         {"negative overflow", "-1e400", 1, 6, "number overflow"},
         {"truncated", "{\"a\": [1, 2", 1, 12, "unexpected end of input"},
-        {"too deep", "\n\n  " + std::string(500, '['), 3, 3 + JsonReader::k_max_depth, "nested deeper than 200 levels"},
+        {"too deep", "\n\n  " + std::string(500, '['), 3, 3 + JsonReader::k_max_depth,
+         "nested deeper than 200 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,12 +79,15 @@ TEST(JsonReaderTest, ErrorsGiveLineColumnAndAReasonWithoutTheLibrarysIdOrPositio
 TEST(JsonReaderTest, DepthIsCountedOutsideStringsAndCommentsOnlyAndTheLimitItselfIsAllowed) {
     json out;
     JsonReader::SyntaxError e;
-    const std::string at_limit = std::string(JsonReader::k_max_depth, '[') + std::string(JsonReader::k_max_depth, ']');
+    const std::string at_limit =
+        std::string(JsonReader::k_max_depth, '[') + std::string(JsonReader::k_max_depth, ']');
     EXPECT_TRUE(JsonReader::parse(at_limit, out, e)) << e.text();
-    const std::string brackets_in_text = "{\"a\": \"" + std::string(300, '[') + "\\\"" + std::string(300, '{') + "\"}";
+    const std::string brackets_in_text =
+        "{\"a\": \"" + std::string(300, '[') + "\\\"" + std::string(300, '{') + "\"}";
     EXPECT_TRUE(JsonReader::parse(brackets_in_text, out, e)) << e.text();
     EXPECT_EQ(out["a"].get<std::string>().size(), 601u);
-    const std::string in_comments = "// " + std::string(300, '[') + "\n/* " + std::string(300, '{') + " */ {\"b\": 1}";
+    const std::string in_comments =
+        "// " + std::string(300, '[') + "\n/* " + std::string(300, '{') + " */ {\"b\": 1}";
     EXPECT_TRUE(JsonReader::parse(in_comments, out, e, {.comments = true})) << e.text();
     EXPECT_EQ(out["b"], 1);
 }
@@ -90,7 +95,8 @@ TEST(JsonReaderTest, DepthIsCountedOutsideStringsAndCommentsOnlyAndTheLimitItsel
 TEST(JsonReaderTest, KeepPartialKeepsFinishedMembersAndDropsAnUnfinishedList) {
     json out;
     JsonReader::SyntaxError e;
-    ASSERT_FALSE(JsonReader::parse(R"({"a": 1, "b": {"c": 2}, "d": [1, 2 "e")", out, e, {.keep_partial = true}));
+    ASSERT_FALSE(
+        JsonReader::parse(R"({"a": 1, "b": {"c": 2}, "d": [1, 2 "e")", out, e, {.keep_partial = true}));
     EXPECT_EQ(out, json::parse(R"({"a": 1, "b": {"c": 2}})"));
 }
 
@@ -130,7 +136,7 @@ TEST(JsonNumberTest, IntegersConvertOnlyInsideTheirRange) {
         {"3e9", false, false, true},
         {"1e19", false, false, false},
         {"9223372036854775807", false, false, true},
-        {"9223372036854775808", false, false, false},  // unsigned in JSON, one past int64
+        {"9223372036854775808", false, false, false},     // unsigned in JSON, one past int64
         {"9.223372036854775807e18", false, false, false}, // as a double this is 2^63
         {"-9.223372036854775808e18", false, false, true},
         {"18446744073709551615", false, false, false},
@@ -164,7 +170,8 @@ TEST(JsonNumberTest, FloatsMustStayFinite) {
     EXPECT_TRUE(json_number::to_float(json::parse("-1e300"), d));
     EXPECT_TRUE(json_number::to_float(json::parse("18446744073709551615"), f));
     EXPECT_FALSE(json_number::to_float(json::parse("true"), f));
-    EXPECT_TRUE(json_number::to_float(json::parse("1e-50"), f)) << "an underflow is a tiny number, not an error";
+    EXPECT_TRUE(json_number::to_float(json::parse("1e-50"), f))
+        << "an underflow is a tiny number, not an error";
     EXPECT_EQ(f, 0.0f);
 }
 
@@ -187,7 +194,8 @@ TEST(FieldReaderTest, NumericFieldsReportOutOfRangeValuesAtTheirField) {
     EXPECT_EQ(f, 5.0f);
     EXPECT_EQ(v, Vec3(5.0f)) << "a vector is set whole or not at all";
     ASSERT_EQ(report.problems().size(), 5u);
-    EXPECT_EQ(report.problems()[0].message, "expected an integer from -2147483648 to 2147483647, got 3000000000.0");
+    EXPECT_EQ(report.problems()[0].message,
+              "expected an integer from -2147483648 to 2147483647, got 3000000000.0");
     EXPECT_EQ(report.problems()[1].message, "expected an integer from -32768 to 32767, got 40000");
     EXPECT_EQ(report.problems()[2].message, "expected an integer, got a fraction 2.5");
     EXPECT_EQ(report.problems()[3].message, "expected a finite number within +-3.40282e+38, got 1e+300");

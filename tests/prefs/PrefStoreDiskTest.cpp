@@ -141,7 +141,8 @@ TEST_P(PrefStoreUnwritableTest, ProgressIsReadAndThisSessionsWritesLiveInMemoryW
 }
 
 INSTANTIATE_TEST_SUITE_P(Disk, PrefStoreUnwritableTest,
-                         ::testing::Values(Unwritable{"ReadOnlyFile", false}, Unwritable{"ReadOnlyFolder", true}),
+                         ::testing::Values(Unwritable{"ReadOnlyFile", false},
+                                           Unwritable{"ReadOnlyFolder", true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(PrefStoreDiskTest, AFullDiskStillShowsProgressAndSavesKeptValuesOnceThereIsRoom) {
