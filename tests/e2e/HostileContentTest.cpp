@@ -44,6 +44,14 @@ std::string scene_with(const std::string& components) {
     return R"({"objects": [{"name": "Thing", "components": [)" + components + "]}]}";
 }
 
+// A walkable ground and one static collider far away at `position`.
+std::string far_collider_scene(const std::string& position) {
+    return R"({"objects": [{"name": "Ground", "components": [{"type": "BoxCollider", "size": [40, 1, 40]},
+                                                           {"type": "NavMeshSurface"}]},
+                           {"name": "Far", "transform": {"position": )" +
+           position + R"(}, "components": [{"type": "BoxCollider"}]}]})";
+}
+
 const std::string k_clip = R"("clips": {"idle": {"length": 1}})";
 
 std::vector<HostileCase> cases() {
@@ -88,6 +96,16 @@ std::vector<HostileCase> cases() {
            R"({"objects": [{"name": "Ground", "components": [{"type": "BoxCollider", "size": [40, 1, 40]}, {"type": "NavMeshSurface"}]},
                                     {"name": "Far", "transform": {"position": [1e30, 0, 0]}, "components": [{"type": "BoxCollider"}]}]})"}},
          {"Start.json: Ground: NavMeshSurface: the navmesh of scene 'Start' is not built", "nav/max_cells"}},
+        {"navmesh_collider_at_1e5",
+         {{"scenes/Start.json", far_collider_scene("[100000, 0, 0]")}},
+         {"Ground: NavMeshSurface: the navmesh of scene 'Start' is not built", "the limit is 4000000 cells"}},
+        {"navmesh_collider_at_1e4",
+         {{"scenes/Start.json", far_collider_scene("[0, 0, 10000]")}},
+         {"Ground: NavMeshSurface: the navmesh of scene 'Start' is not built", "the limit is 4000000 cells"}},
+        {"nav_cell_size_negative",
+         {{"scenes/Start.json",
+           scene_with(R"({"type": "NavMeshSurface", "settings": {"cell_size": -0.3}})")}},
+         {"Thing: NavMeshSurface.settings.cell_size: expected above 0, got -0.3"}},
         {"animation_default_names_itself",
          {{"scenes/Start.json",
            scene_with(R"({"type": "Animator", "controller": {"asset": "anim/loop.json"}})")},

@@ -1,5 +1,6 @@
 // Navmesh building and agents: walking around walls, stopping, disabling, flying, destroying.
 #include "platform/app/Log.h"
+#include "platform/app/Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -286,4 +289,18 @@ TEST_F(NavTest, AWorldWithinTheLimitsStillBuildsAfterARefusal) {
     s.cell_size = 0.0f; // code that bypasses scene data still gets no silent replacement
     EXPECT_FALSE(mesh.build(s));
     EXPECT_NE(mesh.refusal().find("cell_size"), std::string::npos);
+}
+
+TEST_F(NavTest, TheGridLimitsComeFromTheSettings) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("mh_nav_settings_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "defaults.json") << R"({"nav": {"max_cells": 2000, "max_memory_mb": 256}})";
+    ASSERT_TRUE(Settings::load(dir / "defaults.json", dir / "user.json"));
+    street(); // 40 x 40 m at 0.3 m: about 18,000 cells
+    EXPECT_FALSE(scene_->extension<NavMesh>().built());
+    EXPECT_NE(scene_->extension<NavMesh>().refusal().find("the limit is 2000 cells"), std::string::npos)
+        << scene_->extension<NavMesh>().refusal();
+    Settings::reset();
+    std::filesystem::remove_all(dir);
 }
