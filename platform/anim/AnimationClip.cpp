@@ -28,7 +28,8 @@ bool read_vec(const nlohmann::json& j, float* out, int n) {
 bool read_time(const nlohmann::json& key, float length, const std::string& where, std::string& error,
                float& out) {
     auto t = key.find("time");
-    if (t == key.end() || !json_number::to_float(*t, out)) return fail(error, where, "needs a numeric \"time\"");
+    if (t == key.end() || !json_number::to_float(*t, out))
+        return fail(error, where, "needs a numeric \"time\"");
     if (out < 0.0f || out > length + 1e-4f) {
         return fail(error, where,
                     "time " + std::to_string(out) + " lies outside the clip (0.." + std::to_string(length) +
@@ -49,7 +50,8 @@ bool read_root(const nlohmann::json& j, AnimationClip& clip, const std::string& 
             return fail(error, at + ".position", "expected 3 numbers");
         }
         if (auto h = k.find("heading"); h != k.end()) {
-            if (!json_number::to_float(*h, key.heading)) return fail(error, at + ".heading", "expected finite degrees");
+            if (!json_number::to_float(*h, key.heading))
+                return fail(error, at + ".heading", "expected finite degrees");
         }
         clip.root.push_back(key);
     }
@@ -77,7 +79,8 @@ bool read_events(const nlohmann::json& j, AnimationClip& clip, const std::string
         int args = 0;
         if (auto f = e.find("float"); f != e.end()) {
             float value = 0.0f;
-            if (!json_number::to_float(*f, value)) return fail(error, at + ".float", "expected a finite number");
+            if (!json_number::to_float(*f, value))
+                return fail(error, at + ".float", "expected a finite number");
             ev.arg = value;
             ++args;
         }

@@ -48,8 +48,8 @@ struct Reader {
         if (it == j.end()) return true;
         if (!it->is_number()) return fail(where + "." + key, "expected a number");
         if (!json_number::to_float(*it, v))
-            return fail(where + "." + key, "expected " + json_number::float_range_text<float>() + ", got " +
-                                               json_excerpt(*it));
+            return fail(where + "." + key,
+                        "expected " + json_number::float_range_text<float>() + ", got " + json_excerpt(*it));
         return true;
     }
     bool get_bool(const json& j, const char* key, const std::string& where, bool& v) {
@@ -333,7 +333,8 @@ struct Reader {
                 chain += "\"" + (*it)->path + "\" -> ";
             following.clear();
             return fail(m.where + ".default_state",
-                        "the default states of sub-state machines form a cycle: " + chain + "\"" + m.path + "\"");
+                        "the default states of sub-state machines form a cycle: " + chain + "\"" + m.path +
+                            "\"");
         }
         following.push_back(&m);
         const bool ok = resolve_state(layer, m.path + ".", m.default_name, m.where + ".default_state", index);

@@ -76,8 +76,8 @@ bool read_layer(const json& j, Layer& l, const std::string& where, std::string& 
             for (const json& n : v) {
                 double hz = 0.0;
                 if (!n.is_string() || !note_frequency(n.get<std::string>(), hz)) {
-                    error =
-                        at + ": bad note " + json_excerpt(n) + " (expected like \"C5\", \"F#4\", \"Bb3\" or \"-\")";
+                    error = at + ": bad note " + json_excerpt(n) +
+                            " (expected like \"C5\", \"F#4\", \"Bb3\" or \"-\")";
                     return false;
                 }
                 l.notes.push_back(hz);
@@ -243,7 +243,8 @@ std::shared_ptr<AudioClip> AudioClip::synthesize(const json& d, std::string name
         for (const Layer& l : layers) length = std::max(length, l.start + l.length);
     }
     if (length > k_max_seconds) {
-        error = "/length: longer than " + std::to_string(k_max_seconds) + " s, the longest sound a description may make";
+        error = "/length: longer than " + std::to_string(k_max_seconds) +
+                " s, the longest sound a description may make";
         return nullptr;
     }
     std::vector<float> samples(static_cast<std::size_t>(length * k_sample_rate), 0.0f);

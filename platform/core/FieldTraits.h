@@ -39,7 +39,8 @@ inline bool read_float(const nlohmann::json& j, float& out, const LoadContext& c
         return false;
     }
     if (!json_number::to_float(j, out)) {
-        ctx.problem("expected " + what + " as " + json_number::float_range_text<float>() + ", got " + json_excerpt(j));
+        ctx.problem("expected " + what + " as " + json_number::float_range_text<float>() + ", got " +
+                    json_excerpt(j));
         return false;
     }
     return true;
@@ -50,7 +51,8 @@ inline bool read_floats(const nlohmann::json& j, float* out, int n, const LoadCo
     static const char* k_names[] = {"x", "y", "z", "w"};
     if (j.is_array() && static_cast<int>(j.size()) == n) {
         for (int i = 0; i < n; ++i) {
-            if (!read_float(j[i], out[i], ctx, std::string(what) + ", element " + std::to_string(i))) return false;
+            if (!read_float(j[i], out[i], ctx, std::string(what) + ", element " + std::to_string(i)))
+                return false;
         }
         return true;
     }
@@ -101,7 +103,8 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     static void read(I& v, const nlohmann::json& j, const LoadContext& ctx) {
         // A whole fraction (3.0) is accepted as 3; nothing outside I's range is accepted.
         if (json_number::to_int(j, v)) return;
-        if (j.is_number_float() && std::isfinite(j.get<double>()) && j.get<double>() != std::floor(j.get<double>())) {
+        if (j.is_number_float() && std::isfinite(j.get<double>()) &&
+            j.get<double>() != std::floor(j.get<double>())) {
             ctx.problem("expected an integer, got a fraction " + json_excerpt(j));
         } else if (j.is_number()) {
             ctx.problem("expected " + json_number::int_range_text<I>() + ", got " + json_excerpt(j));

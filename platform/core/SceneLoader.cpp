@@ -12,7 +12,6 @@
 
 #include <algorithm>
 
-
 namespace {
 const char* const k_object_keys[] = {"name",      "id",         "tag",      "layer",   "active",
                                      "transform", "components", "children", "template"};
@@ -236,7 +235,8 @@ void SceneLoader::create_object(const PendingObject& p) {
         if (!kids.is_array()) {
             problem(path, "children", "expected a list");
         } else {
-            for (const auto& k : kids) objects_todo_.push_back(PendingObject{&k, &g->transform(), path, p.depth + 1});
+            for (const auto& k : kids)
+                objects_todo_.push_back(PendingObject{&k, &g->transform(), path, p.depth + 1});
         }
     }
 }

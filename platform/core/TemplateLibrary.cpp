@@ -42,8 +42,8 @@ GameObject* TemplateLibrary::get(const std::string& name, LoadReport& report) {
         for (auto it = std::find(loading_.begin(), loading_.end(), name); it != loading_.end(); ++it)
             chain += "\"" + excerpt(*it, 80) + "\" -> ";
         add_once(report, LoadProblem{file.string(), "", "",
-                                     "template \"" + excerpt(name, 80) + "\" contains itself (" + chain + "\"" +
-                                         excerpt(name, 80) + "\")"});
+                                     "template \"" + excerpt(name, 80) + "\" contains itself (" + chain +
+                                         "\"" + excerpt(name, 80) + "\")"});
         return nullptr;
     }
     loading_.push_back(name);

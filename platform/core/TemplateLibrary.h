@@ -4,9 +4,9 @@
 
 #include "platform/core/LoadReport.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +35,6 @@ class TemplateLibrary {
     static inline std::map<std::string, GameObject*, std::less<>> loaded_;
     static void add_once(LoadReport& report, const LoadProblem& problem);
 
-        /// The templates being read, outermost first (a template named again inside is a cycle).
+    /// The templates being read, outermost first (a template named again inside is a cycle).
     static inline std::vector<std::string> loading_;
 };

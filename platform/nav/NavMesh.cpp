@@ -202,11 +202,12 @@ bool NavMesh::fits_limits(const std::vector<float>& verts, const NavMeshSettings
     const double mb = cells * k_bytes_per_cell / (1024.0 * 1024.0);
     char text[320];
     if (cells > max_cells || mb > max_mb) {
-        std::snprintf(text, sizeof text,
-                      "its walkable colliders span %.4g x %.4g m, %.4g x %.4g cells of %g m (%.4g cells, about %.4g "
-                      "MB); the limit is %.0f cells and %.0f MB (settings nav/max_cells and nav/max_memory_mb)",
-                      hi[0] - lo[0], hi[2] - lo[2], width, depth, static_cast<double>(s.cell_size), cells, mb,
-                      max_cells, max_mb);
+        std::snprintf(
+            text, sizeof text,
+            "its walkable colliders span %.4g x %.4g m, %.4g x %.4g cells of %g m (%.4g cells, about %.4g "
+            "MB); the limit is %.0f cells and %.0f MB (settings nav/max_cells and nav/max_memory_mb)",
+            hi[0] - lo[0], hi[2] - lo[2], width, depth, static_cast<double>(s.cell_size), cells, mb,
+            max_cells, max_mb);
         return refuse(text);
     }
     if (levels > static_cast<double>(RC_SPAN_MAX_HEIGHT)) {

@@ -50,7 +50,8 @@ void CollisionMatrix::load(const nlohmann::json& section) {
         // A layer beyond int (4294967296) must not wrap round to a real layer.
         int a = -1, b = -1;
         if (pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() &&
-            pair[1].is_number_integer() && json_number::to_int(pair[0], a) && json_number::to_int(pair[1], b)) {
+            pair[1].is_number_integer() && json_number::to_int(pair[0], a) &&
+            json_number::to_int(pair[1], b)) {
             set(a, b, false);
         }
     }

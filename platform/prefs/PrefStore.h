@@ -82,7 +82,7 @@ class PrefStore {
     std::filesystem::path moved_aside_;
     std::map<std::string, int, std::less<>> unsaved_;
     bool read_only_ = false;
-    bool memory_only_ = false; // open() found no file it could read
-    bool busy_ = false;        // the last setup failed because another program holds the file
+    bool memory_only_ = false;    // open() found no file it could read
+    bool busy_ = false;           // the last setup failed because another program holds the file
     bool warned_unsaved_ = false; // one warning per run of failing writes
 };

@@ -28,7 +28,8 @@ template <> struct FieldTraits<BindingArg> {
             v.value = number;
         } else if (j.is_number()) {
             ctx.problem("expected an argument within the range of a 32-bit " +
-                        std::string(j.is_number_integer() ? "integer" : "float") + ", got " + json_excerpt(j));
+                        std::string(j.is_number_integer() ? "integer" : "float") + ", got " +
+                        json_excerpt(j));
         } else if (j.is_string()) {
             v.value = j.get<std::string>();
         } else if (j.is_object()) {

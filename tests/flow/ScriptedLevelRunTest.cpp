@@ -19,8 +19,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-/// A copy of the shipped content (links out of a content folder are refused), with a test button in the gameplay scene that destroys an enemy per tap
-/// and a goal of two.
+/// A copy of the shipped content (links out of a content folder are refused), with a test button in the
+/// gameplay scene that destroys an enemy per tap and a goal of two.
 fs::path content_with_test_aid(const fs::path& root) {
     const fs::path shipped = fs::path(MH_SOURCE_DIR) / "assets";
     const fs::path content = root / "content";

@@ -14,8 +14,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 bool log_has_prefix(const std::string& prefix) {
