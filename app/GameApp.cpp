@@ -239,8 +239,9 @@ bool GameApp::set_up(int& exit_code) {
         for (const auto& [key, value] : prefs.items()) {
             if (value.is_number_integer()) Prefs::set_int(key, value.get<int>());
         }
-    } else if (!Prefs::open(Paths::data_dir())) {
-        Log::warning("the preference store could not be opened; progress is not kept");
+    } else {
+        // A store that cannot be written or read says so itself and serves the session from memory.
+        Prefs::open(Paths::data_dir());
     }
     // Navmeshes are kept by a hash of their geometry, so a scene's second load skips the build.
     NavMesh::set_cache_folder(Paths::state_dir() / "navmesh");

@@ -1,6 +1,9 @@
 // Reading clips from JSON and sampling their curves.
 #include "platform/anim/AnimationClip.h"
 
+#include "platform/core/JsonNumber.h"
+#include "platform/core/JsonReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -17,8 +20,7 @@ bool fail(std::string& error, const std::string& where, const std::string& what)
 bool read_vec(const nlohmann::json& j, float* out, int n) {
     if (!j.is_array() || static_cast<int>(j.size()) != n) return false;
     for (int i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        if (!json_number::to_float(j[i], out[i])) return false;
     }
     return true;
 }
@@ -26,8 +28,8 @@ bool read_vec(const nlohmann::json& j, float* out, int n) {
 bool read_time(const nlohmann::json& key, float length, const std::string& where, std::string& error,
                float& out) {
     auto t = key.find("time");
-    if (t == key.end() || !t->is_number()) return fail(error, where, "needs a numeric \"time\"");
-    out = t->get<float>();
+    if (t == key.end() || !json_number::to_float(*t, out))
+        return fail(error, where, "needs a numeric \"time\"");
     if (out < 0.0f || out > length + 1e-4f) {
         return fail(error, where,
                     "time " + std::to_string(out) + " lies outside the clip (0.." + std::to_string(length) +
@@ -48,8 +50,8 @@ bool read_root(const nlohmann::json& j, AnimationClip& clip, const std::string& 
             return fail(error, at + ".position", "expected 3 numbers");
         }
         if (auto h = k.find("heading"); h != k.end()) {
-            if (!h->is_number()) return fail(error, at + ".heading", "expected degrees");
-            key.heading = h->get<float>();
+            if (!json_number::to_float(*h, key.heading))
+                return fail(error, at + ".heading", "expected finite degrees");
         }
         clip.root.push_back(key);
     }
@@ -66,8 +68,8 @@ bool read_events(const nlohmann::json& j, AnimationClip& clip, const std::string
         if (!e.is_object()) return fail(error, at, "expected an event object");
         AnimationEvent ev;
         auto t = e.find("time");
-        if (t == e.end() || !t->is_number()) return fail(error, at, "needs a numeric normalised \"time\"");
-        ev.time = t->get<float>();
+        if (t == e.end() || !json_number::to_float(*t, ev.time))
+            return fail(error, at, "needs a numeric normalised \"time\"");
         if (ev.time < 0.0f || ev.time > 1.0f) return fail(error, at, "normalised time must lie in 0..1");
         auto m = e.find("method");
         if (m == e.end() || !m->is_string() || m->get<std::string>().empty()) {
@@ -76,13 +78,17 @@ bool read_events(const nlohmann::json& j, AnimationClip& clip, const std::string
         ev.method = m->get<std::string>();
         int args = 0;
         if (auto f = e.find("float"); f != e.end()) {
-            if (!f->is_number()) return fail(error, at + ".float", "expected a number");
-            ev.arg = f->get<float>();
+            float value = 0.0f;
+            if (!json_number::to_float(*f, value))
+                return fail(error, at + ".float", "expected a finite number");
+            ev.arg = value;
             ++args;
         }
         if (auto n = e.find("int"); n != e.end()) {
-            if (!n->is_number_integer()) return fail(error, at + ".int", "expected an integer");
-            ev.arg = n->get<int>();
+            int value = 0;
+            if (!n->is_number_integer() || !json_number::to_int(*n, value))
+                return fail(error, at + ".int", "expected " + json_number::int_range_text<int>());
+            ev.arg = value;
             ++args;
         }
         if (auto s = e.find("string"); s != e.end()) {
@@ -169,14 +175,10 @@ template <class K> float key_fraction(const K& a, const K& b, float t) {
 
 std::shared_ptr<AnimationClip> AnimationClip::load_asset(const std::filesystem::path& path,
                                                          std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open " + path.string();
-        return nullptr;
-    }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        error = path.string() + ": not valid JSON";
+    nlohmann::json j;
+    std::string why;
+    if (!JsonReader::read_file(path, j, why)) {
+        error = path.string() + ": " + why;
         return nullptr;
     }
     auto clip = from_json(j, path.string(), error);
@@ -207,11 +209,10 @@ std::shared_ptr<AnimationClip> AnimationClip::from_json(const nlohmann::json& j,
         clip->name = n->get<std::string>();
     }
     auto len = j.find("length");
-    if (len == j.end() || !len->is_number() || !(len->get<float>() > 0.0f)) {
+    if (len == j.end() || !json_number::to_float(*len, clip->length) || !(clip->length > 0.0f)) {
         fail(error, where + ".length", "a clip needs a length in seconds greater than 0");
         return nullptr;
     }
-    clip->length = len->get<float>();
     if (auto l = j.find("loop"); l != j.end()) {
         if (!l->is_boolean()) {
             fail(error, where + ".loop", "expected a bool");

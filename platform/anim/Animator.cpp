@@ -78,7 +78,7 @@ void Animator::reset_to_defaults() {
     for (const AnimatorLayer& l : bound_->layers) {
         LayerRun r;
         r.weight = l.weight;
-        start(r.current, l.default_state, 0.0);
+        enter_state(r.current, l.default_state, 0.0);
         layers_.push_back(r);
     }
     const std::size_t joints = bound_->joints ? bound_->joints->size() : 0;
@@ -212,7 +212,7 @@ bool Animator::play(std::string_view state, int layer, float normalized_time) {
     if (s < 0) return false;
     LayerRun& r = layers_[static_cast<std::size_t>(layer)];
     r.in_transition = false;
-    start(r.current, s, normalized_time);
+    enter_state(r.current, s, normalized_time);
     return true;
 }
 

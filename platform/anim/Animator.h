@@ -159,7 +159,7 @@ class Animator : public Behaviour<Animator> {
     void step_transition(std::size_t index, float dt);
     void advance(std::size_t layer, Playback& p, double to_time, float root_weight);
     void collect_events(int clip, double t0, double t1, bool inclusive, bool loop);
-    void start(Playback& p, int state, double time);
+    void enter_state(Playback& p, int state, double time);
     void sample_pose();
     void add_motions(const AnimatorLayer& layer, const Playback& p, float weight);
     void run_hooks();

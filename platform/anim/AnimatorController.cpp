@@ -2,6 +2,10 @@
 #include "platform/anim/AnimatorController.h"
 
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/Excerpt.h"
+#include "platform/core/JsonNumber.h"
+
+#include "platform/core/JsonReader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +47,9 @@ struct Reader {
         auto it = j.find(key);
         if (it == j.end()) return true;
         if (!it->is_number()) return fail(where + "." + key, "expected a number");
-        v = it->get<float>();
+        if (!json_number::to_float(*it, v))
+            return fail(where + "." + key,
+                        "expected " + json_number::float_range_text<float>() + ", got " + json_excerpt(*it));
         return true;
     }
     bool get_bool(const json& j, const char* key, const std::string& where, bool& v) {
@@ -71,13 +77,12 @@ struct Reader {
             auto d = p.find("default");
             if (type == "float") {
                 param.type = ParameterType::Float;
-                if (d != p.end() && !d->is_number()) return fail(at + ".default", "expected a number");
-                if (d != p.end()) param.default_float = d->get<float>();
+                if (d != p.end() && !json_number::to_float(*d, param.default_float))
+                    return fail(at + ".default", "expected " + json_number::float_range_text<float>());
             } else if (type == "int") {
                 param.type = ParameterType::Int;
-                if (d != p.end() && !d->is_number_integer())
-                    return fail(at + ".default", "expected an integer");
-                if (d != p.end()) param.default_int = d->get<int>();
+                if (d != p.end() && (!d->is_number_integer() || !json_number::to_int(*d, param.default_int)))
+                    return fail(at + ".default", "expected " + json_number::int_range_text<int>());
             } else if (type == "bool") {
                 param.type = ParameterType::Bool;
                 if (d != p.end() && !d->is_boolean()) return fail(at + ".default", "expected a bool");
@@ -188,16 +193,15 @@ struct Reader {
                 return false;
             if (s.kind == MotionKind::Blend1D) {
                 auto t = c.find("threshold");
-                if (t == c.end() || !t->is_number())
-                    return fail(at, "a 1d child needs a numeric \"threshold\"");
-                child.threshold = t->get<float>();
+                if (t == c.end() || !json_number::to_float(*t, child.threshold))
+                    return fail(at, "a 1d child needs a finite numeric \"threshold\"");
             } else {
                 auto p = c.find("position");
-                if (p == c.end() || !p->is_array() || p->size() != 2 || !(*p)[0].is_number() ||
-                    !(*p)[1].is_number()) {
-                    return fail(at, "a 2d child needs \"position\": [x, y]");
+                if (p == c.end() || !p->is_array() || p->size() != 2 ||
+                    !json_number::to_float((*p)[0], child.position.x) ||
+                    !json_number::to_float((*p)[1], child.position.y)) {
+                    return fail(at, "a 2d child needs \"position\": [x, y] of finite numbers");
                 }
-                child.position = Vec2((*p)[0].get<float>(), (*p)[1].get<float>());
                 for (const BlendChild& other : s.children) {
                     if (other.position == child.position) return fail(at, "two children share one position");
                 }
@@ -315,12 +319,27 @@ struct Reader {
         index = found;
         return true;
     }
+    // The sub-state machines whose default state is being followed: a machine met again is a
+    // cycle of defaults (a machine naming itself, or A -> B -> A), which has no state to enter.
+    std::vector<const Machine*> following;
     bool machine_default(const AnimatorLayer& layer, const Machine& m, int& index) {
         if (m.default_name.empty()) {
             index = m.first_state;
             return true;
         }
-        return resolve_state(layer, m.path + ".", m.default_name, m.where + ".default_state", index);
+        if (std::find(following.begin(), following.end(), &m) != following.end()) {
+            std::string chain;
+            for (auto it = std::find(following.begin(), following.end(), &m); it != following.end(); ++it)
+                chain += "\"" + (*it)->path + "\" -> ";
+            following.clear();
+            return fail(m.where + ".default_state",
+                        "the default states of sub-state machines form a cycle: " + chain + "\"" + m.path +
+                            "\"");
+        }
+        following.push_back(&m);
+        const bool ok = resolve_state(layer, m.path + ".", m.default_name, m.where + ".default_state", index);
+        if (!following.empty()) following.pop_back();
+        return ok;
     }
 
     bool read_condition(const json& c, const std::string& at, AnimatorCondition& cond) {
@@ -538,14 +557,10 @@ int AnimatorController::layer_index(std::string_view name) const {
 
 std::shared_ptr<AnimatorController> AnimatorController::load_asset(const std::filesystem::path& path,
                                                                    std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open " + path.string();
-        return nullptr;
-    }
-    json j = json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        error = path.string() + ": not valid JSON";
+    json j;
+    std::string why;
+    if (!JsonReader::read_file(path, j, why)) {
+        error = path.string() + ": " + why;
         return nullptr;
     }
     return from_json(j, path.string(), error);

@@ -170,7 +170,7 @@ void Animator::consume_used_triggers() {
     }
 }
 
-void Animator::start(Playback& p, int state, double time) {
+void Animator::enter_state(Playback& p, int state, double time) {
     p.state = state;
     p.time = time;
     p.fresh = true;
@@ -227,7 +227,7 @@ void Animator::step_layer(std::size_t index, float dt) {
         duration *= state_length(s) / (sp > 0.0f ? sp : 1.0f);
     }
     if (duration <= 0.0f) {
-        start(r.current, picked->to, picked->offset);
+        enter_state(r.current, picked->to, picked->offset);
         if (remaining > 0.0f) {
             const AnimatorState& d = layer.states[static_cast<std::size_t>(picked->to)];
             advance(index, r.current,
@@ -238,7 +238,7 @@ void Animator::step_layer(std::size_t index, float dt) {
     r.in_transition = true;
     r.elapsed = 0.0f;
     r.duration = duration;
-    start(r.next, picked->to, picked->offset);
+    enter_state(r.next, picked->to, picked->offset);
     if (remaining > 0.0f) step_transition(index, remaining);
 }
 

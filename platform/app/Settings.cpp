@@ -2,6 +2,7 @@
 #include "platform/app/Settings.h"
 
 #include "platform/app/Log.h"
+#include "platform/core/JsonReader.h"
 
 #include <climits>
 #include <fstream>
@@ -30,128 +31,28 @@ SettingsState& state() {
     return s;
 }
 
-// Builds a document like the library's own parser, except that on a syntax error it keeps what
-// was read completely before it: objects keep their finished members, while an unfinished list
-// is dropped whole (half a list is not a list the player wrote).
-class PartialReader : public nlohmann::json_sax<json> {
-  public:
-    bool null() override { return add(nullptr); }
-    bool boolean(bool value) override { return add(value); }
-    bool number_integer(number_integer_t value) override { return add(value); }
-    bool number_unsigned(number_unsigned_t value) override { return add(value); }
-    bool number_float(number_float_t value, const string_t&) override { return add(value); }
-    bool string(string_t& value) override { return add(std::move(value)); }
-    bool binary(binary_t& value) override { return add(json::binary(std::move(value))); }
-    bool start_object(std::size_t) override { return open(json::object()); }
-    bool key(string_t& name) override {
-        open_.back().key = std::move(name);
-        return true;
-    }
-    bool end_object() override { return finish(); }
-    bool start_array(std::size_t) override { return open(json::array()); }
-    bool end_array() override { return finish(); }
-
-    bool parse_error(std::size_t position, const std::string&,
-                     const nlohmann::detail::exception& ex) override {
-        failed_ = true;
-        error_byte_ = position;
-        error_what_ = ex.what();
-        while (!open_.empty()) {
-            json value = std::move(open_.back().value);
-            open_.pop_back();
-            if (value.is_object()) add(std::move(value));
-        }
-        return false;
-    }
-
-    bool failed() const { return failed_; }
-    std::size_t error_byte() const { return error_byte_; }
-    const std::string& error_what() const { return error_what_; }
-    json& result() { return root_; }
-
-  private:
-    struct Open {
-        json value;
-        std::string key;
-    };
-
-    bool add(json value) {
-        if (open_.empty()) {
-            root_ = std::move(value);
-        } else if (Open& top = open_.back(); top.value.is_array()) {
-            top.value.push_back(std::move(value));
-        } else {
-            top.value[top.key] = std::move(value);
-        }
-        return true;
-    }
-    bool open(json empty) {
-        open_.push_back({std::move(empty), {}});
-        return true;
-    }
-    bool finish() {
-        json value = std::move(open_.back().value);
-        open_.pop_back();
-        return add(std::move(value));
-    }
-
-    std::vector<Open> open_;
-    json root_;
-    bool failed_ = false;
-    std::size_t error_byte_ = 0;
-    std::string error_what_;
-};
-
 struct Parsed {
     json value;
     std::optional<std::string> syntax_error; // "file:line:column: reason"
 };
 
-// The library gives the position of an error as a count of bytes read; editors want line and
-// column (both from 1, the column in bytes).
-std::string place(const fs::path& file, std::string_view text, std::size_t byte) {
-    const std::size_t offset = std::min(byte == 0 ? 0 : byte - 1, text.size());
-    std::size_t line = 1;
-    std::size_t line_start = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            line_start = i + 1;
-        }
-    }
-    return file.string() + ":" + std::to_string(line) + ":" + std::to_string(offset - line_start + 1);
-}
-
-// "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error ..." -> the part
-// after the library's own position.
-std::string reason_of(const std::string& what) {
-    const std::size_t column = what.find("column");
-    const std::size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
-}
-
+// On a syntax error everything read completely before it still counts: objects keep their
+// finished members, while an unfinished list is dropped whole (half a list is not a list the
+// player wrote).
 Parsed parse(const fs::path& file, const std::string& text) {
-    PartialReader reader;
-    json::sax_parse(text, &reader, json::input_format_t::json, true, /*ignore_comments=*/true);
-    Parsed parsed{std::move(reader.result()), std::nullopt};
-    if (reader.failed())
-        parsed.syntax_error = place(file, text, reader.error_byte()) + ": " + reason_of(reader.error_what());
+    Parsed parsed;
+    JsonReader::SyntaxError error;
+    if (!JsonReader::parse(text, parsed.value, error, {.comments = true, .keep_partial = true})) {
+        parsed.syntax_error = file.string() + ":" + std::to_string(error.line) + ":" +
+                              std::to_string(error.column) + ": " + error.reason;
+    }
     return parsed;
 }
 
 std::optional<std::string> read_file(const fs::path& file, std::string& why) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = std::error_code(errno, std::generic_category()).message();
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        why = "read error";
-        return std::nullopt;
-    }
-    return text.str();
+    std::string text;
+    if (!JsonReader::read_text(file, text, why)) return std::nullopt;
+    return text;
 }
 
 // Written beside the target and renamed over it, so a kill half way leaves no half file.

@@ -1,5 +1,8 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/core/Excerpt.h"
+#include "platform/core/JsonReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -50,7 +53,7 @@ bool read_layer(const json& j, Layer& l, const std::string& where, std::string& 
         return false;
     }
     for (const auto& [key, v] : j.items()) {
-        const std::string at = where + "/" + key;
+        const std::string at = where + "/" + excerpt(key);
         if (key == "wave") {
             static const std::pair<const char*, Wave> k_waves[] = {{"sine", Wave::Sine},
                                                                    {"square", Wave::Square},
@@ -62,7 +65,7 @@ bool read_layer(const json& j, Layer& l, const std::string& where, std::string& 
                 if (v.is_string() && v.get<std::string>() == n) l.wave = w, found = true;
             }
             if (!found) {
-                error = at + ": expected sine, square, saw, triangle or noise, got " + v.dump();
+                error = at + ": expected sine, square, saw, triangle or noise, got " + json_excerpt(v);
                 return false;
             }
         } else if (key == "notes") {
@@ -73,8 +76,8 @@ bool read_layer(const json& j, Layer& l, const std::string& where, std::string& 
             for (const json& n : v) {
                 double hz = 0.0;
                 if (!n.is_string() || !note_frequency(n.get<std::string>(), hz)) {
-                    error =
-                        at + ": bad note " + n.dump() + " (expected like \"C5\", \"F#4\", \"Bb3\" or \"-\")";
+                    error = at + ": bad note " + json_excerpt(n) +
+                            " (expected like \"C5\", \"F#4\", \"Bb3\" or \"-\")";
                     return false;
                 }
                 l.notes.push_back(hz);
@@ -96,14 +99,15 @@ bool read_layer(const json& j, Layer& l, const std::string& where, std::string& 
                 {"vibrato_depth", &Layer::vibrato_depth},
                 {"lowpass", &Layer::lowpass},
                 {"step", &Layer::step}};
+            const std::string& name = key; // a lambda may not capture a structured binding (C++20)
             auto it = std::find_if(std::begin(k_numbers), std::end(k_numbers),
-                                   [&](const auto& p) { return key == p.first; });
+                                   [&](const auto& p) { return name == p.first; });
             if (it == std::end(k_numbers)) {
                 error = at + ": unknown key";
                 return false;
             }
             if (!v.is_number() || v.get<double>() < 0.0) {
-                error = at + ": expected a number of 0 or more, got " + v.dump();
+                error = at + ": expected a number of 0 or more, got " + json_excerpt(v);
                 return false;
             }
             l.*(it->second) = v.get<double>();
@@ -118,6 +122,11 @@ bool read_layer(const json& j, Layer& l, const std::string& where, std::string& 
     }
     if (l.length <= 0.0) {
         error = where + "/length: expected a length above 0";
+        return false;
+    }
+    if (l.start + l.length > AudioClip::k_max_seconds || l.step > AudioClip::k_max_seconds) {
+        error = where + ": the layer ends after " + std::to_string(AudioClip::k_max_seconds) +
+                " s, the longest sound a description may make";
         return false;
     }
     return true;
@@ -186,14 +195,10 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples)
     : name_(std::move(name)), samples_(std::move(samples)) {}
 
 std::shared_ptr<AudioClip> AudioClip::load_asset(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open " + path.string();
-        return nullptr;
-    }
-    json j = json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        error = path.string() + ": not valid JSON";
+    json j;
+    std::string why;
+    if (!JsonReader::read_file(path, j, why)) {
+        error = path.string() + ": " + why;
         return nullptr;
     }
     auto clip = synthesize(j, path.stem().string(), error);
@@ -221,12 +226,12 @@ std::shared_ptr<AudioClip> AudioClip::synthesize(const json& d, std::string name
             }
         } else if (key == "gain" || key == "length") {
             if (!v.is_number() || v.get<double>() <= 0.0) {
-                error = "/" + key + ": expected a number above 0, got " + v.dump();
+                error = "/" + key + ": expected a number above 0, got " + json_excerpt(v);
                 return nullptr;
             }
             (key == "gain" ? gain : length) = v.get<double>();
         } else {
-            error = "/" + key + ": unknown key";
+            error = "/" + excerpt(key) + ": unknown key";
             return nullptr;
         }
     }
@@ -236,6 +241,11 @@ std::shared_ptr<AudioClip> AudioClip::synthesize(const json& d, std::string name
     }
     if (length < 0.0) {
         for (const Layer& l : layers) length = std::max(length, l.start + l.length);
+    }
+    if (length > k_max_seconds) {
+        error = "/length: longer than " + std::to_string(k_max_seconds) +
+                " s, the longest sound a description may make";
+        return nullptr;
     }
     std::vector<float> samples(static_cast<std::size_t>(length * k_sample_rate), 0.0f);
     std::uint32_t noise_state = 0x2545F491u;

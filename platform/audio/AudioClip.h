@@ -25,6 +25,8 @@ class AudioClip {
   public:
     /// Samples per second of every clip and of the mixer.
     static constexpr int k_sample_rate = 44100;
+    /// The longest sound a description may make, seconds (a typo like 1e9 would ask for terabytes).
+    static constexpr double k_max_seconds = 600.0;
 
     AudioClip(std::string name, std::vector<float> samples);
 

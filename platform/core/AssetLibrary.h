@@ -3,6 +3,9 @@
 // std::string& error).
 #pragma once
 
+#include "platform/core/ContentPath.h"
+#include "platform/core/JsonReader.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,19 +18,27 @@ class AssetLibrary {
     static void set_root(std::filesystem::path root) { root_ = std::move(root); }
     static const std::filesystem::path& root() { return root_; }
 
-    /// The asset at `path` (relative to the content folder), loaded once; null with `error` set
-    /// when it cannot be read.
+    /// The asset at `path` (relative to the content folder, and never outside it), loaded once;
+    /// null with `error` set when it cannot be read.
     template <class T> static std::shared_ptr<T> load(const std::string& path, std::string& error) {
         const Key key{std::type_index(typeid(T)), path};
         auto it = cache_.find(key);
         if (it != cache_.end()) return std::static_pointer_cast<T>(it->second);
-        const std::filesystem::path full = root_ / path;
+        std::filesystem::path full;
+        if (!content_path(root_, path, full, error)) return nullptr;
         std::error_code ec;
         if (!std::filesystem::exists(full, ec)) {
             error = "asset not found: " + full.string();
             return nullptr;
         }
-        std::shared_ptr<T> asset = T::load_asset(full, error);
+        std::shared_ptr<T> asset;
+        try {
+            asset = T::load_asset(full, error);
+        } catch (const std::exception& e) {
+            // A reader meeting a value it did not expect refuses the asset, never the game.
+            error = full.string() + ": " + JsonReader::reason(e);
+            asset.reset();
+        }
         if (asset) cache_[key] = asset;
         return asset;
     }

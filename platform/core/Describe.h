@@ -8,6 +8,7 @@
 //     }
 #pragma once
 
+#include "platform/core/FieldRange.h"
 #include "platform/core/FieldTraits.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeInfo.h"
@@ -87,6 +88,22 @@ template <class T> class Describe {
             }
         }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A numeric field (or vector) whose value must lie in `range`.
+    template <class M, class C>
+    requires std::is_base_of_v<C, T> Describe& field(std::string name, M C::*member, FieldRange range) {
+        field(name, member);
+        for (auto& existing : info_.fields) {
+            if (existing.name != name) continue;
+            existing.read = [member, range](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                field_range::read_checked(static_cast<T&>(c).*member, j, ctx, range,
+                                          [](M& v, const nlohmann::json& json, const LoadContext& context) {
+                                              FieldTraits<M>::read(v, json, context);
+                                          });
+            };
+        }
         return *this;
     }
 

@@ -11,7 +11,10 @@
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/CloneMap.h"
 #include "platform/core/EnumNames.h"
+#include "platform/core/Excerpt.h"
+#include "platform/core/FieldRange.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonNumber.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/LayerNames.h"
 #include "platform/core/LoadContext.h"
@@ -38,33 +41,18 @@ inline const char* json_kind(const nlohmann::json& j) {
     return j.type_name();
 }
 
-/// A short, escaped quote of a value for a message: a string is cut to a few dozen characters,
-/// a number or bool is written out, and a list or object is only named (never written whole:
-/// a hostile value may be huge or nested deep enough to exhaust the stack).
-inline std::string excerpt(const nlohmann::json& j) {
-    constexpr std::size_t k_max = 40;
-    if (j.is_string()) {
-        const std::string& s = j.get_ref<const std::string&>();
-        std::string out = "\"";
-        for (std::size_t i = 0; i < s.size() && i < k_max; ++i) {
-            const unsigned char c = static_cast<unsigned char>(s[i]);
-            if (c == '"' || c == '\\') {
-                out += '\\';
-                out += static_cast<char>(c);
-            } else if (c < 0x20 || c >= 0x7f) {
-                static const char* k_hex = "0123456789abcdef";
-                out += "\\x";
-                out += k_hex[c >> 4];
-                out += k_hex[c & 15];
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-        if (s.size() > k_max) out += "...";
-        return out + "\"";
+/// A finite float from a JSON number; reports a non-number or one beyond a float's range.
+inline bool read_float(const nlohmann::json& j, float& out, const LoadContext& ctx, const std::string& what) {
+    if (!j.is_number()) {
+        ctx.problem("expected " + what + ", got " + json_kind(j));
+        return false;
     }
-    if (j.is_number() || j.is_boolean() || j.is_null()) return j.dump();
-    return j.is_array() ? "a list" : "an object";
+    if (!json_number::to_float(j, out)) {
+        ctx.problem("expected " + what + " as " + json_number::float_range_text<float>() + ", got " +
+                    json_excerpt(j));
+        return false;
+    }
+    return true;
 }
 
 inline bool read_floats(const nlohmann::json& j, float* out, int n, const LoadContext& ctx,
@@ -72,12 +60,8 @@ inline bool read_floats(const nlohmann::json& j, float* out, int n, const LoadCo
     static const char* k_names[] = {"x", "y", "z", "w"};
     if (j.is_array() && static_cast<int>(j.size()) == n) {
         for (int i = 0; i < n; ++i) {
-            if (!j[i].is_number()) {
-                ctx.problem(std::string("expected ") + what + ", element " + std::to_string(i) + " is " +
-                            json_kind(j[i]));
+            if (!read_float(j[i], out[i], ctx, std::string(what) + ", element " + std::to_string(i)))
                 return false;
-            }
-            out[i] = j[i].get<float>();
         }
         return true;
     }
@@ -88,7 +72,7 @@ inline bool read_floats(const nlohmann::json& j, float* out, int n, const LoadCo
                 ctx.problem(std::string("expected ") + what + " with numeric \"" + k_names[i] + "\"");
                 return false;
             }
-            out[i] = it->get<float>();
+            if (!read_float(*it, out[i], ctx, std::string(what) + ", \"" + k_names[i] + "\"")) return false;
         }
         return true;
     }
@@ -105,7 +89,7 @@ inline GameObject* read_object_ref(const nlohmann::json& j, const LoadContext& c
     }
     const std::string ref = j["ref"].get<std::string>();
     GameObject* g = ctx.resolve_object ? ctx.resolve_object(ref) : nullptr;
-    if (!g) ctx.problem("dangling reference \"" + ref + "\"");
+    if (!g) ctx.problem("dangling reference \"" + excerpt(ref, 80) + "\"");
     return g;
 }
 
@@ -156,14 +140,15 @@ template <class I>
 struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static std::string kind() { return "int"; }
     static void read(I& v, const nlohmann::json& j, const LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = j.get<I>();
-        } else if (j.is_number_float() &&
-                   j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            v = static_cast<I>(j.get<double>()); // 3.0 is accepted as 3
+        // A whole fraction (3.0) is accepted as 3; nothing outside I's range is accepted.
+        if (json_number::to_int(j, v)) return;
+        if (j.is_number_float() && std::isfinite(j.get<double>()) &&
+            j.get<double>() != std::floor(j.get<double>())) {
+            ctx.problem("expected an integer, got a fraction " + json_excerpt(j));
+        } else if (j.is_number()) {
+            ctx.problem("expected " + json_number::int_range_text<I>() + ", got " + json_excerpt(j));
         } else {
-            ctx.problem(std::string("expected an integer, got ") +
-                        (j.is_number() ? "a fraction" : field_detail::json_kind(j)));
+            ctx.problem(std::string("expected an integer, got ") + field_detail::json_kind(j));
         }
     }
     static void copy(const I& from, I& to, const CloneMap&) { to = from; }
@@ -203,7 +188,7 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                     }
                 }
             }
-            ctx.problem("expected one of " + names() + " (or its number), got " + field_detail::excerpt(j));
+            ctx.problem("expected one of " + names() + " (or its number), got " + json_excerpt(j));
         } else {
             using U = std::underlying_type_t<E>;
             if (j.is_number_integer() &&
@@ -215,7 +200,7 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                   j.get<long long>() <= static_cast<long long>(std::numeric_limits<U>::max())))) {
                 v = static_cast<E>(j.get<long long>());
             } else {
-                ctx.problem(std::string("expected an integer enum value, got ") + field_detail::excerpt(j));
+                ctx.problem(std::string("expected an integer enum value, got ") + json_excerpt(j));
             }
         }
     }
@@ -241,13 +226,12 @@ template <> struct FieldTraits<LayerMask> {
             } else if (j.is_number_unsigned() && j.get<unsigned long long>() <= 0xffffffffull) {
                 v = LayerMask(static_cast<std::uint32_t>(j.get<unsigned long long>()));
             } else {
-                ctx.problem("expected a layer mask -1 or 0 to 4294967295, got " + field_detail::excerpt(j));
+                ctx.problem("expected a layer mask -1 or 0 to 4294967295, got " + json_excerpt(j));
             }
             return;
         }
         if (!j.is_array()) {
-            ctx.problem("expected a layer mask (a number or a list of layer names), got " +
-                        field_detail::excerpt(j));
+            ctx.problem("expected a layer mask (a number or a list of layer names), got " + json_excerpt(j));
             return;
         }
         std::string error;
@@ -268,7 +252,7 @@ template <> struct FieldTraits<LayerMask> {
                 LoadContext at = ctx;
                 at.field = ctx.field + "[" + std::to_string(i) + "]";
                 at.problem("expected a layer name (" + table->listing() + ") or 0-31, got " +
-                           field_detail::excerpt(e));
+                           json_excerpt(e));
                 continue;
             }
             bits |= 1u << static_cast<unsigned>(*layer);
@@ -282,10 +266,10 @@ template <> struct FieldTraits<LayerMask> {
 template <class F> struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static std::string kind() { return "float"; }
     static void read(F& v, const nlohmann::json& j, const LoadContext& ctx) {
-        if (j.is_number()) {
-            v = j.get<F>();
-        } else {
+        if (!j.is_number()) {
             ctx.problem(std::string("expected a number, got ") + field_detail::json_kind(j));
+        } else if (!json_number::to_float(j, v)) {
+            ctx.problem("expected " + json_number::float_range_text<F>() + ", got " + json_excerpt(j));
         }
     }
     static void copy(const F& from, F& to, const CloneMap&) { to = from; }
@@ -339,8 +323,7 @@ template <> struct FieldTraits<Vec4> {
             if (math::parse_color(s, c)) {
                 v = c;
             } else {
-                ctx.problem("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " +
-                            field_detail::excerpt(j));
+                ctx.problem("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + json_excerpt(j));
             }
             return;
         }
@@ -408,9 +391,10 @@ template <> struct FieldTraits<TemplateRef> {
         }
         if (j.is_object() && j.contains("template") && j["template"].is_string()) {
             const std::string name = j["template"].get<std::string>();
-            GameObject* root = ctx.resolve_template ? ctx.resolve_template(name) : nullptr;
+            std::string why = "no templates here";
+            GameObject* root = ctx.resolve_template ? ctx.resolve_template(name, why) : nullptr;
             if (!root) {
-                ctx.problem("missing template \"" + name + "\"");
+                if (!why.empty()) ctx.problem(why);
                 return;
             }
             v = TemplateRef{name, Ref<GameObject>(root)};
@@ -452,7 +436,7 @@ template <class T> struct FieldTraits<Asset<T>> {
         std::string error;
         std::shared_ptr<T> data = AssetLibrary::load<T>(path, error);
         if (!data) {
-            ctx.problem("cannot load asset \"" + path + "\": " + error);
+            ctx.problem("cannot load asset \"" + excerpt(path, 80) + "\": " + error);
             return;
         }
         v = Asset<T>{path, std::move(data)};
@@ -508,6 +492,17 @@ template <class S> class StructFields {
                                     FieldTraits<M>::copy(from.*member, to.*member, map);
                                 },
                                 [member](const S& s) { return FieldTraits<M>::write(s.*member); }});
+        return *this;
+    }
+    /// A numeric member (or vector) whose value must lie in `range`.
+    template <class M> StructFields& field(std::string name, M S::*member, FieldRange range) {
+        field(std::move(name), member);
+        entries.back().read = [member, range](S& s, const nlohmann::json& j, const LoadContext& ctx) {
+            field_range::read_checked(s.*member, j, ctx, range,
+                                      [](M& v, const nlohmann::json& json, const LoadContext& context) {
+                                          FieldTraits<M>::read(v, json, context);
+                                      });
+        };
         return *this;
     }
     std::vector<Entry> entries;

@@ -20,8 +20,9 @@ class LoadContext {
 
     /// Object reference: "id" or "id/child/child"; null when it does not resolve.
     std::function<GameObject*(const std::string& ref)> resolve_object;
-    /// Template by name (loaded on first use); null when missing or broken.
-    std::function<GameObject*(const std::string& name)> resolve_template;
+    /// Template by name (loaded on first use); null when missing or broken, with `why` set to the
+    /// problem to report at the field, or left empty when the template reported its own.
+    std::function<GameObject*(const std::string& name, std::string& why)> resolve_template;
     /// The content folder asset paths are relative to.
     std::filesystem::path asset_root;
     /// The scene the objects are created in (the template store for a template file).

@@ -2,20 +2,35 @@
 
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Component.h"
+#include "platform/core/Excerpt.h"
 #include "platform/core/FieldTraits.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/LayerNames.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TemplateLibrary.h"
+#include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 namespace {
 const char* const k_object_keys[] = {"name",      "id",         "tag",      "layer",   "active",
                                      "transform", "components", "children", "template"};
 const char* const k_transform_keys[] = {"position", "rotation", "scale"};
+
+/// Levels of the tree under `root`, 1 for an object without children (no recursion).
+int tree_height(const Transform& root) {
+    int height = 0;
+    std::vector<std::pair<const Transform*, int>> todo{{&root, 1}};
+    while (!todo.empty()) {
+        const auto [t, level] = todo.back();
+        todo.pop_back();
+        height = std::max(height, level);
+        for (std::size_t i = 0; i < t->child_count(); ++i) todo.push_back({&t->child(i), level + 1});
+    }
+    return height;
+}
 
 bool is_one_of(const std::string& key, const auto& list) {
     for (const char* k : list) {
@@ -24,19 +39,6 @@ bool is_one_of(const std::string& key, const auto& list) {
     return false;
 }
 
-/// "line L, column C" of a byte offset in text.
-std::string position_of(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
 } // namespace
 
 SceneLoader::SceneLoader(std::filesystem::path file, std::string name, int build_index)
@@ -72,22 +74,9 @@ float SceneLoader::progress() const {
 
 void SceneLoader::parse() {
     file_text_ = file_.string();
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        problem("", "", "cannot open the file");
-        phase_ = Phase::Done;
-        return;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    try {
-        doc_ = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        const std::size_t cut = what.find("parse error");
-        if (cut != std::string::npos) what = what.substr(cut);
-        problem("", "", "malformed JSON at " + position_of(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what);
+    std::string why;
+    if (!JsonReader::read_file(file_, doc_, why)) {
+        problem("", "", why);
         phase_ = Phase::Done;
         return;
     }
@@ -106,10 +95,17 @@ void SceneLoader::parse() {
     ctx_.file = file_text_;
     ctx_.asset_root = AssetLibrary::root();
     ctx_.resolve_object = [this](const std::string& ref) { return resolve(ref); };
-    ctx_.resolve_template = [this](const std::string& name) { return TemplateLibrary::get(name, report_); };
+    ctx_.resolve_template = [this](const std::string& name, std::string& reason) {
+        reason.clear();
+        GameObject* root = TemplateLibrary::get(name, report_);
+        std::filesystem::path file;
+        if (!root && !TemplateLibrary::locate(name, file, reason)) return root;
+        reason.clear(); // found but broken: its own problems are in the report
+        return root;
+    };
     ctx_.scene = scene_;
     ctx_.in_template = template_mode_;
-    for (const auto& o : doc_["objects"]) objects_todo_.push_back(PendingObject{&o, nullptr, ""});
+    for (const auto& o : doc_["objects"]) objects_todo_.push_back(PendingObject{&o, nullptr, "", 1});
     phase_ = Phase::Objects;
 }
 
@@ -128,6 +124,11 @@ void SceneLoader::create_object(const PendingObject& p) {
         }
     }
     const std::string path = p.path.empty() ? name : p.path + "/" + name;
+    if (p.depth > k_max_object_depth) {
+        // Only the first object beyond the limit is reported; its subtree is not read.
+        problem(path, "", "objects nested deeper than " + std::to_string(k_max_object_depth) + " levels");
+        return;
+    }
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (!is_one_of(it.key(), k_object_keys)) problem(path, it.key(), "unknown key");
     }
@@ -143,7 +144,18 @@ void SceneLoader::create_object(const PendingObject& p) {
         instance_of = j["template"].get<std::string>();
         GameObject* proto = TemplateLibrary::get(instance_of, report_);
         if (!proto) {
-            problem(path, "template", "missing template \"" + instance_of + "\"");
+            // A broken template has reported its own problems; only a name that finds no
+            // template is reported here, where it was written.
+            std::filesystem::path file;
+            std::string why;
+            if (!TemplateLibrary::locate(instance_of, file, why)) problem(path, "template", why);
+            return;
+        }
+        if (const int height = tree_height(proto->transform()); p.depth - 1 + height > k_max_object_depth) {
+            problem(path, "template",
+                    "template \"" + excerpt(instance_of, 80) + "\" is " + std::to_string(height) +
+                        " levels deep: placed here, objects would nest deeper than " +
+                        std::to_string(k_max_object_depth) + " levels");
             return;
         }
         g = &scene_->instantiate(*proto, p.parent);
@@ -221,7 +233,8 @@ void SceneLoader::create_object(const PendingObject& p) {
         if (!kids.is_array()) {
             problem(path, "children", "expected a list");
         } else {
-            for (const auto& k : kids) objects_todo_.push_back(PendingObject{&k, &g->transform(), path});
+            for (const auto& k : kids)
+                objects_todo_.push_back(PendingObject{&k, &g->transform(), path, p.depth + 1});
         }
     }
 }
@@ -243,7 +256,7 @@ void SceneLoader::read_layer(GameObject& g, const nlohmann::json& layer, const s
     }
     problem(path, "layer",
             "expected a layer name (" + names->listing() + ") or an integer 0-31, got " +
-                field_detail::excerpt(layer));
+                json_excerpt(layer));
 }
 
 void SceneLoader::read_component_entry(GameObject& g, const nlohmann::json& c, std::size_t index,
@@ -318,6 +331,18 @@ void SceneLoader::read_fields(const PendingComponent& p) {
 }
 
 bool SceneLoader::step() {
+    // Every value is checked before it is used; should a reader still meet one it did not expect
+    // (a library exception), the file is refused with a readable reason rather than ending the game.
+    try {
+        step_phase();
+    } catch (const std::exception& e) {
+        problem("", "", "cannot read the file: " + JsonReader::reason(e));
+        finish();
+    }
+    return phase_ == Phase::Done;
+}
+
+void SceneLoader::step_phase() {
     switch (phase_) {
     case Phase::Parse:
         parse();
@@ -341,7 +366,6 @@ bool SceneLoader::step() {
     case Phase::Done:
         break;
     }
-    return phase_ == Phase::Done;
 }
 
 void SceneLoader::check_names() {

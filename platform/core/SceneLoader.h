@@ -43,6 +43,8 @@ class SceneLoader {
     /// The root objects created (for the template store).
     const std::vector<GameObject*>& roots() const { return roots_; }
 
+    /// Objects inside each other (children, and the trees of templates placed as instances).
+    static constexpr int k_max_object_depth = 64;
     /// Objects and fields handled per step of a background load.
     static constexpr std::size_t k_items_per_step = 400;
 
@@ -52,6 +54,7 @@ class SceneLoader {
         const nlohmann::json* data;
         Transform* parent;
         std::string path;
+        int depth; // 1 for a root object
     };
     struct PendingComponent {
         Component* component;
@@ -59,6 +62,7 @@ class SceneLoader {
         std::string object_path;
     };
 
+    void step_phase();
     void parse();
     void create_object(const PendingObject& p);
     void read_fields(const PendingComponent& p);

@@ -3,6 +3,7 @@
 #include "platform/app/Excerpt.h"
 #include "platform/app/Log.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
 
@@ -16,16 +17,10 @@ bool SceneManager::set_content_root(const std::filesystem::path& root, LoadRepor
     root_ = root;
     names_.clear();
     const std::filesystem::path index = root / "scenes" / "index.json";
-    std::ifstream in(index);
-    if (!in) {
-        report.add(LoadProblem{index.string(), "", "", "cannot open the scene list"});
-        return false;
-    }
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        report.add(LoadProblem{index.string(), "", "", std::string("malformed JSON: ") + e.what()});
+    std::string why;
+    if (!JsonReader::read_file(index, j, why)) {
+        report.add(LoadProblem{index.string(), "", "", "cannot read the scene list: " + why});
         return false;
     }
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
@@ -252,6 +247,11 @@ void SceneManager::end_of_frame() {
             op->done_ = true;
         }
     }
+}
+
+void SceneManager::report_content_problem(LoadProblem problem) {
+    if (!failure_) failure_ = std::make_unique<LoadReport>();
+    failure_->add(std::move(problem));
 }
 
 void SceneManager::add_listener(EngineSystem* system) {

@@ -53,6 +53,9 @@ class SceneManager {
     /// The report of the last load that was refused during play (null if none). The game exits
     /// on it: a scene with broken content never runs.
     static const LoadReport* failure() { return failure_ ? failure_.get() : nullptr; }
+    /// Records a content problem found while the scene runs (a navmesh the scene's world is too
+    /// large for): the game ends with it as it does with a refused load.
+    static void report_content_problem(LoadProblem problem);
     /// Scenes started so far (reloads included).
     static std::uint64_t load_count() { return load_count_; }
     /// Systems told when a new scene starts (renderer, input, audio).

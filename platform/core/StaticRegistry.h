@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonNumber.h"
 #include "platform/core/Ref.h"
 
 #include <nlohmann/json.hpp>
@@ -43,20 +44,23 @@ class StaticRegistry {
                 *address = j.get<bool>();
                 return true;
             };
-        } else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>) {
+        } else if constexpr (std::is_integral_v<V>) {
             e.get = [address] { return nlohmann::json(static_cast<long long>(*address)); };
             e.set = [address](const nlohmann::json& j) {
-                if (!j.is_number_integer()) return false;
-                *address = static_cast<V>(j.get<long long>());
+                // Only a value the static's type holds: 3e9 is no 32-bit count.
+                return j.is_number_integer() && json_number::to_int(j, *address);
+            };
+        } else if constexpr (std::is_enum_v<V>) {
+            e.get = [address] { return nlohmann::json(static_cast<long long>(*address)); };
+            e.set = [address](const nlohmann::json& j) {
+                std::underlying_type_t<V> value{};
+                if (!j.is_number_integer() || !json_number::to_int(j, value)) return false;
+                *address = static_cast<V>(value);
                 return true;
             };
         } else if constexpr (std::is_floating_point_v<V>) {
             e.get = [address] { return nlohmann::json(static_cast<double>(*address)); };
-            e.set = [address](const nlohmann::json& j) {
-                if (!j.is_number()) return false;
-                *address = static_cast<V>(j.get<double>());
-                return true;
-            };
+            e.set = [address](const nlohmann::json& j) { return json_number::to_float(j, *address); };
         } else {
             // A handle: shown as the target's object path, not writable by value.
             e.get = [address]() -> nlohmann::json {

@@ -3,10 +3,14 @@
 #include "platform/core/SceneDriver.h"
 
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/ContentPath.h"
+#include "platform/core/Excerpt.h"
 #include "platform/core/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
+
+#include <algorithm>
 
 Scene& TemplateLibrary::store() {
     if (!store_) store_ = std::make_unique<Scene>("(templates)", -1);
@@ -18,27 +22,39 @@ GameObject* TemplateLibrary::find_loaded(std::string_view name) {
     return it == loaded_.end() ? nullptr : it->second;
 }
 
-GameObject* TemplateLibrary::get(const std::string& name, LoadReport& report) {
-    if (GameObject* g = find_loaded(name)) return g;
-    const std::filesystem::path file = AssetLibrary::root() / "templates" / (name + ".json");
-    if (name.empty() || name.find("..") != std::string::npos) {
-        report.add(LoadProblem{file.string(), "", "", "invalid template name \"" + name + "\""});
-        return nullptr;
-    }
-    if (loading_.count(name)) {
-        report.add(LoadProblem{file.string(), "", "", "template \"" + name + "\" contains itself"});
-        return nullptr;
+bool TemplateLibrary::locate(const std::string& name, std::filesystem::path& file, std::string& why) {
+    if (!content_path(AssetLibrary::root() / "templates", name + ".json", file, why)) {
+        why = "invalid template name: " + why;
+        return false;
     }
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        report.add(LoadProblem{file.string(), "", "", "missing template \"" + name + "\""});
+        why = "missing template \"" + excerpt(name, 80) + "\"";
+        return false;
+    }
+    return true;
+}
+
+GameObject* TemplateLibrary::get(const std::string& name, LoadReport& report) {
+    if (GameObject* g = find_loaded(name)) return g;
+    std::filesystem::path file;
+    std::string why;
+    if (!locate(name, file, why)) return nullptr; // the caller says where the name was written
+    if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
+        std::string chain;
+        for (auto it = std::find(loading_.begin(), loading_.end(), name); it != loading_.end(); ++it)
+            chain += "\"" + excerpt(*it, 80) + "\" -> ";
+        add_once(report, LoadProblem{file.string(), "", "",
+                                     "template \"" + excerpt(name, 80) + "\" contains itself (" + chain +
+                                         "\"" + excerpt(name, 80) + "\")"});
         return nullptr;
     }
-    loading_.insert(name);
+    loading_.push_back(name);
     SceneLoader loader(file, store());
     loader.run();
-    loading_.erase(name);
-    for (const LoadProblem& p : loader.report().problems()) report.add(p);
+    loading_.pop_back();
+    // A template used by several objects, or broken deep inside, is reported once per problem.
+    for (const LoadProblem& p : loader.report().problems()) add_once(report, p);
     if (!loader.report().ok() || loader.roots().size() != 1) {
         for (GameObject* r : loader.roots()) store().destroy(*r);
         SceneDriver::flush_destroyed(store());
@@ -47,6 +63,15 @@ GameObject* TemplateLibrary::get(const std::string& name, LoadReport& report) {
     GameObject* root = loader.roots().front();
     loaded_.emplace(name, root);
     return root;
+}
+
+void TemplateLibrary::add_once(LoadReport& report, const LoadProblem& problem) {
+    for (const LoadProblem& p : report.problems()) {
+        if (p.file == problem.file && p.object_path == problem.object_path && p.field == problem.field &&
+            p.message == problem.message)
+            return;
+    }
+    report.add(problem);
 }
 
 void TemplateLibrary::clear() {

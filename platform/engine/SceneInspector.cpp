@@ -57,7 +57,14 @@ LoadContext script_context(const Scene& scene, LoadReport& report, const FieldIn
     ctx.resolve_object = [&scene](const std::string& path) {
         return SceneInspector::find_object(scene, path);
     };
-    ctx.resolve_template = [&report](const std::string& name) { return TemplateLibrary::get(name, report); };
+    ctx.resolve_template = [&report](const std::string& name, std::string& reason) {
+        reason.clear();
+        GameObject* root = TemplateLibrary::get(name, report);
+        std::filesystem::path file;
+        if (!root && !TemplateLibrary::locate(name, file, reason)) return root;
+        reason.clear(); // found but broken: its own problems are in the report
+        return root;
+    };
     return ctx;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/nav/NavMesh.h"
 
 #include "platform/app/Log.h"
+#include "platform/app/Settings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -181,10 +182,56 @@ bool NavMesh::init_from_data(unsigned char* data, int size) {
     return true;
 }
 
+bool NavMesh::fits_limits(const std::vector<float>& verts, const NavMeshSettings& s) {
+    auto refuse = [&](std::string why) {
+        refusal_ = "the navmesh of scene '" + scene_.name() + "' is not built: " + std::move(why);
+        Log::error(refusal_);
+        return false;
+    };
+    if (!(s.cell_size > 0.0f) || !(s.cell_height > 0.0f) || !std::isfinite(s.cell_size) ||
+        !std::isfinite(s.cell_height))
+        return refuse("cell_size and cell_height must be above 0");
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (std::size_t i = 0; i + 2 < verts.size(); i += 3) {
+        for (int k = 0; k < 3; ++k) {
+            const double v = verts[i + static_cast<std::size_t>(k)];
+            if (!std::isfinite(v)) return refuse("a walkable collider lies at a point that is not finite");
+            lo[k] = std::min(lo[k], v);
+            hi[k] = std::max(hi[k], v);
+        }
+    }
+    // The grid Recast would allocate, counted in doubles so that no size can overflow.
+    const double width = std::ceil((hi[0] - lo[0]) / s.cell_size) + 1.0;
+    const double depth = std::ceil((hi[2] - lo[2]) / s.cell_size) + 1.0;
+    const double levels = std::ceil((hi[1] - lo[1]) / s.cell_height) + 1.0;
+    const double cells = width * depth;
+    const double max_cells = std::max(1, Settings::get_int("/nav/max_cells", k_default_max_cells));
+    const double max_mb = std::max(1, Settings::get_int("/nav/max_memory_mb", k_default_max_memory_mb));
+    const double mb = cells * k_bytes_per_cell / (1024.0 * 1024.0);
+    char text[320];
+    if (cells > max_cells || mb > max_mb) {
+        std::snprintf(
+            text, sizeof text,
+            "its walkable colliders span %.4g x %.4g m, %.4g x %.4g cells of %g m (%.4g cells, about %.4g "
+            "MB); the limit is %.0f cells and %.0f MB (settings nav/max_cells and nav/max_memory_mb)",
+            hi[0] - lo[0], hi[2] - lo[2], width, depth, static_cast<double>(s.cell_size), cells, mb,
+            max_cells, max_mb);
+        return refuse(text);
+    }
+    if (levels > static_cast<double>(RC_SPAN_MAX_HEIGHT)) {
+        std::snprintf(text, sizeof text,
+                      "its walkable colliders span %.4g m in height, more than %d cells of %g m",
+                      hi[1] - lo[1], RC_SPAN_MAX_HEIGHT, static_cast<double>(s.cell_height));
+        return refuse(text);
+    }
+    return true;
+}
+
 bool NavMesh::build_from_triangles(const std::vector<float>& verts, const std::vector<int>& tris,
                                    const NavMeshSettings& s) {
     const auto start = std::chrono::steady_clock::now();
     reset_mesh();
+    refusal_.clear();
     settings_ = s;
     const int nverts = static_cast<int>(verts.size() / 3);
     const int ntris = static_cast<int>(tris.size() / 3);
@@ -206,9 +253,11 @@ bool NavMesh::build_from_triangles(const std::vector<float>& verts, const std::v
         }
     }
 
+    if (!fits_limits(verts, s)) return false;
+
     rcConfig cfg{};
-    cfg.cs = std::max(s.cell_size, 0.05f);
-    cfg.ch = std::max(s.cell_height, 0.05f);
+    cfg.cs = s.cell_size;
+    cfg.ch = s.cell_height;
     cfg.walkableSlopeAngle = s.agent_max_slope;
     cfg.walkableHeight = static_cast<int>(std::ceil(s.agent_height / cfg.ch));
     cfg.walkableClimb = static_cast<int>(std::floor(s.agent_max_climb / cfg.ch));

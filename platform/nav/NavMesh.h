@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 class dtCrowd;
@@ -31,6 +32,16 @@ class NavMesh : public SceneExtension {
     bool build_from_triangles(const std::vector<float>& vertices, const std::vector<int>& triangles,
                               const NavMeshSettings& settings);
     bool built() const { return nav_ != nullptr; }
+    /// Why the last build refused the scene's geometry (a world too large for the grid limits,
+    /// a point that is not finite, a cell size of 0); empty when it did not.
+    const std::string& refusal() const { return refusal_; }
+
+    /// Grid limits when the settings give none ("nav/max_cells", "nav/max_memory_mb"): about a
+    /// 600 m square at 0.3 m cells, within what a phone can spare for one build.
+    static constexpr int k_default_max_cells = 4'000'000;
+    static constexpr int k_default_max_memory_mb = 256;
+    /// Build memory per grid cell (heightfield, compact heightfield, regions), bytes: an estimate.
+    static constexpr double k_bytes_per_cell = 48.0;
     const NavMeshSettings& settings() const { return settings_; }
 
     /// The nearest navmesh point within `max_distance` metres of `source`.
@@ -63,6 +74,7 @@ class NavMesh : public SceneExtension {
   private:
     friend class NavMeshAgent;
     void reset_mesh();
+    bool fits_limits(const std::vector<float>& vertices, const NavMeshSettings& settings);
     bool init_from_data(unsigned char* data, int size);
     bool load_cache(const std::filesystem::path& file, std::uint64_t hash);
     void save_cache(const std::filesystem::path& file, std::uint64_t hash, const unsigned char* data,
@@ -75,5 +87,6 @@ class NavMesh : public SceneExtension {
     dtNavMeshQuery* query_ = nullptr;
     dtCrowd* crowd_ = nullptr;
     std::vector<NavMeshAgent*> agents_;
+    std::string refusal_;
     static inline std::filesystem::path cache_folder_;
 };

@@ -1,6 +1,8 @@
 // How a navmesh is built: the agent size it is made for and the voxel resolution.
 #pragma once
 
+#include "platform/core/FieldRange.h"
+
 struct NavMeshSettings {
     /// Radius of the agents the mesh keeps walls away from, metres.
     float agent_radius = 0.5f;
@@ -19,12 +21,12 @@ struct NavMeshSettings {
 
     /// Scene data: {"agent_radius": 0.5, ...} (every field optional).
     template <class Fields> static void describe(Fields& f) {
-        f.field("agent_radius", &NavMeshSettings::agent_radius)
-            .field("agent_height", &NavMeshSettings::agent_height)
-            .field("agent_max_climb", &NavMeshSettings::agent_max_climb)
-            .field("agent_max_slope", &NavMeshSettings::agent_max_slope)
-            .field("cell_size", &NavMeshSettings::cell_size)
-            .field("cell_height", &NavMeshSettings::cell_height)
-            .field("min_region_size", &NavMeshSettings::min_region_size);
+        f.field("agent_radius", &NavMeshSettings::agent_radius, field_range::k_non_negative)
+            .field("agent_height", &NavMeshSettings::agent_height, field_range::k_positive)
+            .field("agent_max_climb", &NavMeshSettings::agent_max_climb, field_range::k_non_negative)
+            .field("agent_max_slope", &NavMeshSettings::agent_max_slope, field_range::between(0, 90))
+            .field("cell_size", &NavMeshSettings::cell_size, field_range::k_positive)
+            .field("cell_height", &NavMeshSettings::cell_height, field_range::k_positive)
+            .field("min_region_size", &NavMeshSettings::min_region_size, field_range::k_non_negative);
     }
 };

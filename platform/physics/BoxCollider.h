@@ -9,7 +9,9 @@ class BoxCollider : public Behaviour<BoxCollider, Collider> {
     Vec3 size() const { return size_; }
     void set_size(Vec3 size);
 
-    static void describe(Describe<BoxCollider>& d) { d.field("size", &BoxCollider::size_); }
+    static void describe(Describe<BoxCollider>& d) {
+        d.field("size", &BoxCollider::size_, field_range::k_non_negative);
+    }
 
   protected:
     std::unique_ptr<btCollisionShape> make_shape(Vec3 scale) const override;

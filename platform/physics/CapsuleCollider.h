@@ -16,8 +16,8 @@ class CapsuleCollider : public Behaviour<CapsuleCollider, Collider> {
     void set_direction(int axis);
 
     static void describe(Describe<CapsuleCollider>& d) {
-        d.field("radius", &CapsuleCollider::radius_)
-            .field("height", &CapsuleCollider::height_)
+        d.field("radius", &CapsuleCollider::radius_, field_range::k_non_negative)
+            .field("height", &CapsuleCollider::height_, field_range::k_non_negative)
             .field("direction", &CapsuleCollider::direction_);
     }
 

@@ -1,5 +1,7 @@
 #include "platform/physics/CollisionMatrix.h"
 
+#include "platform/core/JsonNumber.h"
+
 #include <nlohmann/json.hpp>
 
 std::uint32_t CollisionMatrix::rows_[32] = {
@@ -45,9 +47,12 @@ void CollisionMatrix::load(const nlohmann::json& section) {
     auto it = section.find("ignore");
     if (it == section.end() || !it->is_array()) return;
     for (const auto& pair : *it) {
+        // A layer beyond int (4294967296) must not wrap round to a real layer.
+        int a = -1, b = -1;
         if (pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() &&
-            pair[1].is_number_integer()) {
-            set(pair[0].get<int>(), pair[1].get<int>(), false);
+            pair[1].is_number_integer() && json_number::to_int(pair[0], a) &&
+            json_number::to_int(pair[1], b)) {
+            set(a, b, false);
         }
     }
 }

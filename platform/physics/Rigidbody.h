@@ -72,9 +72,9 @@ class Rigidbody : public Behaviour<Rigidbody> {
     void sleep();
 
     static void describe(Describe<Rigidbody>& d) {
-        d.field("mass", &Rigidbody::mass_)
-            .field("drag", &Rigidbody::drag_)
-            .field("angular_drag", &Rigidbody::angular_drag_)
+        d.field("mass", &Rigidbody::mass_, field_range::k_positive)
+            .field("drag", &Rigidbody::drag_, field_range::k_non_negative)
+            .field("angular_drag", &Rigidbody::angular_drag_, field_range::k_non_negative)
             .field("use_gravity", &Rigidbody::use_gravity_)
             .field("is_kinematic", &Rigidbody::is_kinematic_)
             .field("constraints", &Rigidbody::constraints_);

@@ -9,7 +9,9 @@ class SphereCollider : public Behaviour<SphereCollider, Collider> {
     float radius() const { return radius_; }
     void set_radius(float radius);
 
-    static void describe(Describe<SphereCollider>& d) { d.field("radius", &SphereCollider::radius_); }
+    static void describe(Describe<SphereCollider>& d) {
+        d.field("radius", &SphereCollider::radius_, field_range::k_non_negative);
+    }
 
   protected:
     std::unique_ptr<btCollisionShape> make_shape(Vec3 scale) const override;

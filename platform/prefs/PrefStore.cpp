@@ -2,11 +2,13 @@
 #include "platform/prefs/PrefStore.h"
 
 #include "platform/app/Log.h"
+#include "platform/core/Excerpt.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -107,37 +109,88 @@ bool PrefStore::open(const fs::path& path) {
     close();
     moved_aside_.clear();
     if (path.empty()) {
-        Log::warning("preference store: no file given");
+        Log::warning("preference store: no file given; progress is kept in memory for this session");
+        memory_only_ = true;
         return false;
     }
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    if (ec) {
-        Log::warning("cannot create the folder of preference store " + path.string() + ": " + ec.message());
-        return false;
-    }
+    // A folder that cannot be made leaves nothing to read; the connection below says why.
 
     path_ = path;
     std::string reason;
     Setup setup = connect(path.string(), reason);
     if (setup == Setup::damaged) {
         std::string destination;
-        if (!move_aside(destination)) {
+        if (move_aside(destination)) {
+            Log::warning("preference store " + path.string() + " is damaged (" + reason + "); moved it to " +
+                         destination + " and started a fresh one");
+            setup = connect(path.string(), reason);
+        } else {
             Log::warning("preference store " + path.string() + " is damaged (" + reason +
-                         ") and could not be moved aside: " + destination);
-            path_.clear();
+                         ") and could not be moved aside (" + destination +
+                         "); progress is kept in memory for this session");
+            memory_only_ = true;
             return false;
         }
-        Log::warning("preference store " + path.string() + " is damaged (" + reason + "); moved it to " +
-                     destination + " and started a fresh one");
-        setup = connect(path.string(), reason);
     }
-    if (setup != Setup::ok) {
-        Log::warning("cannot open preference store " + path.string() + ": " + reason);
-        path_.clear();
+    if (setup == Setup::ok) return true;
+    if (busy_) {
+        // Another program holds the file: it is neither damaged nor to be read behind its back.
+        Log::warning("cannot open preference store " + path.string() + ": " + reason +
+                     "; progress is kept in memory for this session");
+        memory_only_ = true;
         return false;
     }
-    return true;
+    // Not damaged, yet not writable: serve what the file holds and keep this session's writes.
+    std::string read_reason;
+    if (connect_read_only(path, read_reason)) {
+        read_only_ = true;
+        Log::warning("preference store " + path.string() + " cannot be written (" + reason +
+                     "): progress is read from it and this session's changes are kept in memory");
+        return true;
+    }
+    Log::warning("cannot open preference store " + path.string() + ": " + reason +
+                 "; progress is kept in memory for this session");
+    memory_only_ = true;
+    return false;
+}
+
+bool PrefStore::connect_read_only(const fs::path& path, std::string& reason) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        reason = "no readable file";
+        return false;
+    }
+    // Plainly first (sees a write-ahead log a kill left behind); then as an unchanging file, which
+    // needs no shared-memory file beside it (a read-only folder, a full disk).
+    std::string uri = "file:"; // '?', '#' and '%' in the file name are escaped in a URI
+    for (char c : path.string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    const std::string targets[] = {path.string(), uri + "?immutable=1"};
+    const int flags[] = {SQLITE_OPEN_READONLY, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
+    for (int i = 0; i < 2; ++i) {
+        const int rc = sqlite3_open_v2(targets[i].c_str(), &db_, flags[i], nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db_, k_busy_timeout_ms);
+            if (configure(reason, false) == Setup::ok) return true;
+            if (busy_) {
+                close_connection();
+                return false;
+            }
+        } else {
+            reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        }
+        close_connection();
+    }
+    return false;
 }
 
 bool PrefStore::open_in_memory() {
@@ -152,16 +205,29 @@ bool PrefStore::open_in_memory() {
 }
 
 void PrefStore::close() {
+    if (!unsaved_.empty() && db_ && !read_only_ && !save_unsaved()) {
+        Log::warning("preference store " + path_.string() + ": " + std::to_string(unsaved_.size()) +
+                     " values of this session could not be saved");
+    }
+    unsaved_.clear();
+    read_only_ = false;
+    memory_only_ = false;
+    warned_unsaved_ = false;
+    close_connection();
+    path_.clear();
+}
+
+void PrefStore::close_connection() {
     for (sqlite3_stmt** stmt : {&get_stmt_, &set_stmt_, &has_stmt_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
-    path_.clear();
 }
 
 PrefStore::Setup PrefStore::connect(const std::string& target, std::string& reason) {
+    busy_ = false;
     if (!has_sqlite_header(target)) {
         reason = "not a database file";
         return Setup::damaged;
@@ -172,7 +238,7 @@ PrefStore::Setup PrefStore::connect(const std::string& target, std::string& reas
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     } else {
         sqlite3_busy_timeout(db_, k_busy_timeout_ms);
-        setup = configure(reason);
+        setup = configure(reason, true);
     }
     if (setup == Setup::damaged) {
         // Closing would otherwise fold the -wal into the damaged file and delete it; both are
@@ -180,17 +246,15 @@ PrefStore::Setup PrefStore::connect(const std::string& target, std::string& reas
         int keep_log = 1;
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &keep_log);
     }
-    if (setup != Setup::ok) {
-        const fs::path keep = path_;
-        close();
-        path_ = keep;
-    }
+    if (setup != Setup::ok) close_connection();
     return setup;
 }
 
-PrefStore::Setup PrefStore::configure(std::string& reason) {
+PrefStore::Setup PrefStore::configure(std::string& reason, bool writable) {
+    busy_ = false;
     auto fail = [&](int rc, bool schema_step) {
         reason = sqlite3_errmsg(db_);
+        busy_ = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
         // A plain SQL error on our own fixed statements means the file holds some other schema.
         return is_damage(rc) || (schema_step && (rc & 0xff) == SQLITE_ERROR) ? Setup::damaged : Setup::failed;
     };
@@ -227,6 +291,20 @@ PrefStore::Setup PrefStore::configure(std::string& reason) {
     const bool has_table = rc == SQLITE_ROW && sqlite3_column_int(lookup, 0) > 0;
     sqlite3_finalize(lookup);
     if (rc != SQLITE_ROW) return fail(rc, false);
+    if (writable && sqlite3_db_readonly(db_, "main") == 1) {
+        // SQLite opens a file it may not write read only without saying so.
+        reason = "the file is read only";
+        return Setup::failed;
+    }
+    if (!writable) {
+        // Read only: a file without our table simply holds nothing yet.
+        if (!has_table) return Setup::ok;
+        for (auto [sql, stmt] : {std::pair{k_get_sql, &get_stmt_}, {k_has_sql, &has_stmt_}}) {
+            rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+            if (rc != SQLITE_OK) return fail(rc, true);
+        }
+        return Setup::ok;
+    }
     if (!has_table) {
         rc = sqlite3_exec(db_, k_schema, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc, true);
@@ -282,6 +360,7 @@ bool PrefStore::move_aside(std::string& destination_text) {
 }
 
 int PrefStore::get_int(std::string_view key, int fallback) const {
+    if (auto kept = unsaved_.find(key); kept != unsaved_.end()) return kept->second;
     if (!get_stmt_) return fallback;
     StatementUse use(get_stmt_);
     if (!use.bind_key(key)) return fallback;
@@ -300,21 +379,63 @@ int PrefStore::get_int(std::string_view key, int fallback) const {
 }
 
 bool PrefStore::set_int(std::string_view key, int value) {
-    if (!set_stmt_) {
-        Log::warning("preference store is closed: \"" + std::string(key) + "\" = " + std::to_string(value) +
+    if (!set_stmt_ && !read_only_ && !memory_only_) {
+        Log::warning("preference store is closed: \"" + excerpt(key) + "\" = " + std::to_string(value) +
                      " not saved");
+        return false;
+    }
+    if (!set_stmt_) {
+        keep_in_memory(key, value, read_only_ ? "the file is read only" : "no file could be opened");
+        return false;
+    }
+    // Values kept from failed writes go first, so that they never overwrite this newer one.
+    if (!unsaved_.empty() && !save_unsaved()) {
+        keep_in_memory(key, value, "earlier values are still waiting to be saved");
         return false;
     }
     StatementUse use(set_stmt_);
     if (!use.bind_key(key) || sqlite3_bind_int(set_stmt_, 2, value) != SQLITE_OK ||
         sqlite3_step(set_stmt_) != SQLITE_DONE) {
-        warn_sql("write", key);
+        keep_in_memory(key, value, sqlite3_errmsg(db_));
         return false;
     }
     return true;
 }
 
+void PrefStore::keep_in_memory(std::string_view key, int value, std::string_view why) {
+    unsaved_.insert_or_assign(std::string(key), value);
+    if (warned_unsaved_) return;
+    warned_unsaved_ = true;
+    const std::string where = path_.empty() ? std::string("in memory") : path_.string();
+    Log::warning("preference store " + where + ": cannot save \"" + excerpt(key) + "\" (" + std::string(why) +
+                 "); this session's changes are kept in memory" +
+                 (read_only() ? "" : " and saved with the next write that succeeds"));
+}
+
+bool PrefStore::save_unsaved() {
+    if (!set_stmt_) return unsaved_.empty();
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    for (const auto& [key, value] : unsaved_) {
+        StatementUse use(set_stmt_);
+        if (!use.bind_key(key) || sqlite3_bind_int(set_stmt_, 2, value) != SQLITE_OK ||
+            sqlite3_step(set_stmt_) != SQLITE_DONE) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    Log::info("preference store " + path_.string() + ": " + std::to_string(unsaved_.size()) +
+              " values kept in memory are saved now");
+    unsaved_.clear();
+    warned_unsaved_ = false;
+    return true;
+}
+
 bool PrefStore::has_key(std::string_view key) const {
+    if (unsaved_.count(key) > 0) return true;
     if (!has_stmt_) return false;
     StatementUse use(has_stmt_);
     if (!use.bind_key(key)) return false;

@@ -1,8 +1,14 @@
 // An integer key-value store in one SQLite file: every write is committed on its own, a kill at
 // any moment leaves the file consistent, and a damaged file is kept aside while a fresh one starts.
+// When the disk misbehaves the store serves what it can: a file it cannot write is read only
+// (this session's writes live in memory), a write that fails is kept in memory and retried with
+// the next write and at close, and a file it cannot read at all leaves a store in memory. A value
+// written this session always reads back, so no stored progress looks lost because a write failed.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -23,24 +29,33 @@ class PrefStore {
 
     /// Opens (creating if needed) the store at `path`; its folder is created. A file that is not a
     /// usable store is moved aside to "<name>.damaged-<UTC time>" with one warning and a fresh
-    /// store is started. False when no store could be opened (the store then stays closed).
-    /// Opening an open store closes it first.
+    /// store is started. A file that cannot be written (read-only file or folder, full disk) is
+    /// opened read only, with one warning. False when the file cannot be read at all (a folder in
+    /// its place, no permission): the store then keeps this session's values in memory, with one
+    /// warning. Opening an open store closes it first.
     bool open(const std::filesystem::path& path);
     /// Opens an empty store that lives in memory until closed (tests, runs that must not touch
     /// the player's files).
     bool open_in_memory();
+    /// Tries once more to save values kept in memory, then closes.
     void close();
+    /// True while a file (or the in-memory database) backs the store, also when read only.
     bool is_open() const { return db_ != nullptr; }
+    /// True when this session's writes cannot reach the file (read only, or no file at all).
+    bool read_only() const { return read_only_ || memory_only_; }
+    /// Values written this session that the file does not hold yet.
+    std::size_t unsaved_count() const { return unsaved_.size(); }
     /// The file in use; empty when closed or in memory.
     const std::filesystem::path& path() const { return path_; }
     /// Where the last open() moved a damaged file; empty if it did not.
     const std::filesystem::path& moved_aside() const { return moved_aside_; }
 
-    /// The stored value, or `fallback` when the key is absent, the store is closed or the read
+    /// The value written this session or stored, or `fallback` when the key is absent or the read
     /// fails. A stored number beyond the 32-bit range reads as the nearest 32-bit value.
     int get_int(std::string_view key, int fallback = 0) const;
-    /// Stores `value` under `key` in its own committed transaction. False (with a warning) when
-    /// the store is closed or the write fails.
+    /// Stores `value` under `key` in its own committed transaction (after any values kept in
+    /// memory by earlier failed writes). False when it could only be kept in memory: read only,
+    /// no file, or the write failed (one warning until a write succeeds again).
     bool set_int(std::string_view key, int value);
     bool has_key(std::string_view key) const;
 
@@ -48,7 +63,14 @@ class PrefStore {
     enum class Setup { ok, damaged, failed };
 
     Setup connect(const std::string& target, std::string& reason);
-    Setup configure(std::string& reason);
+    Setup configure(std::string& reason, bool writable);
+    /// Opens the file for reading only: plainly, then (a folder where SQLite cannot keep its
+    /// shared-memory file) as an unchanging file.
+    bool connect_read_only(const std::filesystem::path& path, std::string& reason);
+    /// Writes the values kept in memory in one transaction; true when none remain.
+    bool save_unsaved();
+    void close_connection();
+    void keep_in_memory(std::string_view key, int value, std::string_view why);
     bool move_aside(std::string& destination_text);
     void warn_sql(std::string_view what, std::string_view key) const;
 
@@ -58,4 +80,9 @@ class PrefStore {
     sqlite3_stmt* has_stmt_ = nullptr;
     std::filesystem::path path_;
     std::filesystem::path moved_aside_;
+    std::map<std::string, int, std::less<>> unsaved_;
+    bool read_only_ = false;
+    bool memory_only_ = false;    // open() found no file it could read
+    bool busy_ = false;           // the last setup failed because another program holds the file
+    bool warned_unsaved_ = false; // one warning per run of failing writes
 };

@@ -52,7 +52,9 @@ float ParticleSystem::random01() {
 
 void ParticleSystem::emit(int count) {
     if (rng_ == 0) rng_ = Random::next_u64() | 1u;
-    for (int i = 0; i < count; ++i) emit_one();
+    // A burst larger than the room left stops at the cap rather than trying every particle.
+    const int room = std::max(0, max_particles) - static_cast<int>(particles_.size());
+    for (int i = 0; i < std::min(count, room); ++i) emit_one();
 }
 
 void ParticleSystem::emit_one() {

@@ -12,7 +12,8 @@ struct ParticleBurst {
     float time = 0.0f; ///< seconds into each cycle
     int count = 10;
     static void describe(StructFields<ParticleBurst>& f) {
-        f.field("time", &ParticleBurst::time).field("count", &ParticleBurst::count);
+        f.field("time", &ParticleBurst::time)
+            .field("count", &ParticleBurst::count, field_range::k_non_negative);
     }
 };
 
@@ -46,6 +47,8 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
     Color end_color{0.3f, 0.3f, 0.3f, 0.0f};
     bool additive = false; ///< glowing (fire, flashes) instead of covering (smoke, dust)
     int max_particles = 400;
+    /// The most particles one system may keep alive.
+    static constexpr int k_max_particles = 100000;
 
     void play();
     /// Stops emitting; particles already out live on.
@@ -66,7 +69,8 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
     static void describe(Describe<ParticleSystem>& d) {
         MH_FIELDS(d, play_on_awake, looping, duration, rate, bursts, lifetime, lifetime_spread, start_speed,
                   speed_spread, direction, spread_angle, shape_radius, gravity, drag, start_size, end_size,
-                  start_color, end_color, additive, max_particles);
+                  start_color, end_color, additive);
+        d.field("max_particles", &ParticleSystem::max_particles, field_range::between(0, k_max_particles));
         d.method("Play", &ParticleSystem::play);
         d.method("Stop", &ParticleSystem::stop);
         d.method("Clear", &ParticleSystem::clear);

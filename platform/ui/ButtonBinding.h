@@ -22,10 +22,14 @@ template <> struct FieldTraits<BindingArg> {
             v.value = std::monostate{};
         } else if (j.is_boolean()) {
             v.value = j.get<bool>();
-        } else if (j.is_number_integer()) {
-            v.value = j.get<int>();
+        } else if (int whole = 0; j.is_number_integer() && json_number::to_int(j, whole)) {
+            v.value = whole;
+        } else if (float number = 0.0f; !j.is_number_integer() && json_number::to_float(j, number)) {
+            v.value = number;
         } else if (j.is_number()) {
-            v.value = j.get<float>();
+            ctx.problem("expected an argument within the range of a 32-bit " +
+                        std::string(j.is_number_integer() ? "integer" : "float") + ", got " +
+                        json_excerpt(j));
         } else if (j.is_string()) {
             v.value = j.get<std::string>();
         } else if (j.is_object()) {

@@ -110,6 +110,23 @@ TEST_F(AnimTest, BadControllersAreRefusedNamingTheField) {
                {{"name", "M1"}, {"states", {{{"name", "Idle"}}}}},
                {{"name", "M2"}, {"states", {{{"name", "Idle"}}}}}}}}}}},
          "state name \"Idle\" is ambiguous"},
+        // Default states that lead back to their own machine have no state to enter.
+        {{{"layers",
+           {{{"default_state", "M"},
+             {"states", {{{"name", "M"}, {"default_state", "M"}, {"states", {{{"name", "Idle"}}}}}}}}}}},
+         "layers[0].states[0].default_state: the default states of sub-state machines form a cycle: \"M\" -> "
+         "\"M\""},
+        {{{"layers",
+           {{{"states",
+              {{{"name", "X"}, {"transitions", {{{"to", "A"}, {"exit_time", 1}}}}},
+               {{"name", "A"}, {"default_state", "B"}, {"states", {{{"name", "Idle"}}}}},
+               {{"name", "B"}, {"default_state", "A"}, {"states", {{{"name", "Walk"}}}}}}}}}}},
+         "form a cycle: \"A\" -> \"B\" -> \"A\""},
+        {{{"parameters", {{{"name", "P"}, {"type", "int"}, {"default", 3e9}}}},
+          {"layers", {{{"states", {{{"name", "S"}}}}}}}},
+         "parameters[0].default: expected an integer from -2147483648 to 2147483647"},
+        {{{"layers", {{{"weight", 1e300}, {"states", {{{"name", "S"}}}}}}}},
+         "layers[0].weight: expected a finite number within +-3.40282e+38, got 1e+300"},
     };
     for (const Case& k : cases) {
         std::string error;

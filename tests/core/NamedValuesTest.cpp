@@ -142,17 +142,19 @@ TEST_F(NamedValues, ABrokenLayerTableIsReported) {
 }
 
 TEST_F(NamedValues, MessagesQuoteAShortEscapedExcerpt) {
-    // Nested deeper than any recursive writer's stack would survive, and a long string with
-    // control characters: each message stays one short line.
-    std::string deep(200000, '[');
-    deep += std::string(200000, ']');
+    // Nested as deep as the JSON reader takes, and a long string with control characters: each
+    // message stays one short line.
+    std::string deep(150, '[');
+    deep += std::string(150, ']');
     const std::string text = load(R"(, "components": [{"type": "Tuned", "mode": )" + deep + "}]");
-    EXPECT_NE(text.find("Tuned.mode: expected one of Calm, Angry, Furious (or its number), got a list"),
+    EXPECT_NE(text.find("Tuned.mode: expected one of Calm, Angry, Furious (or its number), got [[[["),
               std::string::npos)
         << text.substr(0, 400);
+    EXPECT_EQ(text.find(std::string(60, '[')), std::string::npos) << text.substr(0, 400);
     const std::string long_text =
         load(R"(, "components": [{"type": "Tuned", "mode": ")" + std::string(500, 'x') + R"(\n\"end"}])");
-    EXPECT_NE(long_text.find("got \"" + std::string(40, 'x') + "...\""), std::string::npos) << long_text;
+    EXPECT_NE(long_text.find("got \"" + std::string(30, 'x')), std::string::npos) << long_text;
+    EXPECT_EQ(long_text.find(std::string(60, 'x')), std::string::npos) << long_text;
     EXPECT_EQ(long_text.find("end"), std::string::npos) << long_text;
     EXPECT_NE(load(R"(, "components": [{"type": "Tuned", "mode": "a\"b\u0001"}])").find(R"(got "a\"b\x01")"),
               std::string::npos);

@@ -27,7 +27,9 @@ TEST(StaticRegistryTest, ReadsWritesAndRestoresByName) {
     EXPECT_EQ(g_count, 9);
     EXPECT_FALSE(count->set(nlohmann::json("nine"))) << "a string is not an int";
     EXPECT_FALSE(count->set(nlohmann::json(9.5))) << "a fraction is not an int";
+    EXPECT_FALSE(count->set(nlohmann::json(3000000000LL))) << "beyond a 32-bit int";
     EXPECT_EQ(g_count, 9);
+    EXPECT_FALSE(StaticRegistry::find("Test.speed")->set(nlohmann::json(1e300))) << "beyond a float";
 
     EXPECT_TRUE(StaticRegistry::find("Test.flag")->set(nlohmann::json(true)));
     EXPECT_TRUE(StaticRegistry::find("Test.mood")->set(nlohmann::json(2)));

@@ -19,19 +19,19 @@
 namespace fs = std::filesystem;
 
 namespace {
-/// The shipped content, with a test button in the gameplay scene that destroys an enemy per tap
-/// and a goal of two.
+/// A copy of the shipped content (links out of a content folder are refused), with a test button in the
+/// gameplay scene that destroys an enemy per tap and a goal of two.
 fs::path content_with_test_aid(const fs::path& root) {
     const fs::path shipped = fs::path(MH_SOURCE_DIR) / "assets";
     const fs::path content = root / "content";
     fs::create_directories(content / "scenes");
     for (const auto& entry : fs::directory_iterator(shipped)) {
         if (entry.path().filename() != "scenes")
-            fs::create_directory_symlink(entry.path(), content / entry.path().filename());
+            fs::copy(entry.path(), content / entry.path().filename(), fs::copy_options::recursive);
     }
     for (const auto& entry : fs::directory_iterator(shipped / "scenes")) {
         if (entry.path().filename() != "Gameplay 1.json")
-            fs::create_symlink(entry.path(), content / "scenes" / entry.path().filename());
+            fs::copy(entry.path(), content / "scenes" / entry.path().filename());
     }
     nlohmann::json scene = nlohmann::json::parse(read_bytes(shipped / "scenes" / "Gameplay 1.json"));
     scene["objects"].push_back(nlohmann::json::parse(

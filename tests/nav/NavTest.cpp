@@ -1,5 +1,6 @@
 // Navmesh building and agents: walking around walls, stopping, disabling, flying, destroying.
 #include "platform/app/Log.h"
+#include "platform/app/Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -15,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 bool log_has_prefix(const std::string& prefix) {
@@ -319,4 +322,66 @@ TEST_F(NavTest, SecondBuildOfTheSameGeometryComesFromTheCache) {
     ASSERT_TRUE(mesh().build(NavMeshSettings{}));
     EXPECT_TRUE(log_has_prefix("navmesh loaded from cache in "));
     std::filesystem::remove_all(folder);
+}
+
+// Worlds the grid limits refuse: each is refused before Recast allocates anything, with the
+// reason, and the scene's surface reports it as a content problem of its object.
+TEST_F(NavTest, WorldsBeyondTheGridLimitsAreRefusedBeforeAnyAllocation) {
+    struct Case {
+        const char* name;
+        Vec3 far_position;
+        Vec3 far_size;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"collider at 1e30", Vec3(1e30f, 0, 0), Vec3(1), "the limit is 4000000 cells"},
+        {"corners past the float range", Vec3(3e38f, 0, 0), Vec3(1e38f), "not finite"},
+        {"collider at 1e5", Vec3(1e5f, 0, 0), Vec3(1), "the limit is 4000000 cells"},
+        {"collider at 1e4", Vec3(0, 0, 1e4f), Vec3(1), "the limit is 4000000 cells"},
+        {"tall tower", Vec3(0, 1000, 0), Vec3(1, 2000, 1), "in height"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneManager::reset();
+        scene_ = &SceneManager::start_scene(std::make_unique<Scene>("nav"));
+        GameObject& ground = box("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+        box("Far", c.far_position, c.far_size);
+        ground.add_component<NavMeshSurface>();
+        frames(1);
+        const NavMesh& mesh = scene_->extension<NavMesh>();
+        EXPECT_FALSE(mesh.built());
+        EXPECT_NE(mesh.refusal().find(c.reason), std::string::npos) << mesh.refusal();
+        ASSERT_NE(SceneManager::failure(), nullptr);
+        ASSERT_EQ(SceneManager::failure()->problems().size(), 1u);
+        EXPECT_EQ(SceneManager::failure()->problems()[0].object_path, "Ground");
+    }
+}
+
+TEST_F(NavTest, AWorldWithinTheLimitsStillBuildsAfterARefusal) {
+    box("Far", Vec3(1e5f, 0, 0), Vec3(1));
+    NavMesh& mesh = scene_->extension<NavMesh>();
+    NavMeshSettings s;
+    EXPECT_FALSE(mesh.build(s));
+    scene_->destroy(*scene_->find("Far"));
+    frames(1);
+    box("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+    EXPECT_TRUE(mesh.build(s));
+    EXPECT_TRUE(mesh.refusal().empty());
+    s.cell_size = 0.0f; // code that bypasses scene data still gets no silent replacement
+    EXPECT_FALSE(mesh.build(s));
+    EXPECT_NE(mesh.refusal().find("cell_size"), std::string::npos);
+}
+
+TEST_F(NavTest, TheGridLimitsComeFromTheSettings) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("mh_nav_settings_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "defaults.json") << R"({"nav": {"max_cells": 2000, "max_memory_mb": 256}})";
+    ASSERT_TRUE(Settings::load(dir / "defaults.json", dir / "user.json"));
+    street(); // 40 x 40 m at 0.3 m: about 18,000 cells
+    EXPECT_FALSE(scene_->extension<NavMesh>().built());
+    EXPECT_NE(scene_->extension<NavMesh>().refusal().find("the limit is 2000 cells"), std::string::npos)
+        << scene_->extension<NavMesh>().refusal();
+    Settings::reset();
+    std::filesystem::remove_all(dir);
 }

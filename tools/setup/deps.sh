@@ -7,10 +7,11 @@ MH_PACKAGES=(
     xvfb xauth clang-format
 )
 
+# mh_ensure_packages [extra package...]: the list above plus any given (clang-14 for the clang build).
 mh_ensure_packages() {
     local missing=()
     local pkg
-    for pkg in "${MH_PACKAGES[@]}"; do
+    for pkg in "${MH_PACKAGES[@]}" "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$pkg")
         fi

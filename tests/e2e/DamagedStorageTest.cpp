@@ -1,0 +1,52 @@
+// The real game on a data folder it cannot write: stored progress still opens the levels it
+// opened before, and the game runs (exit 0) instead of locking the player out.
+#include "platform/prefs/PrefStore.h"
+#include "tests/support/RunGame.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TEST(DamagedStorage, AReadOnlyDataFolderStillShowsTheOpenLevels) {
+    TempDir dir;
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    const bool root = ::geteuid() == 0;
+    // As root a read-only tmpfs (root writes through file modes); otherwise the folder's mode.
+    if (root) {
+        ASSERT_EQ(::mount("tmpfs", data.c_str(), "tmpfs", 0, "size=4m"), 0);
+    }
+    struct Unmount {
+        fs::path folder;
+        bool mounted;
+        ~Unmount() {
+            if (mounted) {
+                ::umount2(folder.c_str(), MNT_DETACH);
+            } else {
+                fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+            }
+        }
+    } unmount{data, root};
+    {
+        // A first run leaves its folders and the player's progress behind.
+        const GameRun first = run_game({"--headless", "--frames", "1", "--data-dir", data.string()});
+        ASSERT_EQ(first.exit_code, 0) << first.output;
+        PrefStore store;
+        ASSERT_TRUE(store.open(data / PrefStore::k_file_name));
+        ASSERT_TRUE(store.set_int("Tank1", 3));
+    }
+    if (root) {
+        ASSERT_EQ(::mount("tmpfs", data.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    } else {
+        fs::permissions(data, fs::perms::owner_write, fs::perm_options::remove);
+    }
+    const GameRun run =
+        run_game({"--headless", "--scene", "1", "--frames", "3", "--data-dir", data.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("Open Tanks1 Level: 3"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("cannot be written"), std::string::npos) << run.output;
+}
