@@ -98,6 +98,13 @@ template <class T> class Describe {
         return *this;
     }
 
+    /// Where the type runs within one moment (wake, start, every-frame hooks): lower first,
+    /// creation order among equals. Types that do not set it run at 0.
+    Describe& execution_order(int order) {
+        info_.execution_order = order;
+        return *this;
+    }
+
   private:
     template <class R, class F> static void finish(Component& c, F&& call) {
         if constexpr (std::is_same_v<R, Routine>) {
