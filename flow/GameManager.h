@@ -57,6 +57,9 @@ class GameManager : public Behaviour<GameManager> {
     void on_application_quit() override;
 
   private:
+    /// A pending success or failure must not run in the scene being left (a background load
+    /// keeps it running, with game time flowing, for a few frames).
+    void cancel_pending_outcome();
     /// Lets the scene run for half a second, then freezes it behind the start gate.
     Routine settle();
 };
