@@ -21,4 +21,5 @@ void register_platform_types() {
     register_nav_types();
     register_render_types();
     register_kits_camera_types();
+    register_kits_weapon_types();
 }

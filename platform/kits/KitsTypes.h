@@ -1,4 +1,6 @@
-// Registers the camera and map kit's component types (follow rigs, minimap) for scene files.
+// Registers the kits' component types (follow rigs, minimap, weapons) for scene files.
 #pragma once
 
 void register_kits_camera_types();
+/// The weapon kit: launchers and projectiles.
+void register_kits_weapon_types();

@@ -7,6 +7,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
 #include <DetourCrowd.h>
@@ -436,11 +437,45 @@ void NavMesh::debug_lines(std::vector<DebugLine>& out) const {
 
 // [Agents]
 
+namespace {
+// A dynamic body thrown upwards faster than this (m/s), or whose velocity differs from the one its
+// agent gave it by more than this plus the agent's own speed (a body blocked by something differs
+// by at most that), was pushed: physics flies it until it comes to rest.
+constexpr float k_push_speed = 2.0f;
+// An airborne body slower than this (m/s) for this long (s) has landed.
+constexpr float k_rest_speed = 0.5f;
+constexpr float k_rest_time = 0.3f;
+// Physics may settle a driven body this far (metres) from where its agent put it without the
+// agent following it (a larger jump is game code moving the object: the agent warps there).
+constexpr float k_settle_distance = 1.0f;
+
+/// The agent's own dynamic (simulated, not kinematic) body, or null.
+Rigidbody* dynamic_body(const NavMeshAgent& agent) {
+    Rigidbody* b = agent.get_component<Rigidbody>();
+    return b && b->is_active_and_enabled() && !b->is_kinematic() ? b : nullptr;
+}
+
+bool was_pushed(const Rigidbody& body, Vec3 driven) {
+    const Vec3 extra = body.velocity() - driven;
+    return extra.y > k_push_speed || glm::length(extra) > k_push_speed + glm::length(driven);
+}
+} // namespace
+
 void NavMesh::add_agent(NavMeshAgent& agent) {
     agent.mesh_ = this;
     agent.crowd_index_ = -1;
     agent.params_dirty_ = true;
     agents_.push_back(&agent);
+    // An agent switched on while its body flies (a tank knocked out of range) waits for it to land.
+    if (Rigidbody* body = dynamic_body(agent)) {
+        if (glm::length(body->velocity()) > k_push_speed) agent.airborne_ = true;
+        if (agent.airborne_) {
+            agent.rest_time_ = 0.0f;
+            return;
+        }
+    } else {
+        agent.airborne_ = false;
+    }
     if (crowd_) place(agent);
 }
 
@@ -476,8 +511,12 @@ bool NavMesh::place(NavMeshAgent& agent) {
     if (index < 0) return false;
     agent.crowd_index_ = index;
     agent.params_dirty_ = false;
+    agent.airborne_ = false;
     t.set_position(Vec3(nearest[0], nearest[1] + agent.base_offset, nearest[2]));
     agent.written_pose_ = t.pose_version();
+    agent.written_position_ = t.position();
+    agent.driven_velocity_ = Vec3(0.0f);
+    if (Rigidbody* body = dynamic_body(agent)) body->set_velocity(Vec3(0.0f));
     if (agent.has_destination_ && !agent.stopped_) agent.request_target();
     return true;
 }
@@ -485,12 +524,32 @@ bool NavMesh::place(NavMeshAgent& agent) {
 void NavMesh::animate(Scene& /*scene*/, float dt) {
     if (!crowd_ || !(dt > 0.0f)) return;
     for (NavMeshAgent* a : agents_) {
+        Rigidbody* body = dynamic_body(*a);
+        if (!body) a->airborne_ = false;
+        if (a->airborne_) {
+            // Physics owns the object until it has come to rest where the agent can stand.
+            a->rest_time_ = glm::length(body->velocity()) < k_rest_speed ? a->rest_time_ + dt : 0.0f;
+            if (a->rest_time_ >= k_rest_time) place(*a);
+            continue;
+        }
+        if (body && a->crowd_index_ >= 0 && was_pushed(*body, a->driven_velocity_)) {
+            crowd_->removeAgent(a->crowd_index_);
+            a->crowd_index_ = -1;
+            a->airborne_ = true;
+            a->rest_time_ = 0.0f;
+            continue;
+        }
         if (a->crowd_index_ < 0) {
             place(*a);
             continue;
         }
-        // Game code moved the object: the agent goes with it.
-        if (a->transform().pose_version() != a->written_pose_) a->warp(a->transform().position());
+        // Game code moved the object: the agent goes with it. (Physics settling a driven body
+        // a little is not a move: the agent's position stands.)
+        if (a->transform().pose_version() != a->written_pose_) {
+            const bool settled =
+                body && glm::length(a->transform().position() - a->written_position_) < k_settle_distance;
+            if (!settled) a->warp(a->transform().position());
+        }
         if (a->params_dirty_) a->push_params();
         if (!a->has_destination_ || a->stopped_) continue;
         const dtCrowdAgent* state = crowd_->getAgent(a->crowd_index_);
@@ -538,6 +597,13 @@ void NavMesh::animate(Scene& /*scene*/, float dt) {
             t.set_rotation(
                 math::rotate_towards(t.rotation(), math::look_rotation(flat), a->angular_speed * dt));
         }
+        // A driven dynamic body moves with the agent's velocity, so that physics pushes what it
+        // drives into and a real push shows as a velocity the agent did not give it.
+        if (Rigidbody* body = dynamic_body(*a)) {
+            a->driven_velocity_ = Vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
+            body->set_velocity(a->driven_velocity_);
+        }
         a->written_pose_ = t.pose_version();
+        a->written_position_ = t.position();
     }
 }

@@ -118,6 +118,7 @@ void NavMeshAgent::set_is_stopped(bool stopped) {
 }
 
 bool NavMeshAgent::warp(Vec3 position) {
+    airborne_ = false;
     if (!mesh_) {
         transform().set_position(position);
         return false;

@@ -52,6 +52,9 @@ class NavMeshAgent : public Behaviour<NavMeshAgent> {
     bool is_on_nav_mesh() const { return crowd_index_ >= 0; }
     /// The agent is within its stopping distance of the destination and stands still.
     bool has_arrived() const { return arrived_; }
+    /// The object's dynamic body was knocked off the surface (pushed, thrown): physics moves it
+    /// until it comes to rest on the walkable surface, then the agent goes on from there.
+    bool is_airborne() const { return airborne_; }
 
     static void describe(Describe<NavMeshAgent>& d) {
         d.field("speed", &NavMeshAgent::speed_)
@@ -87,4 +90,8 @@ class NavMeshAgent : public Behaviour<NavMeshAgent> {
     bool stopped_ = false;
     bool arrived_ = false;
     std::uint64_t written_pose_ = ~0ull;
+    Vec3 written_position_{0.0f}; // where the agent last put its object
+    Vec3 driven_velocity_{0.0f};  // the velocity it gave its object's dynamic body
+    bool airborne_ = false;
+    float rest_time_ = 0.0f; // seconds the airborne body has been at rest
 };

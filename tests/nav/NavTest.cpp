@@ -8,6 +8,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,56 @@ TEST_F(NavTest, MovingTheObjectWarpsTheAgent) {
     a.set_destination(Vec3(15, 0, 10));
     frames(60 * 3);
     EXPECT_LT(glm::length(a.transform().position() - Vec3(15, 0, 10)), 0.3f);
+}
+
+TEST_F(NavTest, PushedBodyFliesAndLandsUnderPhysicsThenTheAgentGoesOnFromWhereItLanded) {
+    // A 1,000 kg tank driving along z is struck upwards and forwards; in one case its agent is
+    // switched off and on again at the top of the flight (a tank leaving the hero's range).
+    for (const bool toggle_in_flight : {false, true}) {
+        SetUp();
+        box("Ground", Vec3(0, -0.5f, 0), Vec3(120, 1, 120)).add_component<NavMeshSurface>();
+        frames(1);
+        NavMeshAgent& tank = agent("Tank", Vec3(0, 0, -40));
+        tank.set_speed(4.0f);
+        auto& hull = tank.game_object().add_component<BoxCollider>();
+        hull.set_size(Vec3(2, 1, 3));
+        hull.set_center(Vec3(0, 0.5f, 0));
+        auto& body = tank.game_object().add_component<Rigidbody>();
+        body.set_mass(1000.0f);
+        body.set_freeze_rotation(true);
+        tank.set_destination(Vec3(0, 0, 40));
+        frames(60);
+        ASSERT_FALSE(tank.is_airborne());
+        const Vec3 struck_at = tank.transform().position();
+        EXPECT_NEAR(struck_at.y, 0.0f, 0.1f) << "driving on the surface";
+
+        // 800 kN up and 400 kN forward for one 0.02 s step: 16 m/s up and 8 m/s more forward.
+        body.add_force(Vec3(0, 8e5f, 4e5f));
+        float apex = 0.0f;
+        bool toggled = false;
+        int frame = 0;
+        for (; frame < 60 * 10 && (frame < 30 || tank.is_airborne()); ++frame) {
+            frames(1);
+            const float y = tank.transform().position().y;
+            apex = std::max(apex, y);
+            if (toggle_in_flight && !toggled && frame > 30 && y < apex) {
+                tank.set_enabled(false);
+                tank.set_enabled(true);
+                toggled = true;
+            }
+        }
+        // Ballistic: 16² / (2 · 9.81) = 13 m up, about 3.3 s in the air, 26 m or more along.
+        EXPECT_GT(apex, 12.0f) << "toggled " << toggle_in_flight;
+        ASSERT_FALSE(tank.is_airborne()) << "the agent takes over once the body has come to rest";
+        const Vec3 landed = tank.transform().position();
+        EXPECT_GT(landed.z - struck_at.z, 24.0f) << "toggled " << toggle_in_flight;
+        EXPECT_NEAR(landed.y, 0.0f, 0.15f);
+        // And drives on from there to its destination.
+        frames(60 * 8);
+        EXPECT_LT(glm::length(tank.transform().position() - Vec3(0, 0, 40)), 0.5f) << "toggled " << toggle_in_flight;
+        EXPECT_LT(tank.transform().position().z, 40.5f);
+        TearDown();
+    }
 }
 
 TEST_F(NavTest, SamplePositionFindsTheSurfaceNearby) {

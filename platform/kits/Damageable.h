@@ -1,0 +1,10 @@
+// How kit weapons hurt things without knowing the game: a projectile that hits a collider looks
+// for this interface up the hit object's hierarchy and hands it the projectile's damage.
+#pragma once
+
+class Damageable {
+  public:
+    virtual ~Damageable() = default;
+    /// Takes a hit of `amount` points (a projectile's damage).
+    virtual void take_damage(int amount) = 0;
+};

@@ -1,0 +1,69 @@
+// A gun: one per gun object. `shoot()` sends one projectile from the muzzle when the interval
+// since the previous shot, the ammunition and the magazine allow it, with an optional muzzle
+// flash and fire sound. Projectiles and flashes come from the scene's KitPool.
+#pragma once
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/AssetLibrary.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+#include "platform/core/TemplateRef.h"
+
+class Launcher : public Behaviour<Launcher> {
+  public:
+    /// Least time between two shots, seconds: a shot leaves only when MORE than this has passed
+    /// since the previous one (game time).
+    float FireRate = 0.5f;
+    /// The projectile template (a Projectile component on its root).
+    TemplateRef Projectile;
+    /// Where shots leave, flying along its forward (+z); this object when unset.
+    Ref<GameObject> Muzzle;
+    /// Rounds left; -1 = unlimited.
+    int Ammo = -1;
+    /// Rounds per magazine; 0 = no magazine (no reloads).
+    int MagazineSize = 0;
+    /// Seconds to reload after the magazine ran empty.
+    float ReloadTime = 0.0f;
+    /// Optional effect at the muzzle for each shot.
+    TemplateRef MuzzleFlash;
+    /// Optional sound played at the muzzle for each shot.
+    Asset<AudioClip> FireSound;
+    /// The object whose colliders its shots never hit; unset: this object's topmost parent.
+    Ref<GameObject> Owner;
+
+    /// Fires once if the interval, ammunition and reload allow; true when a shot left.
+    bool shoot();
+    /// Starts reloading now (a part-empty magazine); false when there is nothing to reload.
+    bool reload();
+
+    /// Rounds in the current magazine (the rounds left when there is no magazine; -1 unlimited).
+    int rounds_in_magazine() const;
+    bool is_reloading() const;
+    /// Game time of the last shot, or a negative number before the first.
+    double last_shot_time() const { return fired_ ? last_shot_ : -1.0; }
+
+    static void describe(Describe<Launcher>& d) {
+        d.field("FireRate", &Launcher::FireRate)
+            .field("Projectile", &Launcher::Projectile)
+            .field("Muzzle", &Launcher::Muzzle)
+            .field("Ammo", &Launcher::Ammo)
+            .field("MagazineSize", &Launcher::MagazineSize)
+            .field("ReloadTime", &Launcher::ReloadTime)
+            .field("MuzzleFlash", &Launcher::MuzzleFlash)
+            .field("FireSound", &Launcher::FireSound)
+            .field("Owner", &Launcher::Owner)
+            .method("shoot", &Launcher::shoot)
+            .method("reload", &Launcher::reload);
+    }
+
+  private:
+    int full_magazine() const;
+    /// Finishes a reload whose time has come.
+    void settle_reload(double now);
+
+    bool fired_ = false;
+    double last_shot_ = 0.0;
+    int magazine_ = -1;         // rounds in the magazine, -1 until the first is loaded
+    double reload_done_ = -1.0; // game time a running reload ends, < 0 when none
+    bool warned_ = false;
+};
