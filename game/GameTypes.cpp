@@ -6,6 +6,7 @@
 #include "flow/GamePlay.h"
 #include "flow/Game_Manager.h"
 #include "flow/GlobalScripts.h"
+#include "game/CombatTypes.h"
 #include "game/HeroTypes.h"
 #include "flow/GoalTestAid.h"
 #include "flow/StartGate.h"
@@ -14,6 +15,7 @@
 #include "menus/privacypolicy.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/TypeRegistry.h"
+#include "wanted/WantedStarsManager.h"
 
 void register_game_types() {
     // Game flow.
@@ -25,6 +27,8 @@ void register_game_types() {
     register_hero_types();
     TypeRegistry::add<StartGate>();
     TypeRegistry::add<GoalTestAid>();
+    // Combat: damage, enemies, the wanted meter and the weapon mounts.
+    register_combat_types();
     // Menus.
     TypeRegistry::add<MainMenu>();
     TypeRegistry::add<privacypolicy>();
@@ -56,6 +60,7 @@ void register_game_statics() {
     StaticRegistry::add("MainMenu.adsalternative", &MainMenu::adsalternative);
     StaticRegistry::add("AdScript.adScript", &AdScript::adScript);
     StaticRegistry::add("AdScript.isAd", &AdScript::isAd);
+    StaticRegistry::add("WantedStarsManager.instance", &WantedStarsManager::instance);
 }
 
 void set_start_level_index(int index) {
