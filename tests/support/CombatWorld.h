@@ -116,6 +116,10 @@ class CombatWorld {
         const double until = Time::time() + s - 1e-6;
         while (Time::time() < until) engine_->frame(k_frame);
     }
+    /// Frames until `done` holds (at most `limit`).
+    template <class F> void frames_until(F done, int limit = 3000) {
+        for (int n = 0; n < limit && !done(); ++n) engine_->frame(k_frame);
+    }
     Engine& engine() { return *engine_; }
 
   private:
