@@ -13,9 +13,10 @@ class GoalTestAid : public Behaviour<GoalTestAid> {
     void AddKill();
 
     static void describe(Describe<GoalTestAid>& d) {
-        d.field("goal", &GoalTestAid::goal).method("AddKill", &GoalTestAid::AddKill);
+        // After the wave table, which sets the level's own goal when the scene starts.
+        d.field("goal", &GoalTestAid::goal).method("AddKill", &GoalTestAid::AddKill).execution_order(100);
     }
 
   protected:
-    void awake() override;
+    void start() override;
 };

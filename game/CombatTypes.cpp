@@ -10,10 +10,13 @@
 #include "hero/FireBreatherController.h"
 #include "hero/Weapon_Controller.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/kits/KitsTypes.h"
 #include "wanted/WantedCaller.h"
 #include "wanted/WantedStarsManager.h"
 
 void register_combat_types() {
+    // The weapon mounts and the content they come with need the kit's launcher and projectile.
+    register_kits_weapon_types();
     TypeRegistry::add<DamageManager>();
     TypeRegistry::add<HealthManager>();
     TypeRegistry::add<TankController>();
