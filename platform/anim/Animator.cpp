@@ -5,6 +5,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <atomic>
@@ -236,6 +237,7 @@ void Animator::evaluate(float dt) {
     if (!bound_) return;
     delta_position_ = Vec3(0.0f);
     delta_rotation_ = math::identity();
+    delta_time_ = dt;
     const float step = dt * speed_;
     if (!(step > 0.0f)) return;                              // time scale 0 or speed 0: frozen, nothing fires
     const std::shared_ptr<AnimatorController> keep = asset_; // an event may swap the controller
@@ -266,6 +268,16 @@ void Animator::evaluate(float dt) {
 
 void Animator::apply_builtin_root_motion() {
     Transform& t = transform();
+    Rigidbody* body = get_component<Rigidbody>();
+    if (body && body->is_active_and_enabled() && !body->is_kinematic()) {
+        if (delta_time_ > 0.0f) {
+            Vec3 v = delta_position_ / delta_time_;
+            v.y = body->velocity().y;
+            body->set_velocity(v);
+        }
+        t.set_rotation(t.rotation() * delta_rotation_);
+        return;
+    }
     t.set_position_and_rotation(t.position() + delta_position_, t.rotation() * delta_rotation_);
 }
 

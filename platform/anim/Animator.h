@@ -75,8 +75,11 @@ class Animator : public Behaviour<Animator> {
     Vec3 delta_position() const { return delta_position_; }
     /// The turn in the object's own frame: new rotation = rotation * delta_rotation.
     Quat delta_rotation() const { return delta_rotation_; }
-    /// Moves and turns the transform by the last evaluation's root motion (what the Animator
-    /// does itself when no component takes on_animator_move and apply_root_motion is set).
+    /// Moves and turns the object by the last evaluation's root motion (what the Animator does
+    /// itself when no component takes on_animator_move and apply_root_motion is set). On an object
+    /// with a dynamic body the move goes through the body: its horizontal velocity becomes the
+    /// motion over the frame (the vertical stays the physics' own: gravity, the ground), and the
+    /// transform is only turned, so that the motion is never counted twice.
     void apply_builtin_root_motion();
 
     // [IK] goals in world space, for the renderer. Weights go back to 0 at the start of each IK
@@ -167,6 +170,7 @@ class Animator : public Behaviour<Animator> {
     float speed_ = 1.0f;
     bool apply_root_motion_ = false;
     Vec3 delta_position_{0.0f};
+    float delta_time_ = 0.0f; // game time of the last evaluation, seconds
     Quat delta_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 root_local_{0.0f};
     float root_heading_ = 0.0f;

@@ -68,8 +68,9 @@ void AudioSystem::end_frame() {
 Mixer::VoiceId AudioSystem::play(const std::shared_ptr<const AudioClip>& clip, float gain, bool loop,
                                  AudioBus bus) {
     if (!clip) return 0;
+    if (played_.capacity() < k_kept) played_.reserve(k_kept);
+    if (played_.size() >= k_kept) played_.erase(played_.begin(), played_.begin() + k_kept / 2);
     played_.push_back(PlayRecord{clip->name(), gain * mixer_.bus_gain(bus), Time::time()});
-    if (played_.size() > k_kept) played_.pop_front();
     return mixer_.play(clip, gain, loop, bus);
 }
 

@@ -8,7 +8,6 @@
 #include "platform/core/Math.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,8 +51,9 @@ class AudioSystem : public EngineSystem {
     /// call again after the settings change).
     void load_volumes_from_settings();
 
-    /// The most recent plays (at most k_kept), oldest first.
-    const std::deque<PlayRecord>& played() const { return played_; }
+    /// The most recent plays (at most k_kept), oldest first. When the list is full its older half
+    /// goes at once: the storage is kept, so a steady stream of sounds allocates nothing.
+    const std::vector<PlayRecord>& played() const { return played_; }
     void clear_played() { played_.clear(); }
     static constexpr std::size_t k_kept = 1000;
 
@@ -66,6 +66,6 @@ class AudioSystem : public EngineSystem {
     float frame_dt_ = 0.0f;
     double pending_frames_ = 0.0; // fractional sample frames not yet advanced (silent output)
     std::vector<float> buffer_;
-    std::deque<PlayRecord> played_;
+    std::vector<PlayRecord> played_;
     static inline AudioSystem* current_ = nullptr;
 };

@@ -11,6 +11,7 @@ void FollowCamera::set_target(GameObject& object) {
 void FollowCamera::set_target_object(Ref<GameObject> object) {
     target = object;
     snap_ = true;
+    since_ = Time::time();
 }
 
 void FollowCamera::follow(GameObject& object, float distance_m, float height_m) {
@@ -22,6 +23,10 @@ void FollowCamera::follow(GameObject& object, float distance_m, float height_m) 
 void FollowCamera::late_update() {
     GameObject* g = target.try_get();
     if (!g) return;
+    if (hold_time > 0.0f && Time::time() - since_ >= static_cast<double>(hold_time)) {
+        game_object().set_active(false);
+        return;
+    }
     const Transform& t = g->transform();
     const Vec3 at = t.position();
     const Vec3 fwd = t.forward();

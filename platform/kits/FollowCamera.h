@@ -15,6 +15,9 @@ class FollowCamera : public Behaviour<FollowCamera> {
     float rotation_damping = 3.0f;
     /// The point looked at, metres above the target's position.
     float look_height = 0.0f;
+    /// Seconds (game time) after it is given a target that the rig switches its own object off,
+    /// handing the view back (a wreck shown for a moment); 0 keeps following.
+    float hold_time = 0.0f;
 
     /// Follows `object` from now on; the first placement is immediate (no sweep from the old
     /// view through the city).
@@ -30,6 +33,7 @@ class FollowCamera : public Behaviour<FollowCamera> {
             .field("height_damping", &FollowCamera::height_damping)
             .field("rotation_damping", &FollowCamera::rotation_damping)
             .field("look_height", &FollowCamera::look_height)
+            .field("hold_time", &FollowCamera::hold_time)
             .method("SetTarget", &FollowCamera::set_target_object);
     }
 
@@ -40,4 +44,5 @@ class FollowCamera : public Behaviour<FollowCamera> {
     bool snap_ = true;
     float yaw_ = 0.0f;
     float y_ = 0.0f;
+    double since_ = 0.0; // game time the current target was given
 };

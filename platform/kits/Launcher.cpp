@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/kits/KitPool.h"
 #include "platform/kits/Projectile.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
 
@@ -29,6 +30,14 @@ int Launcher::rounds_in_magazine() const {
     return magazine_;
 }
 
+GameObject& Launcher::owner() const {
+    if (GameObject* o = Owner.try_get()) return *o;
+    for (Transform* t = &transform(); t; t = t->parent()) {
+        if (t->game_object().get_component<Rigidbody>()) return t->game_object();
+    }
+    return transform().root().game_object();
+}
+
 bool Launcher::reload() {
     if (MagazineSize <= 0 || Ammo == 0 || reload_done_ >= 0.0) return false;
     if (magazine_ < 0) magazine_ = full_magazine();
@@ -38,6 +47,8 @@ bool Launcher::reload() {
 }
 
 bool Launcher::shoot() {
+    // A gun switched off (a swatted helicopter's, a hidden tank's) stays silent.
+    if (!is_active_and_enabled()) return false;
     const double now = Time::time();
     if (fired_ && now - last_shot_ <= static_cast<double>(FireRate)) return false;
     if (Ammo == 0) return false;
@@ -55,12 +66,10 @@ bool Launcher::shoot() {
     const Transform& muzzle = muzzle_object ? muzzle_object->transform() : transform();
     const Vec3 at = muzzle.position();
     const Quat facing = muzzle.rotation();
-    GameObject* owner = Owner.try_get();
-    if (!owner) owner = &transform().root().game_object();
 
     KitPool& pool = scene().extension<KitPool>();
     GameObject& shot = pool.acquire(*original, at, facing);
-    if (auto* p = shot.get_component<::Projectile>()) p->launch(owner);
+    if (auto* p = shot.get_component<::Projectile>()) p->launch(&owner());
     if (GameObject* flash = MuzzleFlash.root.try_get()) {
         pool.spawn_effect(*flash, at, facing);
     }

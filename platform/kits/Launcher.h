@@ -28,10 +28,17 @@ class Launcher : public Behaviour<Launcher> {
     TemplateRef MuzzleFlash;
     /// Optional sound played at the muzzle for each shot.
     Asset<AudioClip> FireSound;
-    /// The object whose colliders its shots never hit; unset: this object's topmost parent.
+    /// The object whose colliders its shots never hit (its whole tree); unset: the nearest object
+    /// up from this one that carries a rigid body (the tank, the helicopter, the hero), or the
+    /// topmost parent when there is none. Not simply the topmost parent: a scene may group its
+    /// enemies under one object, and they must still be able to hit one another's targets.
     Ref<GameObject> Owner;
 
-    /// Fires once if the interval, ammunition and reload allow; true when a shot left.
+    /// The object whose tree this launcher's shots pass through (see Owner).
+    GameObject& owner() const;
+
+    /// Fires once if the interval, ammunition and reload allow; true when a shot left. A launcher
+    /// that is switched off, or on an inactive object, never fires.
     bool shoot();
     /// Starts reloading now (a part-empty magazine); false when there is nothing to reload.
     bool reload();

@@ -1,6 +1,7 @@
 #include "platform/kits/Minimap.h"
 
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
@@ -14,6 +15,7 @@
 namespace {
 constexpr float k_reference_height = 720.0f;
 constexpr float k_camera_height = 150.0f; // metres above the target
+constexpr double k_rotor_turns = 1.5;     // a helicopter icon's rotor turns per second
 } // namespace
 
 void Minimap::on_enable() {
@@ -129,21 +131,18 @@ void Minimap::draw_overlay(const OverlayContext& ctx) {
         const float radius = std::max(2.0f, m->icon_size * 0.5f * scale);
         const ImU32 col =
             ImGui::ColorConvertFloat4ToU32(ImVec4(m->color.x, m->color.y, m->color.z, m->color.w));
-        const ImU32 edge = IM_COL32(0, 0, 0, 200);
-        if (m->arrow) {
-            // Heading on the map: world forward is up when the map is north up.
-            const Vec3 f = m->transform().forward();
-            float ang = std::atan2(f.x, f.z);
-            if (rotate_with_target) ang -= c->transform().euler_angles().y * math::k_deg_to_rad;
-            const ImVec2 tip(at.x + std::sin(ang) * radius * 1.4f, at.y - std::cos(ang) * radius * 1.4f);
-            const ImVec2 l(at.x + std::sin(ang + 2.5f) * radius, at.y - std::cos(ang + 2.5f) * radius);
-            const ImVec2 rr(at.x + std::sin(ang - 2.5f) * radius, at.y - std::cos(ang - 2.5f) * radius);
-            dl.AddTriangleFilled(tip, l, rr, col);
-            dl.AddTriangle(tip, l, rr, edge, 1.5f);
-        } else {
-            dl.AddCircleFilled(at, radius, col, 12);
-            dl.AddCircle(at, radius, edge, 12, 1.5f);
-        }
+        MinimapIcon icon;
+        icon.kind = m->shape();
+        icon.at = Vec2(at.x, at.y);
+        icon.radius = radius;
+        icon.fill = col;
+        icon.edge = IM_COL32(0, 0, 0, 200);
+        // Heading on the map: world forward is up when the map is north up.
+        const Vec3 f = m->transform().forward();
+        icon.heading = std::atan2(f.x, f.z);
+        if (rotate_with_target) icon.heading -= c->transform().euler_angles().y * math::k_deg_to_rad;
+        icon.rotor = static_cast<float>(std::fmod(Time::real_time() * k_rotor_turns, 1.0) * 6.2831853);
+        draw_minimap_icon(dl, icon);
     }
     dl.PopClipRect();
     dl.AddRect(a, b,

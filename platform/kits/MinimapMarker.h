@@ -4,10 +4,14 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
+#include "platform/kits/MinimapIcon.h"
+#include "platform/ui/UiEnumField.h"
 
 #include <vector>
 
 class Scene;
+
+MH_UI_NAMED_ENUM(MarkerIcon, "dot", "arrow", "tank", "helicopter");
 
 class MinimapMarker : public Behaviour<MinimapMarker> {
   public:
@@ -17,12 +21,17 @@ class MinimapMarker : public Behaviour<MinimapMarker> {
     bool visible = true;
     /// Draw an arrow showing the object's heading instead of a dot (the player).
     bool arrow = false;
+    /// The shape drawn (when `arrow` is off): a dot, or a tank or helicopter seen from above,
+    /// turned with the object's heading.
+    MarkerIcon icon = MarkerIcon::Dot;
     /// Keep the marker on the map's edge when the object is outside the map.
     bool clamp_to_edge = true;
 
     void show() { visible = true; }
     void hide() { visible = false; }
     bool shown() const { return visible && is_active_and_enabled(); }
+    /// The shape to draw: the arrow when `arrow` is set, else `icon`.
+    MarkerIcon shape() const { return arrow ? MarkerIcon::Arrow : icon; }
 
     /// Markers that are enabled in `scene`, in the order they were enabled.
     static std::vector<MinimapMarker*> markers_in(const Scene& scene);
@@ -32,6 +41,7 @@ class MinimapMarker : public Behaviour<MinimapMarker> {
             .field("icon_size", &MinimapMarker::icon_size)
             .field("visible", &MinimapMarker::visible)
             .field("arrow", &MinimapMarker::arrow)
+            .field("icon", &MinimapMarker::icon)
             .field("clamp_to_edge", &MinimapMarker::clamp_to_edge)
             .method("Show", &MinimapMarker::show)
             .method("Hide", &MinimapMarker::hide);

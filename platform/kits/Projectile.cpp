@@ -82,7 +82,12 @@ void Projectile::fixed_update() {
         hit(h, dir);
         return;
     }
-    transform().set_position_and_rotation(transform().position() + velocity_ * dt, math::look_rotation(dir));
+    // Only a falling shot turns (nose along its arc); a straight one keeps its launch facing.
+    if (Gravity) {
+        transform().set_position_and_rotation(transform().position() + velocity_ * dt, math::look_rotation(dir));
+    } else {
+        transform().set_position(transform().position() + velocity_ * dt);
+    }
 }
 
 void Projectile::hit(const RaycastHit& h, Vec3 dir) {

@@ -171,6 +171,13 @@ bool NavMesh::init_from_data(unsigned char* data, int size) {
         reset_mesh();
         return false;
     }
+    // The agents' avoidance (type 1): 5 directions, 2 rings, 2 refinements — about a fifth of the
+    // crowd's default sampling, which alone cost more than the rest of a 100-enemy fight.
+    dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(1);
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 2;
+    crowd_->setObstacleAvoidanceParams(1, &avoidance);
     return true;
 }
 

@@ -55,12 +55,23 @@ void NavMeshAgent::push_params() {
     mesh_->crowd()->updateAgentParameters(crowd_index_, &p);
 }
 
+namespace {
+// A destination that moved less than this (metres) from the one the crowd is heading for is not
+// planned again: chasing a walking target by setting its position every frame would otherwise
+// replan every agent's path every frame (and wake arrived agents).
+constexpr float k_replan_distance = 0.25f;
+} // namespace
+
 bool NavMeshAgent::set_destination(Vec3 target) {
+    const bool near_last = has_destination_ && requested_ && glm::length(target - requested_at_) < k_replan_distance;
     destination_ = target;
     has_destination_ = true;
-    arrived_ = false;
     if (!mesh_ || crowd_index_ < 0) return mesh_ != nullptr; // sent once the agent is on the mesh
     if (stopped_) return true;
+    // An arrived agent checks its distance to the destination every frame and sets off again
+    // when it has moved away.
+    if (near_last) return true;
+    arrived_ = false;
     request_target();
     return true;
 }
@@ -72,6 +83,8 @@ void NavMeshAgent::request_target() {
     float nearest[3];
     mesh_->query()->findNearestPoly(&destination_.x, ext, mesh_->crowd()->getFilter(0), &ref, nearest);
     if (ref) mesh_->crowd()->requestMoveTarget(crowd_index_, ref, nearest);
+    requested_ = ref != 0;
+    requested_at_ = destination_;
 }
 
 Vec3 NavMeshAgent::velocity() const {

@@ -111,6 +111,7 @@ class PhysicsWorld : public SceneExtension {
         Collider* cb;
         const btPersistentManifold* manifold;
         bool swapped; // the manifold's body 0 is pair side b
+        int order;    // the manifold's index: ties keep the dispatcher's order
     };
 
     void detect_rescaled();
@@ -159,4 +160,5 @@ class PhysicsWorld : public SceneExtension {
     std::vector<Rigidbody*> write_order_; // dynamic bodies, parents before children
     std::vector<Event> events_;           // scratch
     std::vector<ContactPoint> contacts_;
+    std::vector<ContactPoint> delivery_contacts_; // storage lent to each delivered Collision
 };

@@ -49,15 +49,19 @@ void PhysicsWorld::collect_pairs() {
             if (!c0 || !c1 || c0 == c1) continue;
             if ((c0->is_trigger_ || c1->is_trigger_) && pt.getDistance() > 0.0f) continue;
             if (c0->serial_ < c1->serial_) {
-                raw_.push_back({c0->serial_, c1->serial_, c0, c1, m, false});
+                raw_.push_back({c0->serial_, c1->serial_, c0, c1, m, false, i});
             } else {
-                raw_.push_back({c1->serial_, c0->serial_, c1, c0, m, true});
+                raw_.push_back({c1->serial_, c0->serial_, c1, c0, m, true, i});
             }
             break;
         }
     }
-    std::stable_sort(raw_.begin(), raw_.end(), [](const RawContact& x, const RawContact& y) {
-        return x.a < y.a || (x.a == y.a && x.b < y.b);
+    // A full order, so that a plain sort keeps the result stable without the temporary buffer
+    // (an allocation every step) that stable_sort takes.
+    std::sort(raw_.begin(), raw_.end(), [](const RawContact& x, const RawContact& y) {
+        if (x.a != y.a) return x.a < y.a;
+        if (x.b != y.b) return x.b < y.b;
+        return x.order < y.order;
     });
     new_pairs_.clear();
     for (std::size_t i = 0; i < raw_.size();) {
@@ -134,6 +138,17 @@ void PhysicsWorld::deliver(EventKind kind, Collider& self, Collider& other, cons
     if (self.attached_ && &self.attached_->game_object() != targets[0])
         targets[1] = &self.attached_->game_object();
     Collision collision;
+    // The contact list borrows the world's storage for the delivery and gives it back after, so
+    // that collisions allocate nothing once warm.
+    struct Lend {
+        std::vector<ContactPoint>& store;
+        std::vector<ContactPoint>& list;
+        Lend(std::vector<ContactPoint>& s, std::vector<ContactPoint>& l) : store(s), list(l) {
+            list.swap(store);
+            list.clear();
+        }
+        ~Lend() { list.swap(store); }
+    } lend(delivery_contacts_, collision.contacts);
     if (kind == EventKind::CollisionEnter) {
         collision.collider = &other;
         collision.rigidbody = other.attached_;

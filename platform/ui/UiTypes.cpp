@@ -10,6 +10,7 @@
 #include "platform/ui/TouchButton.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/WorldAnchor.h"
 
 void register_ui_types() {
     TypeRegistry::add<Canvas>();
@@ -21,4 +22,5 @@ void register_ui_types() {
     TypeRegistry::add<Button>();
     TypeRegistry::add<Joystick>();
     TypeRegistry::add<TouchButton>();
+    TypeRegistry::add<WorldAnchor>();
 }

@@ -1,6 +1,11 @@
 // Clip events (once per pass over their time) and root motion (integration, hooks, application).
 #include "tests/anim/AnimWorld.h"
 
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+
 namespace {
 
 using nlohmann::json;
@@ -136,6 +141,59 @@ TEST_F(AnimTest, AComponentTakingTheMoveHookAppliesRootMotionItself) {
     frames(30);
     EXPECT_NEAR(still.delta_position().z, 2.0f / 60.0f, 1e-4f);
     EXPECT_EQ(still.transform().position(), Vec3(0.0f));
+}
+
+TEST_F(AnimTest, RootMotionOfABodyGoesThroughItsVelocityAndCountsOnce) {
+    // A 1 m box on the ground walking 2 m per second by its clip, for 3 s of frames with and
+    // without physics steps (1/60 s frames against 0.02 s steps). A dynamic body is carried by
+    // physics (and stops when the clip does); a kinematic one by its transform.
+    struct Case {
+        const char* what;
+        bool kinematic, loop;
+        float expected_z;
+    };
+    const Case cases[] = {
+        {"dynamic, walking", false, true, 6.0f},
+        {"dynamic, a one-shot 2 m move then standing", false, false, 2.0f},
+        {"kinematic", true, true, 6.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Time::reset();
+        SceneManager::reset();
+        Engine engine;
+        Scene& world = SceneManager::start_scene(std::make_unique<Scene>("walk"));
+        GameObject& ground = world.create_object("Ground");
+        ground.transform().set_position(Vec3(0, -0.5f, 0));
+        ground.add_component<BoxCollider>().set_size(Vec3(50, 1, 50));
+        GameObject& g = world.create_object("Walker");
+        g.transform().set_position(Vec3(0, 0.5f, 0));
+        g.add_component<BoxCollider>();
+        auto& body = g.add_component<Rigidbody>();
+        body.set_freeze_rotation(true);
+        body.set_is_kinematic(k.kinematic);
+        Animator& a = g.add_component<Animator>();
+        a.set_controller(controller(one_clip(
+            {{"length", 1.0},
+             {"loop", k.loop},
+             {"root_motion", {{{"time", 0}, {"position", {0, 0, 0}}}, {{"time", 1}, {"position", {0, 0, 2}}}}}})));
+        a.set_apply_root_motion(true);
+        float most_step = 0.0f;
+        Vec3 before = g.transform().position();
+        for (int i = 0; i < 180; ++i) {
+            engine.frame(1.0f / 60.0f);
+            most_step = std::max(most_step, glm::length(g.transform().position() - before));
+            before = g.transform().position();
+        }
+        // Two physics steps in one frame move a dynamic body 2 · 0.04 m; twice-counted motion
+        // would show as more, and as a distance of about twice the clip's. A dynamic body falls a
+        // little short: ground friction within each step, and the velocity of the last frame
+        // waits for the next step.
+        EXPECT_NEAR(g.transform().position().z, k.expected_z, 0.2f);
+        EXPECT_NEAR(g.transform().position().y, 0.5f, 0.05f) << "stays on the ground";
+        EXPECT_LT(most_step, 0.085f);
+        SceneManager::reset();
+    }
 }
 
 TEST_F(AnimTest, RootMotionFollowsTheBlendWeights) {

@@ -149,3 +149,32 @@ TEST(MyThirdPersonCharacter, DieStopsInputAndMotionAndFailsTheLevelThreeSecondsL
     w.seconds(0.4f);
     EXPECT_FALSE(controls.active_self()) << "OnFail ran";
 }
+
+TEST(MyThirdPersonCharacter, RootMotionCarriesTheBodyOnceInTheTankThrowAndNotAfterDeath) {
+    // The tank throw's clip moves the hero 2.6 m forward over its 2 s.
+    {
+        HeroWorld w;
+        w.settle();
+        const Vec3 from = w.hero().transform().position();
+        w.character().Tank_roller();
+        w.frame();
+        for (int i = 0; i < 400 && (i < 30 || w.animator().get_current_state_info(0).is_name("TankThrow")); ++i) w.frame();
+        w.seconds(1.0f);
+        const Vec3 moved = w.hero().transform().position() - from;
+        EXPECT_NEAR(glm::length(moved), 2.6f, 0.25f) << "the clip's motion, once";
+        EXPECT_GT(glm::dot(moved, w.hero().transform().forward()), 0.0f);
+    }
+    // Killed while walking at full speed: the death's own motion (none) carries the body.
+    {
+        HeroWorld w;
+        w.scene().create_object("GameManager").add_component<GameManager>();
+        w.settle();
+        VirtualInput::set_axis("Vertical", 1.0f);
+        w.seconds(1.5f);
+        ASSERT_GT(glm::length(w.body().velocity()), 3.0f) << "walking";
+        const Vec3 at = w.hero().transform().position();
+        w.character().die();
+        w.seconds(3.0f);
+        EXPECT_LT(glm::length(w.hero().transform().position() - at), 0.5f) << "no slide after death";
+    }
+}

@@ -59,6 +59,26 @@ TEST_F(CameraKit, FollowCameraSitsBehindAndAboveAndLooksAtItsTarget) {
     EXPECT_NEAR(glm::distance(cam.transform().position(), Vec3(20, 6, 20)), 0.0f, 0.05f);
 }
 
+TEST_F(CameraKit, AFollowCameraWithAHoldTimeHandsTheViewBackAfterIt) {
+    auto& wreck = scene_->create_object("wreck");
+    for (const float hold : {0.0f, 2.0f}) {
+        auto& rig = scene_->create_object("wreck cam");
+        auto& cam = rig.add_component<FollowCamera>();
+        cam.hold_time = hold;
+        frames(30); // time passes before the wreck comes: the hold counts from the follow
+        cam.follow(wreck, 10.0f, 5.0f);
+        frames(119); // 1.98 s
+        EXPECT_TRUE(rig.active_self()) << "hold " << hold;
+        frames(2);
+        EXPECT_EQ(rig.active_self(), hold == 0.0f) << "hold " << hold;
+        // Shown again for the next wreck: a new hold.
+        rig.set_active(true);
+        cam.follow(wreck, 10.0f, 5.0f);
+        frames(60);
+        EXPECT_TRUE(rig.active_self()) << "hold " << hold;
+    }
+}
+
 TEST_F(CameraKit, FreeLookOrbitsWithTheLookAxesWithinItsTiltLimits) {
     auto& hero = scene_->create_object("hero");
     hero.set_tag("Player");

@@ -159,6 +159,19 @@ TEST_F(WeaponKit, AmmunitionRunsOutAndAnEmptiedMagazineReloads) {
     }
 }
 
+TEST_F(WeaponKit, ASwitchedOffLauncherDoesNotFireAndKeepsItsIntervalForLater) {
+    Launcher& l = gun(Vec3(0), bullet(), 0.5f);
+    frames(1);
+    l.set_enabled(false);
+    EXPECT_FALSE(l.shoot());
+    l.set_enabled(true);
+    l.game_object().set_active(false);
+    EXPECT_FALSE(l.shoot());
+    l.game_object().set_active(true);
+    EXPECT_TRUE(l.shoot()) << "no shot counted while it was off";
+    EXPECT_EQ(pool().created(), 1u);
+}
+
 TEST_F(WeaponKit, AHitDealsItsDamageOnceThroughTheBodysDamageableAndTheShotGoesBackToItsPool) {
     // A tank: the body's object carries the hit points; its hull (the collider) has a Damageable
     // of its own that must not be the one hurt.
@@ -249,6 +262,32 @@ TEST_F(WeaponKit, ShotsNeverHitTheirShooterAndPassLayersOutsideTheirMask) {
         EXPECT_EQ(static_cast<int>(glass.hits.size()), c.glass_hits) << "mask " << c.mask;
         EXPECT_EQ(static_cast<int>(hero.hits.size()), c.hero_hits) << "mask " << c.mask;
     }
+}
+
+TEST_F(WeaponKit, ObjectsGroupedUnderOneParentStillHitEachOther) {
+    // The scene keeps its enemies under one "Enemies" object: a tank's gun (on its turret) must
+    // spare that tank's own body but hit the tank ahead of it.
+    GameObject& group = scene().create_object("Enemies");
+    auto tank = [&](const std::string& name, float z) -> Target& {
+        GameObject& t = scene().create_object(name, &group.transform());
+        t.transform().set_position(Vec3(0, 0, z));
+        t.add_component<Rigidbody>().set_use_gravity(false);
+        t.add_component<BoxCollider>().set_size(Vec3(3, 2, 4));
+        return t.add_component<Target>();
+    };
+    Target& shooter = tank("Tank1", 0.0f);
+    Target& ahead = tank("Tank2", 20.0f);
+    GameObject& turret = scene().create_object("Turret", &shooter.transform());
+    GameObject& barrel = scene().create_object("Barrel", &turret.transform());
+    barrel.transform().set_local_position(Vec3(0, 0, 1.0f));
+    auto& l = barrel.add_component<Launcher>();
+    l.Projectile = bullet(100.0f, 7);
+    EXPECT_EQ(&l.owner(), &shooter.game_object());
+    frames(1);
+    ASSERT_TRUE(l.shoot());
+    frames(30);
+    EXPECT_TRUE(shooter.hits.empty());
+    EXPECT_EQ(ahead.hits, std::vector<int>{7});
 }
 
 TEST_F(WeaponKit, AMissFallsUnderGravityAndGoesBackAfterItsLifeTime) {

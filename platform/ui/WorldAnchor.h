@@ -1,0 +1,52 @@
+// Keeps a widget over a point of the 3D world: an enemy's health bar floats above it, always
+// facing the camera, smaller with distance, hidden when the point is behind the camera or far.
+//
+// Put it on a widget (a UiRect) of a canvas of its own, e.g. a "HealthBar" child of the enemy:
+// Canvas -> Bar (UiRect, WorldAnchor, background Image) -> Fill (Image with a fill amount). Hiding
+// switches that canvas off; children stretched over the widget (anchors 0..1) scale with it.
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+
+class Canvas;
+class UiRect;
+
+class WorldAnchor : public Behaviour<WorldAnchor> {
+  public:
+    /// What the widget floats over; unset: the nearest parent that is not part of the UI (the
+    /// object the canvas hangs under).
+    Ref<GameObject> target;
+    /// Point above the target's position, world metres.
+    Vec3 offset{0.0f, 2.5f, 0.0f};
+    /// Hidden when the point is farther than this from the camera, metres.
+    float max_distance = 60.0f;
+    /// Full size up to this distance from the camera, metres; smaller beyond it...
+    float reference_distance = 12.0f;
+    /// ...but never below this fraction of the full size.
+    float min_scale = 0.35f;
+
+    /// Whether the widget is shown this frame.
+    bool visible() const { return visible_; }
+    /// The world point the widget is over.
+    Vec3 world_point() const;
+
+    static void describe(Describe<WorldAnchor>& d) {
+        d.field("target", &WorldAnchor::target)
+            .field("offset", &WorldAnchor::offset)
+            .field("max_distance", &WorldAnchor::max_distance)
+            .field("reference_distance", &WorldAnchor::reference_distance)
+            .field("min_scale", &WorldAnchor::min_scale);
+    }
+
+  protected:
+    void start() override;
+    void late_update() override;
+
+  private:
+    GameObject* followed() const;
+    void show(bool on);
+
+    Vec2 base_size_{0.0f};
+    bool visible_ = true;
+};
