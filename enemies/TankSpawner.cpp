@@ -5,6 +5,9 @@
 
 void TankSpawner::SpawnAI(Ref<GameObject> finished) {
     GameObject& object = *finished;
+    // The hero is handed over on its death like any other object, but it never comes back:
+    // moving it would tear it (and the camera) away from where it dies.
+    if (object.compare_tag("Player")) return;
     const Vec3 target = Target->transform().position();
     for (const Ref<GameObject>& point : SpawnPoints) {
         GameObject* p = point.try_get();

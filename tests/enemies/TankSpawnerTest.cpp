@@ -77,3 +77,13 @@ TEST(TankSpawner, TheObjectReturnsSevenSecondsLaterAtTheReturnPointAndALaterOneT
     EXPECT_FALSE(first.active_self()) << "the first never returns";
     EXPECT_TRUE(second.active_self());
 }
+
+TEST(TankSpawner, TheDeadHeroIsLeftWhereItFell) {
+    SpawnerWorld s({30.0f});
+    GameObject& hero = s.finished("DeadHero");
+    hero.set_tag("Player");
+    s.spawner->SpawnAI(hero);
+    EXPECT_EQ(hero.transform().position(), Vec3(-5, 0, -5));
+    EXPECT_FALSE(s.spawner->is_invoking("TankShow"));
+    EXPECT_FALSE(s.spawner->Tank);
+}

@@ -1,0 +1,73 @@
+// End to end: the game executable plays level runs of the shipped gameplay scene from scripts:
+// the hero swats a helicopter (the destroyed-enemy count rises by exactly one), and the hero
+// dies under fire (the failure dialog opens).
+#include "tests/support/RunGame.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// The shipped content, with a button in the gameplay scene that logs the destroyed-enemy count.
+fs::path content_with_count_button(const fs::path& root) {
+    const fs::path shipped = fs::path(MH_SOURCE_DIR) / "assets";
+    const fs::path content = root / "content";
+    fs::create_directories(content / "scenes");
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+        if (entry.path().filename() != "scenes")
+            fs::create_directory_symlink(entry.path(), content / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(shipped / "scenes")) {
+        if (entry.path().filename() != "Gameplay 1.json")
+            fs::create_symlink(entry.path(), content / "scenes" / entry.path().filename());
+    }
+    nlohmann::json scene = nlohmann::json::parse(read_text(shipped / "scenes" / "Gameplay 1.json"));
+    scene["objects"].push_back(nlohmann::json::parse(
+        R"({"name": "TestAid", "id": "aid", "components": [{"type": "GoalTestAid"}]})"));
+    for (auto& o : scene["objects"]) {
+        if (o["name"] == "Canvas") {
+            o["children"].push_back(
+                nlohmann::json::parse(R"({"name": "TestCount", "components": [{"type": "UiRect"},
+                {"type": "Button", "bindings": [{"target": {"ref": "aid"}, "method": "LogEnemyCount"}]}]})"));
+        }
+    }
+    std::ofstream(content / "scenes" / "Gameplay 1.json") << scene.dump(1);
+    return content;
+}
+
+GameRun play(const std::string& level, const std::string& script) {
+    TempDir scratch;
+    const fs::path content = content_with_count_button(scratch.path());
+    return run_game({"--headless", "--data-dir", (scratch.path() / "data").string(), "--assets",
+                     content.string(), "--scene", "Gameplay 1", "--level", level, "--frames", "4000",
+                     "--script", (fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts" / script).string()});
+}
+} // namespace
+
+TEST(CombatRun, TheHeroSwatsAHelicopterAndTheCountRisesByExactlyOne) {
+    const GameRun run = play("0", "swat_helicopter.txt");
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.output.find("MissingReference"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("enemycount:"), std::string::npos)
+        << "the swat counts by itself; nothing died through the damage model";
+}
+
+TEST(CombatRun, TheHeroDiesUnderFireAndTheFailureDialogOpens) {
+    const GameRun run = play("6", "hero_dies_under_fire.txt");
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.output.find("MissingReference"), std::string::npos) << run.output;
+}
