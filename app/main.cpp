@@ -1,12 +1,15 @@
 // The game executable: parses the command line and runs the game.
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/SceneChecker.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--check")
+        return SceneChecker::main(std::vector<std::string>(argv + 2, argv + argc));
     CommandLine options;
     std::string error;
     if (!options.parse(std::vector<std::string>(argv + 1, argv + argc), error)) {

@@ -2,51 +2,27 @@
 // the hero swats a helicopter (the destroyed-enemy count rises by exactly one), and the hero
 // dies under fire (the failure dialog opens).
 #include "tests/support/RunGame.h"
+#include "tests/support/ShippedContent.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 /// The shipped content, with a button in the gameplay scene that logs the destroyed-enemy count.
 fs::path content_with_count_button(const fs::path& root) {
-    const fs::path shipped = fs::path(MH_SOURCE_DIR) / "assets";
-    const fs::path content = root / "content";
-    fs::create_directories(content / "scenes");
-    for (const auto& entry : fs::directory_iterator(shipped)) {
-        if (entry.path().filename() != "scenes")
-            fs::create_directory_symlink(entry.path(), content / entry.path().filename());
-    }
-    for (const auto& entry : fs::directory_iterator(shipped / "scenes")) {
-        if (entry.path().filename() != "Gameplay 1.json")
-            fs::create_symlink(entry.path(), content / "scenes" / entry.path().filename());
-    }
-    nlohmann::json scene = nlohmann::json::parse(read_text(shipped / "scenes" / "Gameplay 1.json"));
-    scene["objects"].push_back(nlohmann::json::parse(
-        R"({"name": "TestAid", "id": "aid", "components": [{"type": "GoalTestAid"}]})"));
-    for (auto& o : scene["objects"]) {
-        if (o["name"] == "Canvas") {
-            o["children"].push_back(
-                nlohmann::json::parse(R"({"name": "TestCount", "components": [{"type": "UiRect"},
+    return shipped_content_with(root, [](nlohmann::json& scene) {
+        scene["objects"].push_back(nlohmann::json::parse(
+            R"({"name": "TestAid", "id": "aid", "components": [{"type": "GoalTestAid"}]})"));
+        root_object(scene, "Canvas")["children"].push_back(
+            nlohmann::json::parse(R"({"name": "TestCount", "components": [{"type": "UiRect"},
                 {"type": "Button", "bindings": [{"target": {"ref": "aid"}, "method": "LogEnemyCount"}]}]})"));
-        }
-    }
-    std::ofstream(content / "scenes" / "Gameplay 1.json") << scene.dump(1);
-    return content;
+    });
 }
 
 GameRun play(const std::string& level, const std::string& script) {
