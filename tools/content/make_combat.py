@@ -95,6 +95,11 @@ def tank_parts(hull, turret_color, dark, wheel, wreck=False):
     return parts, turret_children, tilt
 
 
+def health_bar():
+    """The kit's bar floating over the enemy, facing the camera."""
+    return {"name": "HealthBar", "template": "KitHealthBar"}
+
+
 def tank_object(name, ident, position, rotation):
     parts, turret_children, _ = tank_parts(OLIVE, OLIVE_LIGHT, OLIVE_DARK, WHEEL)
     barrel = node("Barrel", (0, 0.05, 1.6), components=[
@@ -120,11 +125,12 @@ def tank_object(name, ident, position, rotation):
             {"type": "TankController", "Target": {"ref": "hero"}, "NavAgent": {"ref": ident},
              "DeadIts": {"template": "TankWreck"}, "cam": {"ref": "wreckcam"}},
             {"type": "DamageManager", "HP": 200, "Effect": {"template": "TankDeath"}, "UseRotationOf": 1,
-             "CanDestroy": False, "HitSound": [{"asset": "audio/kick_impact.json"}]},
+             "CanDestroy": False, "HitSound": [{"asset": "audio/kick_impact.json"}],
+             "HealthBar": {"ref": f"{ident}/HealthBar/Bar/Fill"}},
             {"type": "MinimapMarker", "color": "#e04a3a", "icon_size": 12},
             {"type": "WantedCaller", "wantedValue": 40},
         ],
-        "children": [node("Model", children=parts + [turret])],
+        "children": [node("Model", children=parts + [turret]), health_bar()],
     }
 
 
@@ -226,7 +232,8 @@ def heli_object(name, ident, position):
              "PunchImpactPosition": {"ref": f"{ident}/PunchImpactPosition"}, "audio": {"ref": ident},
              "hitsound": {"asset": "audio/punch.json"}},
             {"type": "DamageManager", "HP": 100, "Effect": {"template": "HeliDeath"}, "CanDestroy": False,
-             "HitSound": [{"asset": "audio/kick_impact.json"}]},
+             "HitSound": [{"asset": "audio/kick_impact.json"}],
+             "HealthBar": {"ref": f"{ident}/HealthBar/Bar/Fill"}},
             {"type": "MinimapMarker", "color": "#f0a030", "icon_size": 12},
             {"type": "WantedCaller", "wantedValue": 30},
         ],
@@ -237,6 +244,7 @@ def heli_object(name, ident, position):
                 {"type": "BoxCollider", "size": [2.2, 2.2, 6.0], "enabled": False}]),
             node("PunchImpactPosition", (0, -1.6, 0.5)),
             gun,
+            health_bar(),
         ],
     }
 
