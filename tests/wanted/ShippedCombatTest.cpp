@@ -76,6 +76,10 @@ TEST(ShippedCombat, LevelZeroBringsTwoHelicoptersThatCloseInAndShootTheHero) {
     EXPECT_EQ(s.find("DestructText").get_component<Label>()->text, "Required points to finishlevel 0 / 300");
 
     s.play();
+    Transform& rotor = *s.find("Helicopter").transform().find("Model/MainRotor");
+    const Quat before = rotor.local_rotation();
+    s.frames(5);
+    EXPECT_LT(std::abs(glm::dot(before, rotor.local_rotation())), 0.999f) << "the rotor spins";
     Image& bar = *s.find("Hud").transform().find("HeroHealth/Fill")->game_object().get_component<Image>();
     EXPECT_FLOAT_EQ(bar.fill_amount, 1.0f);
     s.frames(60 * 25);
