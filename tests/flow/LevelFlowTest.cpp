@@ -43,7 +43,7 @@ TEST(LevelFlow, SuccessOpensExactlyFourSecondsAfterTheGoalAndOnce) {
     EXPECT_FALSE(w.active("Minimap"));
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 2) << "raised once, although Success ran every frame";
     EXPECT_EQ(FlowWorld::banners_at(AdPosition::BottomRight), 1);
-    w.frames(600); // the goal still holds: more calls pile up, frozen
+    w.frames(600); // the goal still holds, frozen
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 2);
     EXPECT_EQ(FlowWorld::banners_at(AdPosition::BottomRight), 1);
     EXPECT_EQ(Log::count("0"), 1u) << "the Cash line is written once";
