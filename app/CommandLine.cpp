@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
+#include "platform/app/Excerpt.h"
+
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 template <class T> bool parse_number(const std::string& s, T& out) {
@@ -21,11 +24,20 @@ const char* CommandLine::usage() {
            "  --scene NAME|NUMBER start in this scene (default: scene 0, the main menu)\n"
            "  --level N           play level index N in the gameplay scene\n"
            "  --data-dir DIR      keep progress, settings and logs in DIR\n"
-           "  --assets DIR        read content from DIR (default: assets)\n"
+           "  --assets DIR        read content from DIR (default: the installed content, else ./assets)\n"
            "  --seed N            seed of the random source (default 1)\n"
            "  --script FILE       drive the game from a script (see docs/scripting.md)\n"
            "  --screenshot FILE   write a PNG of the last frame when the run ends\n"
-           "  --window WxH        window size (default 1280x720)\n"
+           "  --window WxH        window size (default: the last one, first 1280x720)\n"
+           "  --fullscreen        start in fullscreen (kept for later runs)\n"
+           "  --windowed          start in a window (kept for later runs)\n"
+           "  --frame-time S      every frame counts S seconds (or a fraction like 1/60), also in a\n"
+           "                      window: the run repeats like a headless one\n"
+           "  --checksum-every N  log a checksum of the simulation state every N frames\n"
+           "  --record FILE       write every input the game receives to FILE\n"
+           "  --replay FILE       play a recording back headless (scene, level, seed, settings,\n"
+           "                      progress and script come from the recording)\n"
+           "  --list-types        print every component type with its fields and methods\n"
            "  --help, --version\n";
 }
 
@@ -43,6 +55,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         std::string v;
         if (a == "--headless") {
             headless = true;
+        } else if (a == "--fullscreen" || a == "--windowed") {
+            fullscreen = a == "--fullscreen";
         } else if (a == "--gles") {
             gles = true;
         } else if (a == "--help" || a == "-h") {
@@ -53,7 +67,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             long long n = 0;
             if (!value(v)) return false;
             if (!parse_number(v, n) || n < 0) {
-                error = "--frames needs a whole number >= 0, not \"" + v + "\"";
+                error = "--frames needs a whole number >= 0, not " + quote_excerpt(v);
                 return false;
             }
             frames = n;
@@ -61,7 +75,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             double s = 0;
             if (!value(v)) return false;
             if (!parse_number(v, s) || !std::isfinite(s) || s < 0) {
-                error = "--seconds needs a number >= 0, not \"" + v + "\"";
+                error = "--seconds needs a number >= 0, not " + quote_excerpt(v);
                 return false;
             }
             seconds = s;
@@ -71,7 +85,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             int n = 0;
             if (!value(v)) return false;
             if (!parse_number(v, n) || n < 0) {
-                error = "--level needs a level index >= 0, not \"" + v + "\"";
+                error = "--level needs a level index >= 0, not " + quote_excerpt(v);
                 return false;
             }
             level = n;
@@ -84,31 +98,74 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             std::uint64_t n = 0;
             if (!value(v)) return false;
             if (!parse_number(v, n)) {
-                error = "--seed needs a whole number, not \"" + v + "\"";
+                error = "--seed needs a whole number, not " + quote_excerpt(v);
                 return false;
             }
             seed = n;
         } else if (a == "--script") {
             if (!value(v)) return false;
+            std::error_code ec;
+            if (std::filesystem::is_directory(v, ec)) {
+                error = "--script needs a script file, and " + quote_excerpt(v, 200) + " is a directory";
+                return false;
+            }
             script = v;
+        } else if (a == "--frame-time") {
+            if (!value(v)) return false;
+            double s = 0.0;
+            const std::size_t slash = v.find('/');
+            double num = 0.0, den = 0.0;
+            const bool ok = slash == std::string::npos
+                                ? parse_number(v, s)
+                                : parse_number(v.substr(0, slash), num) && parse_number(v.substr(slash + 1), den) &&
+                                      den != 0.0;
+            if (slash != std::string::npos && ok) s = num / den;
+            if (!ok || !std::isfinite(s) || s <= 0.0 || s > 1.0) {
+                error = "--frame-time needs seconds above 0 and at most 1 (like 0.02 or 1/60), not " +
+                        quote_excerpt(v);
+                return false;
+            }
+            frame_time = static_cast<float>(s);
+        } else if (a == "--checksum-every") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!parse_number(v, n) || n < 1) {
+                error = "--checksum-every needs a whole number of frames >= 1, not " + quote_excerpt(v);
+                return false;
+            }
+            checksum_every = n;
+        } else if (a == "--record") {
+            if (!value(v)) return false;
+            record = v;
+        } else if (a == "--replay") {
+            if (!value(v)) return false;
+            replay = v;
+        } else if (a == "--list-types") {
+            list_types = true;
         } else if (a == "--window") {
             if (!value(v)) return false;
             const std::size_t x = v.find('x');
             int w = 0, h = 0;
             if (x == std::string::npos || !parse_number(v.substr(0, x), w) ||
                 !parse_number(v.substr(x + 1), h) || w < 160 || h < 120 || w > 16384 || h > 16384) {
-                error = "--window needs a size like 1280x720, not \"" + v + "\"";
+                error = "--window needs a size like 1280x720, not " + quote_excerpt(v);
                 return false;
             }
             window_width = w;
             window_height = h;
+            window_size_given = true;
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             screenshot = v;
         } else {
-            error = "unknown argument \"" + a + "\"";
+            error = "unknown argument " + quote_excerpt(a);
             return false;
         }
+    }
+    if (replay && (script || level || seed || !scene.empty() || record)) {
+        error = "--replay takes the scene, level, seed and script from the recording: give none of "
+                "--script, --scene, --level, --seed or --record with it";
+        return false;
     }
     return true;
 }

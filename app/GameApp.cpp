@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
+#include "app/AssetFolder.h"
 #include "game/GameTypes.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/ads/AdSystem.h"
 #include "platform/app/App.h"
 #include "platform/app/Log.h"
@@ -12,15 +14,29 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/core/StaticRegistry.h"
+#include "platform/core/TemplateLibrary.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/engine/InputRecorder.h"
+#include "platform/engine/InputReplay.h"
 #include "platform/engine/PlatformTypes.h"
 #include "platform/engine/ScriptRunner.h"
+#include "platform/engine/StateChecksum.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/Screen.h"
+#include "platform/input/VirtualInput.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 constexpr float k_headless_frame = 1.0f / 60.0f;
@@ -28,7 +44,33 @@ constexpr float k_headless_frame = 1.0f / 60.0f;
 void print_report(const LoadReport& report) {
     std::fprintf(stderr, "error: the content could not be loaded:\n%s", report.text().c_str());
 }
+
+const char* arg_name(ArgKind kind) {
+    switch (kind) {
+    case ArgKind::None: return "";
+    case ArgKind::Float: return "float";
+    case ArgKind::Int: return "int";
+    case ArgKind::Bool: return "bool";
+    case ArgKind::String: return "string";
+    case ArgKind::Object: return "object";
+    }
+    return "";
+}
 } // namespace
+
+std::string GameApp::type_listing() {
+    register_platform_types();
+    register_game_types();
+    std::string out;
+    for (const TypeInfo* t : TypeRegistry::all()) {
+        out += t->name + "\n";
+        for (const FieldInfo& f : t->fields) out += "  field  " + f.name + ": " + f.kind + "\n";
+        for (const auto& [name, m] : t->methods) out += "  method " + name + "(" + arg_name(m.arg) + ")\n";
+    }
+    out += "statics\n";
+    for (const StaticRegistry::Entry& e : StaticRegistry::entries()) out += "  " + e.name + "\n";
+    return out;
+}
 
 GameApp::GameApp(CommandLine options) : options_(std::move(options)) {}
 
@@ -36,13 +78,82 @@ GameApp::~GameApp() {
     engine_.reset();
     Prefs::close();
     Log::close_file();
+    if (scratch_dir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(*scratch_dir_, ec);
+    }
+}
+
+// A replay runs as the recorded session started: its scene, level and seed, its settings and
+// stored progress. It never touches the player's own files: without --data-dir it gets a fresh
+// folder of its own, and its preference store lives in memory.
+bool GameApp::prepare_replay() {
+    replay_ = std::make_unique<InputReplay>();
+    std::string error;
+    if (!replay_->load(*options_.replay, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return false;
+    }
+    const nlohmann::json& h = replay_->header();
+    options_.headless = true;
+    options_.scene = h.value("scene", std::string("0"));
+    if (h.contains("level") && h["level"].is_number_integer()) options_.level = h["level"].get<int>();
+    if (h.contains("seed") && h["seed"].is_number_unsigned()) options_.seed = h["seed"].get<std::uint64_t>();
+    if (!options_.data_dir) {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "monsterhero-replay-XXXXXX").string();
+        if (ec || !mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "error: cannot create a folder for the replay\n");
+            return false;
+        }
+        scratch_dir_ = pattern;
+        options_.data_dir = pattern;
+    }
+    return true;
+}
+
+bool GameApp::start_recording(std::string& error) {
+    nlohmann::json header;
+    header["scene"] = options_.scene.empty() ? "0" : options_.scene;
+    header["level"] = options_.level ? nlohmann::json(*options_.level) : nlohmann::json(nullptr);
+    header["seed"] = options_.seed.value_or(1);
+    // 0: every frame took its real duration, and each is recorded.
+    header["frame_time"] = (windowed_ && !options_.frame_time) ? 0.0f : options_.frame_time.value_or(k_headless_frame);
+    header["settings"] = Settings::all();
+    nlohmann::json prefs = nlohmann::json::object();
+    for (const std::string& key : stored_progress_keys()) {
+        if (Prefs::has_key(key)) prefs[key] = Prefs::get_int(key);
+    }
+    header["prefs"] = std::move(prefs);
+    auto recorder = std::make_unique<InputRecorder>();
+    InputSystem* input = engine_->system<InputSystem>();
+    if (!recorder->open(*options_.record, header, input, error)) return false;
+    recorder_ = static_cast<InputRecorder*>(&engine_->add_system(std::move(recorder)));
+    input->set_event_tap([r = recorder_](const SDL_Event& e) { r->event(e); });
+    script_->on_action = [r = recorder_](const ScriptRunner::Action& a) { r->action(a); };
+    return true;
 }
 
 std::unique_ptr<Renderer> GameApp::open_window() {
     Renderer::Options options;
     options.window.gles = options_.gles;
+    // The window opens as the player last left it, unless the command line says otherwise; a
+    // --fullscreen or --windowed choice is kept for later runs, like the settings screen's.
     options.window.width = options_.window_width;
     options.window.height = options_.window_height;
+    if (!options_.window_size_given) {
+        options.window.width = std::clamp(Settings::get_int("/video/window/width", 1280), 160, 16384);
+        options.window.height = std::clamp(Settings::get_int("/video/window/height", 720), 120, 16384);
+        options.window.placed = Settings::get_bool("/video/window/placed");
+        options.window.x = Settings::get_int("/video/window/x");
+        options.window.y = Settings::get_int("/video/window/y");
+    }
+    if (options_.fullscreen) {
+        Settings::set("/video/fullscreen", *options_.fullscreen);
+        Settings::save();
+    }
+    options.window.fullscreen = Settings::get_bool("/video/fullscreen");
+    options.window.vsync = Settings::get_bool("/video/vsync", true);
     std::string error;
     std::unique_ptr<Renderer> renderer = Renderer::create(options, error);
     // Without a display (or a driver) the game says so and runs headless.
@@ -50,23 +161,79 @@ std::unique_ptr<Renderer> GameApp::open_window() {
     return renderer;
 }
 
+void GameApp::remember_window() {
+    Renderer* renderer = Renderer::current();
+    if (!renderer) return;
+    // F11 or Alt+Enter is the player's choice too: the next run opens the same way.
+    const bool fullscreen = renderer->window().fullscreen();
+    if (Settings::get_bool("/video/fullscreen") != fullscreen) {
+        Settings::set("/video/fullscreen", fullscreen);
+        Settings::save();
+    }
+    if (options_.window_size_given) return;
+    const Window::Placement& p = renderer->window().placement();
+    if (p.width <= 0 || p.height <= 0) return;
+    const bool changed = Settings::get_int("/video/window/width") != p.width ||
+                         Settings::get_int("/video/window/height") != p.height ||
+                         Settings::get_int("/video/window/x") != p.x ||
+                         Settings::get_int("/video/window/y") != p.y ||
+                         !Settings::get_bool("/video/window/placed");
+    if (!changed) return;
+    Settings::set("/video/window/width", p.width);
+    Settings::set("/video/window/height", p.height);
+    Settings::set("/video/window/x", p.x);
+    Settings::set("/video/window/y", p.y);
+    Settings::set("/video/window/placed", true);
+    Settings::save();
+}
+
 bool GameApp::set_up(int& exit_code) {
     exit_code = 2;
+    Log::clear_recent(); // this run's lines only (expect-log, tests)
+    if (options_.replay && !prepare_replay()) return false;
     if (!Paths::init(options_.data_dir ? std::optional<std::filesystem::path>(*options_.data_dir)
                                        : std::nullopt)) {
         std::fprintf(stderr, "error: cannot create the data folders\n");
         return false;
     }
     Log::open_file(Paths::state_dir() / "monsterhero.log");
-    const std::filesystem::path assets = options_.assets;
-    // A broken defaults file is a content problem (Settings logs it); a broken player file is not.
-    if (!Settings::load(assets / "settings" / "defaults.json", Paths::config_dir() / Settings::k_file_name))
+    std::string tried;
+    const std::optional<std::filesystem::path> found = AssetFolder::find(options_.assets, tried);
+    if (!found) {
+        std::fprintf(stderr, "error: the game's content was not found (looked in %s); use --assets DIR\n",
+                     tried.c_str());
         return false;
-    if (!Prefs::open(Paths::data_dir()))
+    }
+    const std::filesystem::path assets = *found;
+    std::filesystem::path user_settings = Paths::config_dir() / Settings::k_file_name;
+    if (replay_) {
+        // The recorded settings, in full, as the player's file of this run.
+        user_settings = Paths::state_dir() / "replay-settings.json";
+        std::ofstream(user_settings) << replay_->header().value("settings", nlohmann::json::object()).dump();
+    }
+    // A broken defaults file is a content problem (Settings logs it); a broken player file is not.
+    if (!Settings::load(assets / "settings" / "defaults.json", user_settings)) return false;
+    if (replay_) {
+        Prefs::reset();
+        const nlohmann::json prefs = replay_->header().value("prefs", nlohmann::json::object());
+        for (const auto& [key, value] : prefs.items()) {
+            if (value.is_number_integer()) Prefs::set_int(key, value.get<int>());
+        }
+    } else if (!Prefs::open(Paths::data_dir())) {
         Log::warning("the preference store could not be opened; progress is not kept");
+    }
 
     register_platform_types();
     register_game_types();
+    // A run starts from a fresh process's state even when it is not the first in its process
+    // (tests run the game in their own process): statics, templates, input, ads, the quit flag.
+    StaticRegistry::reset_all();
+    SceneManager::reset();
+    TemplateLibrary::clear();
+    VirtualInput::reset();
+    AdNetworks::reset();
+    App::clear_quit_request();
+    if (options_.headless) Screen::set_size(Vec2(options_.window_width, options_.window_height));
     AssetLibrary::set_root(assets);
     LoadReport report;
     if (!SceneManager::set_content_root(assets, report)) {
@@ -80,20 +247,31 @@ bool GameApp::set_up(int& exit_code) {
     engine_ = std::make_unique<Engine>();
     std::unique_ptr<Renderer> renderer = options_.headless ? nullptr : open_window();
     windowed_ = renderer != nullptr;
+    // A phone may end the app in the background: keep the window's place then too (progress
+    // and settings are on disk as soon as they change).
+    App::add_background_listener([this] { remember_window(); });
     // Order matters: devices first, then scripted input (which must not be overwritten by the
     // devices), then the services that react to input, the renderer, and the UI drawn over it.
     engine_->add_system(std::make_unique<InputSystem>(windowed_));
     auto script = std::make_unique<ScriptRunner>();
-    if (options_.script) {
-        std::string error;
-        if (!script->load_file(*options_.script, error)) {
-            std::fprintf(stderr, "error: %s\n", error.c_str());
+    std::string error;
+    if (options_.script && !script->load_file(*options_.script, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return false;
+    }
+    if (replay_) {
+        if (!script->load_actions(replay_->actions(), error)) {
+            std::fprintf(stderr, "error: %s: %s\n", options_.replay->c_str(), error.c_str());
             return false;
         }
+        engine_->system<InputSystem>()->set_feed([r = replay_.get()](InputSystem& input) { r->feed(input); });
     }
     script_ = static_cast<ScriptRunner*>(&engine_->add_system(std::move(script)));
-    engine_->add_system(
-        std::make_unique<AudioSystem>(windowed_ ? AudioSystem::Output::Device : AudioSystem::Output::Silent));
+    auto audio = std::make_unique<AudioSystem>(windowed_ ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
+    // With a fixed frame time the mixer follows game frames rather than the sound card, so what
+    // is playing (which game code may ask) repeats in a replay.
+    audio->paced_by_frames = options_.frame_time.has_value();
+    engine_->add_system(std::move(audio));
     engine_->add_system(std::make_unique<AdSystem>());
     if (renderer) {
         script_->screenshot = [](const std::string& path) {
@@ -104,6 +282,10 @@ bool GameApp::set_up(int& exit_code) {
     }
     engine_->add_system(std::make_unique<UiSystem>());
     engine_->set_rendering(windowed_);
+    if (options_.record && !start_recording(error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return false;
+    }
 
     if (!SceneManager::load_now(options_.scene.empty() ? "0" : options_.scene, report)) {
         print_report(report);
@@ -113,7 +295,18 @@ bool GameApp::set_up(int& exit_code) {
     return true;
 }
 
+void GameApp::step(float dt) {
+    engine_->frame(dt);
+    const std::int64_t frame = Time::frame_count();
+    if (options_.checksum_every && frame % *options_.checksum_every == 0) {
+        if (const Scene* scene = SceneManager::active_scene()) {
+            Log::info("checksum: frame " + std::to_string(frame) + " " + StateChecksum::hex(StateChecksum::of(*scene)));
+        }
+    }
+}
+
 bool GameApp::budget_spent(long long frames_done) const {
+    if (replay_ && frames_done >= replay_->frames()) return true;
     if (options_.frames && frames_done >= *options_.frames) return true;
     if (options_.seconds && Time::time() + 1e-9 >= *options_.seconds) return true;
     return false;
@@ -127,13 +320,15 @@ int GameApp::run() {
     long long frames = 0;
     auto last = std::chrono::steady_clock::now();
     while (!App::quit_requested() && !script_->quit_requested() && !budget_spent(frames)) {
-        float dt = k_headless_frame;
-        if (windowed_) {
+        float dt = options_.frame_time.value_or(k_headless_frame);
+        if (replay_) {
+            dt = replay_->frame_duration(frames + 1);
+        } else if (windowed_ && !options_.frame_time) {
             const auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
-        engine_->frame(dt);
+        step(dt);
         ++frames;
         if (const LoadReport* failure = SceneManager::failure()) {
             print_report(*failure);
@@ -143,7 +338,7 @@ int GameApp::run() {
     if (options_.screenshot) {
         if (windowed_ && !App::quit_requested()) {
             Renderer::current()->request_screenshot(*options_.screenshot);
-            engine_->frame(k_headless_frame); // one more drawn frame carries the picture
+            step(options_.frame_time.value_or(k_headless_frame)); // one more drawn frame carries the picture
             if (Renderer::current()->last_screenshot().empty()) {
                 Log::error("the screenshot " + *options_.screenshot + " could not be written");
                 exit_code = 1;
@@ -152,6 +347,8 @@ int GameApp::run() {
             Log::warning("no window in this run: no screenshot taken");
         }
     }
+    remember_window();
+    if (recorder_) recorder_->finish(Time::frame_count());
     engine_->shutdown();
     Log::info("monsterhero ended after " + std::to_string(frames) + " frames");
     if (exit_code != 0) return exit_code;

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "app/SceneChecker.h"
+#include "game/GameTypes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,12 +21,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "error: %s\n%s", error.c_str(), CommandLine::usage());
         return 2;
     }
+    if (options.level && *options.level > last_known_level_index()) {
+        std::fprintf(stderr, "error: --level needs a level index the game knows (0-%d), not %d\n%s",
+                     last_known_level_index(), *options.level, CommandLine::usage());
+        return 2;
+    }
     if (options.help) {
         std::fputs(CommandLine::usage(), stdout);
         return 0;
     }
     if (options.version) {
         std::puts("monsterhero 0.1.0");
+        return 0;
+    }
+    if (options.list_types) {
+        std::fputs(GameApp::type_listing().c_str(), stdout);
         return 0;
     }
     GameApp app(std::move(options));

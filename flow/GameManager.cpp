@@ -4,6 +4,7 @@
 #include "flow/GameDialogs.h"
 #include "flow/GlobalScripts.h"
 #include "flow/Progress.h"
+#include "platform/app/App.h"
 #include "platform/app/Log.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
@@ -39,7 +40,15 @@ void GameManager::awake() {
 }
 
 void GameManager::start() {
+    focus_losses_seen_ = App::focus_losses();
     start_routine(settle());
+}
+
+void GameManager::update() {
+    const std::uint64_t losses = App::focus_losses();
+    if (losses == focus_losses_seen_) return;
+    focus_losses_seen_ = losses;
+    if (playing_) OnTapPause();
 }
 
 Routine GameManager::settle() {
@@ -57,9 +66,11 @@ void GameManager::StartGame() {
     map->set_active(true);
     AdScript::adScript->ShowBanner("TopRight");
     GamePlayed = true;
+    playing_ = true;
 }
 
 void GameManager::OnTapPause() {
+    playing_ = false;
     Controls->set_active(false);
     Time::set_time_scale(0.0f);
     GameDialogs::instance->Dia_Paused();
@@ -68,6 +79,7 @@ void GameManager::OnTapPause() {
 }
 
 void GameManager::OnTapResume() {
+    playing_ = true;
     Time::set_time_scale(1.0f);
     GameDialogs::instance->Dia_Resume();
     AdScript::adScript->ShowBanner("TopRight");
@@ -78,6 +90,7 @@ void GameManager::Success() {
 }
 
 void GameManager::OnSuccess() {
+    playing_ = false;
     GameDialogs::instance->Dia_Success();
     Progress::store_scene_progress(scene().build_index());
     AdScript::adScript->ShowBanner("BottomRight");
@@ -89,6 +102,7 @@ void GameManager::OnFailAfter(float delay) {
 }
 
 void GameManager::OnFail() {
+    playing_ = false;
     Controls->set_active(false);
     GameDialogs::instance->Dia_Failed();
     AdScript::adScript->ShowBanner("BottomRight");
@@ -125,6 +139,7 @@ void GameManager::cancel_pending_outcome() {
 }
 
 void GameManager::OnTapRestart() {
+    playing_ = false;
     cancel_pending_outcome();
     Time::set_time_scale(1.0f);
     GameDialogs::instance->Btn_Restart();
@@ -133,6 +148,7 @@ void GameManager::OnTapRestart() {
 }
 
 void GameManager::OnTapMain() {
+    playing_ = false;
     cancel_pending_outcome();
     GameDialogs::instance->Btn_Main();
     SceneManager::load_scene(0);
@@ -140,6 +156,7 @@ void GameManager::OnTapMain() {
 }
 
 void GameManager::OnTapNext() {
+    playing_ = false;
     cancel_pending_outcome();
     GameDialogs::instance->Btn_Next();
     if (GlobalScripts::CurrLevelIndex >= 6) GlobalScripts::CurrLevelIndex = 0;

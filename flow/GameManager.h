@@ -54,12 +54,18 @@ class GameManager : public Behaviour<GameManager> {
   protected:
     void awake() override;
     void start() override;
+    /// Pauses the level when the game loses the player's attention while it is being played.
+    void update() override;
     void on_application_quit() override;
 
   private:
     /// A pending success or failure must not run in the scene being left (a background load
     /// keeps it running, with game time flowing, for a few frames).
     void cancel_pending_outcome();
+    /// Between the start of play (or a resume) and a pause, a dialog or leaving the level: the
+    /// state in which losing the focus pauses the game. Only the player resumes it.
+    bool playing_ = false;
+    std::uint64_t focus_losses_seen_ = 0;
     /// Lets the scene run for half a second, then freezes it behind the start gate.
     Routine settle();
 };

@@ -7,12 +7,14 @@
 #include "flow/Game_Manager.h"
 #include "flow/GlobalScripts.h"
 #include "game/CombatTypes.h"
+#include "flow/Progress.h"
 #include "game/HeroTypes.h"
 #include "flow/GoalTestAid.h"
 #include "flow/StartGate.h"
 #include "menus/MainMenu.h"
 #include "menus/MissionOneSelection.h"
 #include "menus/privacypolicy.h"
+#include "menus/SettingsMenu.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/TypeRegistry.h"
 #include "wanted/WantedStarsManager.h"
@@ -32,6 +34,7 @@ void register_game_types() {
     // Menus.
     TypeRegistry::add<MainMenu>();
     TypeRegistry::add<privacypolicy>();
+    TypeRegistry::add<SettingsMenu>();
     TypeRegistry::add<MissionOneSelection>();
     // Advertising.
     TypeRegistry::add<AdScript>();
@@ -65,4 +68,17 @@ void register_game_statics() {
 
 void set_start_level_index(int index) {
     GlobalScripts::CurrLevelIndex = index;
+}
+
+int last_known_level_index() {
+    int last = -1;
+    while (!GamePlay::mission_statement(last + 1).empty()) ++last;
+    return last;
+}
+
+const std::vector<std::string>& stored_progress_keys() {
+    static const std::vector<std::string> keys = {
+        Progress::k_open_levels, Progress::k_level_open, Progress::k_stored_to_load, Progress::k_cash,
+        Progress::k_rate_seen,   Progress::k_rated,      Progress::k_privacy_accepted, Progress::k_coins};
+    return keys;
 }

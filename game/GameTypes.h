@@ -1,6 +1,9 @@
 // Registers every game component type, so that scene files can name them.
 #pragma once
 
+#include <string>
+#include <vector>
+
 void register_game_types();
 
 /// Names the game's statics in the StaticRegistry (part of register_game_types).
@@ -8,3 +11,9 @@ void register_game_statics();
 
 /// Sets the level index the next gameplay scene plays (the app's --level option).
 void set_start_level_index(int index);
+
+/// The level indices the game knows (those with a mission): 0 to this value.
+int last_known_level_index();
+
+/// The preference-store keys of the game's stored progress (for input recordings).
+const std::vector<std::string>& stored_progress_keys();

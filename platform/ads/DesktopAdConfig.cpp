@@ -23,6 +23,12 @@ DesktopAdConfig DesktopAdConfig::from_settings() {
     c.reward_amount = Settings::get_float("/ads/desktop/reward_amount", static_cast<float>(c.reward_amount));
     c.reward_after_seconds =
         std::max(0.0f, Settings::get_float("/ads/desktop/reward_after_seconds", c.reward_after_seconds));
+    c.close_after_seconds =
+        std::max(0.0f, Settings::get_float("/ads/desktop/close_after_seconds", c.close_after_seconds));
+    c.video_skip_after_seconds = std::max(
+        0.0f, Settings::get_float("/ads/desktop/video_skip_after_seconds", c.video_skip_after_seconds));
+    c.video_seconds = std::max(c.video_skip_after_seconds,
+                               Settings::get_float("/ads/desktop/video_seconds", c.video_seconds));
     c.seed = static_cast<std::uint32_t>(Settings::get_int("/ads/desktop/seed", static_cast<int>(c.seed)));
     for (const char* key : {"/ads/test/banner_id", "/ads/test/interstitial_id", "/ads/test/rewarded_id"}) {
         const std::string unit = Settings::get_string(key);

@@ -22,6 +22,13 @@ struct DesktopAdConfig {
     double reward_amount = 10.0;
     /// A rewarded ad must stay up this long before closing it earns the reward, seconds.
     float reward_after_seconds = 0.0f;
+    /// A full-screen interstitial or rewarded ad shows its close button after this long, seconds
+    /// (a countdown until then).
+    float close_after_seconds = 3.0f;
+    /// A video ad can be skipped after this long, and ends (showing its close button) after
+    /// video_seconds, seconds.
+    float video_skip_after_seconds = 5.0f;
+    float video_seconds = 15.0f;
     /// Seed of the stand-ins' own random source (kept apart from the game's).
     std::uint32_t seed = 1;
 

@@ -321,3 +321,7 @@ void DesktopMobileAds::close_full_screen() {
 const std::string& DesktopMobileAds::app_id() const {
     return core_->app_id;
 }
+
+const DesktopAdConfig& DesktopMobileAds::config() const {
+    return core_->config;
+}

@@ -58,6 +58,7 @@ class DesktopMobileAds : public MobileAdNetwork {
     /// The player taps the close button of the full-screen ad (nothing when none is up).
     void close_full_screen();
     const std::string& app_id() const;
+    const DesktopAdConfig& config() const;
 
     struct Core;
 

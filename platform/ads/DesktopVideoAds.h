@@ -24,6 +24,7 @@ class DesktopVideoAds : public VideoAdNetwork {
     bool initialized() const { return initialized_; }
     bool test_mode() const { return test_mode_; }
     const std::string& game_id() const { return game_id_; }
+    const DesktopAdConfig& config() const { return config_; }
     /// True while the video covers the screen.
     bool showing() const { return showing_; }
     /// Real time the video has been up, seconds.

@@ -24,6 +24,8 @@ namespace {
 struct AppState {
     App::UrlOpener opener;
     std::vector<std::string> opened;
+    std::uint64_t focus_losses = 0;
+    std::vector<std::function<void()>> background_listeners;
 };
 
 AppState& state() {
@@ -183,7 +185,28 @@ void App::clear_quit_request() {
     g_quit_requested.store(false);
 }
 
+void App::notify_focus_lost() {
+    ++state().focus_losses;
+}
+
+std::uint64_t App::focus_losses() {
+    return state().focus_losses;
+}
+
+void App::notify_background() {
+    notify_focus_lost();
+    // A copy: a listener may add another.
+    const std::vector<std::function<void()>> listeners = state().background_listeners;
+    for (const auto& l : listeners) l();
+}
+
+void App::add_background_listener(std::function<void()> listener) {
+    state().background_listeners.push_back(std::move(listener));
+}
+
 void App::reset() {
+    state().focus_losses = 0;
+    state().background_listeners.clear();
     state().opener = nullptr;
     state().opened.clear();
     clear_quit_request();

@@ -1,6 +1,7 @@
 // Application services the game asks of the platform: open a web page, quit, which platform.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,15 @@ class App {
     static bool quit_requested();
     static void clear_quit_request();
 
+    /// The game lost the player's attention: its window lost the focus, or the app went to the
+    /// background. Each call counts once in focus_losses(); the level pauses on a new count.
+    static void notify_focus_lost();
+    static std::uint64_t focus_losses();
+    /// The app is going to the background, where a phone may end it without another word: a
+    /// focus loss, and then every background listener runs (they keep what must not be lost).
+    static void notify_background();
+    static void add_background_listener(std::function<void()> listener);
+
     static constexpr bool is_android() {
 #ifdef __ANDROID__
         return true;
@@ -38,6 +48,7 @@ class App {
 #endif
     }
 
-    /// System opener back, no addresses kept, no quit request: the state of a fresh process.
+    /// System opener back, no addresses kept, no quit request, no focus losses counted and no
+    /// background listeners: the state of a fresh process.
     static void reset();
 };

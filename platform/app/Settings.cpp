@@ -16,6 +16,11 @@ namespace {
 
 struct SettingsState {
     json effective = json::object();
+    json defaults = json::object();
+    json user = json::object(); // what the player's file holds (as far as it could be read)
+    fs::path user_path;
+    bool user_broken = false; // the player's file had a syntax error
+    bool loaded = false;
     std::string error;
     std::vector<std::string> problems;
 };
@@ -261,6 +266,7 @@ void report_plain(const std::string& text) {
 bool fail(const std::string& message) {
     SettingsState& s = state();
     s.effective = json::object();
+    s.loaded = false;
     s.error = message;
     Log::error(message);
     return false;
@@ -294,6 +300,10 @@ bool Settings::load(const fs::path& defaults_path, const fs::path& user_path) {
         return fail("malformed default settings " + defaults_path.string() +
                     ": the top level must be an object");
 
+    s.defaults = defaults.value;
+    s.user = json::object();
+    s.user_path = user_path;
+    s.user_broken = false;
     json effective = std::move(defaults.value);
     std::error_code ec;
     const auto user_status = fs::status(user_path, ec);
@@ -308,13 +318,76 @@ bool Settings::load(const fs::path& defaults_path, const fs::path& user_path) {
         Merge merge(user_path);
         if (user.syntax_error)
             report_plain(*user.syntax_error + "; settings from here on keep their defaults");
-        if (user.value.is_object())
+        s.user_broken = user.syntax_error.has_value();
+        if (user.value.is_object()) {
             merge.into(effective, user.value, "");
+            s.user = user.value;
+        }
         else if (!user.syntax_error || !user.value.is_null())
             merge.report(std::string("/: expected an object, found ") + kind(user.value) +
                          "; using the defaults");
     }
     s.effective = std::move(effective);
+    s.loaded = true;
+    return true;
+}
+
+bool Settings::set(std::string_view pointer, const json& value) {
+    SettingsState& s = state();
+    const json* fallback = default_value(pointer);
+    if (!fallback || !fits(*fallback, value) || fallback->is_object()) return false;
+    const json::json_pointer at{std::string(pointer)};
+    s.effective[at] = value;
+    // The player's file may hold something else than an object on the way (a mistyped group):
+    // the new value replaces it.
+    std::vector<std::string> tokens;
+    for (json::json_pointer p = at; !p.empty(); p = p.parent_pointer()) tokens.push_back(p.back());
+    json* node = &s.user;
+    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) {
+        if (!node->is_object()) *node = json::object();
+        node = &(*node)[*it];
+    }
+    *node = value;
+    return true;
+}
+
+bool Settings::restore_default(std::string_view pointer) {
+    SettingsState& s = state();
+    const json* fallback = default_value(pointer);
+    if (!fallback) return false;
+    const json::json_pointer at{std::string(pointer)};
+    s.effective[at] = *fallback;
+    if (s.user.contains(at)) {
+        json& parent = s.user[at.parent_pointer()];
+        if (parent.is_object()) parent.erase(at.back());
+    }
+    return true;
+}
+
+const json* Settings::default_value(std::string_view pointer) {
+    try {
+        const json::json_pointer at{std::string(pointer)};
+        const json& d = state().defaults;
+        return !at.empty() && d.contains(at) ? &d.at(at) : nullptr;
+    } catch (const json::exception&) {
+        return nullptr;
+    }
+}
+
+bool Settings::save() {
+    SettingsState& s = state();
+    if (!s.loaded || s.user_path.empty()) return false;
+    std::error_code ec;
+    if (s.user_broken && fs::exists(s.user_path, ec)) {
+        fs::copy_file(s.user_path, s.user_path.string() + ".broken", fs::copy_options::overwrite_existing, ec);
+        if (ec) Log::warning("cannot keep the broken settings file aside: " + ec.message());
+    }
+    std::string why;
+    if (!write_file(s.user_path, s.user.dump(4) + "\n", why)) {
+        Log::warning("cannot save the settings to " + s.user_path.string() + ": " + why);
+        return false;
+    }
+    s.user_broken = false;
     return true;
 }
 
@@ -370,6 +443,7 @@ const json& Settings::all() {
 
 void Settings::reset() {
     SettingsState& s = state();
+    s = SettingsState{};
     s.effective = json::object();
     s.error.clear();
     s.problems.clear();

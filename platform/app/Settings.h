@@ -41,6 +41,22 @@ class Settings {
     /// All effective settings.
     static const nlohmann::json& all();
 
+    /// Changes one setting the defaults have (any number where the default is a number, else
+    /// the default's JSON type) in the effective settings and in the player's own values; false
+    /// (and nothing changes) for an unknown place or a value of another type. Not yet on disk:
+    /// save() writes it.
+    static bool set(std::string_view pointer, const nlohmann::json& value);
+    /// Puts the setting at `pointer` (a value or a whole group) back to its default and drops
+    /// the player's own value for it; false when the defaults have nothing there.
+    static bool restore_default(std::string_view pointer);
+    /// The shipped default at `pointer`, or null.
+    static const nlohmann::json* default_value(std::string_view pointer);
+    /// Writes the player's values to the player's file (beside it first, then renamed over it,
+    /// so a kill half way leaves the old file). When that file had a syntax error, it is kept
+    /// as "<file>.broken" before it is replaced. False (with a warning) when it cannot be
+    /// written, or when nothing was loaded.
+    static bool save();
+
     /// Forgets everything loaded: the state of a fresh process, for tests.
     static void reset();
 };

@@ -13,6 +13,7 @@
 AudioSystem::AudioSystem(Output output) {
     current_ = this;
     load_volumes_from_settings();
+    record_ = output == Output::Record;
     if (output != Output::Device) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("audio: no audio driver (") + SDL_GetError() + "), playing silently");
@@ -53,11 +54,29 @@ void AudioSystem::end_frame() {
         pending_frames_ += static_cast<double>(frame_dt_) * AudioClip::k_sample_rate;
         const int n = static_cast<int>(pending_frames_);
         pending_frames_ -= n;
-        if (n > 0) mixer_.advance(n);
+        if (n <= 0) return;
+        if (!record_) {
+            mixer_.advance(n);
+            return;
+        }
+        const std::size_t at = recording_.size();
+        recording_.resize(at + static_cast<std::size_t>(n) * 2);
+        mixer_.mix(recording_.data() + at, n);
         return;
     }
     constexpr int k_bytes_per_frame = 2 * sizeof(float);
     const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_)) / k_bytes_per_frame;
+    if (paced_by_frames) {
+        pending_frames_ += static_cast<double>(frame_dt_) * AudioClip::k_sample_rate;
+        const int n = static_cast<int>(pending_frames_);
+        pending_frames_ -= n;
+        if (n <= 0) return;
+        buffer_.resize(static_cast<std::size_t>(n) * 2);
+        mixer_.mix(buffer_.data(), n);
+        if (queued < static_cast<int>(4 * queue_ahead * AudioClip::k_sample_rate))
+            SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(n * k_bytes_per_frame));
+        return;
+    }
     const int wanted = static_cast<int>(queue_ahead * AudioClip::k_sample_rate) - queued;
     if (wanted <= 0) return;
     buffer_.resize(static_cast<std::size_t>(wanted) * 2);

@@ -22,10 +22,11 @@ struct PlayRecord {
 
 class AudioSystem : public EngineSystem {
   public:
-    enum class Output { Silent, Device };
+    enum class Output { Silent, Device, Record };
 
     /// Device: opens the default SDL audio device, falling back to silent (with a warning) when
-    /// there is none. Silent: touches no SDL audio at all.
+    /// there is none. Silent: touches no SDL audio at all. Record: like silent, but mixes every
+    /// frame's sound into recording() (headless listening tests).
     explicit AudioSystem(Output output);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
@@ -51,6 +52,10 @@ class AudioSystem : public EngineSystem {
     /// call again after the settings change).
     void load_volumes_from_settings();
 
+    /// What a Record output mixed so far: interleaved stereo at the clips' rate.
+    const std::vector<float>& recording() const { return recording_; }
+    void clear_recording() { recording_.clear(); }
+
     /// The most recent plays (at most k_kept), oldest first. When the list is full its older half
     /// goes at once: the storage is kept, so a steady stream of sounds allocates nothing.
     const std::vector<PlayRecord>& played() const { return played_; }
@@ -59,6 +64,10 @@ class AudioSystem : public EngineSystem {
 
     /// Audio kept queued ahead of the device, seconds.
     float queue_ahead = 0.08f;
+    /// With a device: mix exactly each frame's duration of sound (as the silent output advances)
+    /// instead of topping the device's queue up, so that voices end on the same frame in every
+    /// run of a fixed frame time. Sound that would overfill the queue is dropped.
+    bool paced_by_frames = false;
 
   private:
     Mixer mixer_;
@@ -66,6 +75,8 @@ class AudioSystem : public EngineSystem {
     float frame_dt_ = 0.0f;
     double pending_frames_ = 0.0; // fractional sample frames not yet advanced (silent output)
     std::vector<float> buffer_;
+    bool record_ = false;
+    std::vector<float> recording_;
     std::vector<PlayRecord> played_;
     static inline AudioSystem* current_ = nullptr;
 };

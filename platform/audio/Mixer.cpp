@@ -1,6 +1,7 @@
 #include "platform/audio/Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 Mixer::VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float gain, bool loop, AudioBus bus) {
     if (!clip || clip->samples().empty()) return 0;
@@ -34,7 +35,18 @@ bool Mixer::is_playing(VoiceId id) const {
 void Mixer::mix(float* out, int frames) {
     std::fill(out, out + 2 * frames, 0.0f);
     run(out, frames);
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // A peak limiter: the gain drops at once to what keeps this frame under the limit, and
+    // recovers smoothly, so loud moments are turned down rather than clipped.
+    const float recover = 1.0f - std::exp(-1.0f / (k_release_seconds * AudioClip::k_sample_rate));
+    for (int i = 0; i < frames; ++i) {
+        float& l = out[2 * i];
+        float& r = out[2 * i + 1];
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        limiter_gain_ += (1.0f - limiter_gain_) * recover;
+        if (peak * limiter_gain_ > k_limit) limiter_gain_ = k_limit / peak;
+        l = std::clamp(l * limiter_gain_, -1.0f, 1.0f);
+        r = std::clamp(r * limiter_gain_, -1.0f, 1.0f);
+    }
 }
 
 void Mixer::advance(int frames) {

@@ -25,9 +25,18 @@ class Mixer {
     std::size_t voice_count() const { return voices_.size(); }
 
     /// Mixes `frames` stereo frames (interleaved left, right) into `out`, advancing the voices.
+    /// A limiter on the sum keeps it under k_limit: where several loud sounds meet, the mix is
+    /// turned down at once and comes back over k_release_seconds, instead of clipping.
     void mix(float* out, int frames);
     /// Advances the voices by `frames` without producing sound (the silent device).
     void advance(int frames);
+
+    /// Peak the limiter holds the output to (full scale is 1).
+    static constexpr float k_limit = 0.9f;
+    /// How long the limiter takes to let the level back up, seconds (to 1/e).
+    static constexpr float k_release_seconds = 0.15f;
+    /// The limiter's gain now (1: not limiting).
+    float limiter_gain() const { return limiter_gain_; }
 
     /// 0..1 each.
     float master = 1.0f;
@@ -50,4 +59,5 @@ class Mixer {
 
     std::vector<Voice> voices_;
     VoiceId next_id_ = 1;
+    float limiter_gain_ = 1.0f;
 };

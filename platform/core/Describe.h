@@ -67,6 +67,16 @@ template <class T> class Describe {
         f.copy = [member](const Component& from, Component& to, const CloneMap& map) {
             FieldTraits<M>::copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, map);
         };
+        f.write = [member](const Component& c) {
+            return FieldTraits<M>::write(static_cast<const T&>(c).*member);
+        };
+        if constexpr (std::is_default_constructible_v<M>) {
+            f.normalise = [](const nlohmann::json& j, LoadContext& ctx) {
+                M value{};
+                FieldTraits<M>::read(value, j, ctx);
+                return FieldTraits<M>::write(value);
+            };
+        }
         // A later registration of the same name (a derived type) replaces the earlier one.
         for (auto& existing : info_.fields) {
             if (existing.name == f.name) {

@@ -1,4 +1,5 @@
-// How each kind of field is read from scene data and copied when cloning.
+// How each kind of field is read from scene data, written back as the same JSON (scripted play,
+// state dumps, checksums) and copied when cloning.
 //
 // Supported: bool, int (and other integers), float, double, std::string, enums (as integers),
 // Vec2/Vec3/Vec4 (a Vec4 may also be a colour "#rrggbb" or "#rrggbbaa"), Quat (Euler degrees),
@@ -16,6 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -69,6 +73,35 @@ inline GameObject* read_object_ref(const nlohmann::json& j, const LoadContext& c
     if (!g) ctx.problem("dangling reference \"" + ref + "\"");
     return g;
 }
+
+/// A float as the shortest decimal that reads back to the same float ("0.1", not
+/// 0.10000000149011612); infinities and NaN, which JSON cannot hold, as "inf", "-inf", "nan".
+inline nlohmann::json write_float(float f) {
+    if (std::isnan(f)) return "nan";
+    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+    *end = '\0';
+    return std::strtod(buf, nullptr);
+}
+inline nlohmann::json write_double(double d) {
+    if (std::isnan(d)) return "nan";
+    if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+    return d;
+}
+inline nlohmann::json write_floats(const float* f, int n) {
+    nlohmann::json out = nlohmann::json::array();
+    for (int i = 0; i < n; ++i) out.push_back(write_float(f[i]));
+    return out;
+}
+/// True when `root` is the loaded template of that name (defined with the template library).
+bool is_template_root(const std::string& name, const GameObject* root);
+
+/// The written form of a reference: {"ref": "Root/Child"} (the target's object path), or null.
+inline nlohmann::json write_object_ref(const GameObject* g) {
+    if (!g) return nullptr;
+    return nlohmann::json{{"ref", g->path()}};
+}
 } // namespace field_detail
 
 template <> struct FieldTraits<bool> {
@@ -81,6 +114,7 @@ template <> struct FieldTraits<bool> {
         }
     }
     static void copy(const bool& from, bool& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const bool& v) { return v; }
 };
 
 template <class I>
@@ -98,6 +132,7 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
         }
     }
     static void copy(const I& from, I& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const I& v) { return v; }
 };
 
 template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -110,6 +145,7 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
     }
     static void copy(const E& from, E& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const E& v) { return static_cast<long long>(v); }
 };
 
 template <class F> struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
@@ -122,6 +158,10 @@ template <class F> struct FieldTraits<F, std::enable_if_t<std::is_floating_point
         }
     }
     static void copy(const F& from, F& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const F& v) {
+        if constexpr (std::is_same_v<F, float>) return field_detail::write_float(v);
+        else return field_detail::write_double(static_cast<double>(v));
+    }
 };
 
 template <> struct FieldTraits<std::string> {
@@ -134,6 +174,7 @@ template <> struct FieldTraits<std::string> {
         }
     }
     static void copy(const std::string& from, std::string& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const std::string& v) { return v; }
 };
 
 template <> struct FieldTraits<Vec2> {
@@ -143,6 +184,7 @@ template <> struct FieldTraits<Vec2> {
         if (field_detail::read_floats(j, f, 2, ctx, "a vector2")) v = Vec2(f[0], f[1]);
     }
     static void copy(const Vec2& from, Vec2& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const Vec2& v) { return field_detail::write_floats(&v.x, 2); }
 };
 
 template <> struct FieldTraits<Vec3> {
@@ -152,6 +194,7 @@ template <> struct FieldTraits<Vec3> {
         if (field_detail::read_floats(j, f, 3, ctx, "a vector3")) v = Vec3(f[0], f[1], f[2]);
     }
     static void copy(const Vec3& from, Vec3& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const Vec3& v) { return field_detail::write_floats(&v.x, 3); }
 };
 
 template <> struct FieldTraits<Vec4> {
@@ -175,6 +218,7 @@ template <> struct FieldTraits<Vec4> {
         if (field_detail::read_floats(j, f, 4, ctx, "a vector4")) v = Vec4(f[0], f[1], f[2], f[3]);
     }
     static void copy(const Vec4& from, Vec4& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const Vec4& v) { return field_detail::write_floats(&v.x, 4); }
 };
 
 template <> struct FieldTraits<Quat> {
@@ -184,6 +228,10 @@ template <> struct FieldTraits<Quat> {
         if (field_detail::read_floats(j, f, 3, ctx, "Euler angles")) v = math::euler(Vec3(f[0], f[1], f[2]));
     }
     static void copy(const Quat& from, Quat& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const Quat& v) {
+        const Vec3 e = math::to_euler(v);
+        return field_detail::write_floats(&e.x, 3);
+    }
 };
 
 template <class T> struct FieldTraits<Ref<T>> {
@@ -207,6 +255,12 @@ template <class T> struct FieldTraits<Ref<T>> {
         }
     }
     static void copy(const Ref<T>& from, Ref<T>& to, const CloneMap& map) { to = map.remap(from); }
+    static nlohmann::json write(const Ref<T>& v) {
+        T* target = v.try_get();
+        if (!target) return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>) return field_detail::write_object_ref(target);
+        else return field_detail::write_object_ref(&target->game_object());
+    }
 };
 
 template <> struct FieldTraits<TemplateRef> {
@@ -237,6 +291,13 @@ template <> struct FieldTraits<TemplateRef> {
     static void copy(const TemplateRef& from, TemplateRef& to, const CloneMap& map) {
         to = TemplateRef{from.name, map.remap(from.root)};
     }
+    /// A loaded template by its name; an object of a scene used as the original by its path.
+    static nlohmann::json write(const TemplateRef& v) {
+        GameObject* root = v.root.try_get();
+        if (!root) return nullptr;
+        if (field_detail::is_template_root(v.name, root)) return nlohmann::json{{"template", v.name}};
+        return field_detail::write_object_ref(root);
+    }
 };
 
 template <class T> struct FieldTraits<Asset<T>> {
@@ -261,6 +322,10 @@ template <class T> struct FieldTraits<Asset<T>> {
         v = Asset<T>{path, std::move(data)};
     }
     static void copy(const Asset<T>& from, Asset<T>& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const Asset<T>& v) {
+        if (v.path.empty()) return nullptr;
+        return nlohmann::json{{"asset", v.path}};
+    }
 };
 
 template <class X> struct FieldTraits<std::vector<X>> {
@@ -282,6 +347,11 @@ template <class X> struct FieldTraits<std::vector<X>> {
         to.resize(from.size());
         for (std::size_t i = 0; i < from.size(); ++i) FieldTraits<X>::copy(from[i], to[i], map);
     }
+    static nlohmann::json write(const std::vector<X>& v) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const X& x : v) out.push_back(FieldTraits<X>::write(x));
+        return out;
+    }
 };
 
 /// The field list of a plain struct used as a field (a button's binding, a table row...).
@@ -291,6 +361,7 @@ template <class S> class StructFields {
         std::string name;
         std::function<void(S&, const nlohmann::json&, const LoadContext&)> read;
         std::function<void(const S&, S&, const CloneMap&)> copy;
+        std::function<nlohmann::json(const S&)> write;
     };
     template <class M> StructFields& field(std::string name, M S::*member) {
         entries.push_back(Entry{std::move(name),
@@ -299,7 +370,8 @@ template <class S> class StructFields {
                                 },
                                 [member](const S& from, S& to, const CloneMap& map) {
                                     FieldTraits<M>::copy(from.*member, to.*member, map);
-                                }});
+                                },
+                                [member](const S& s) { return FieldTraits<M>::write(s.*member); }});
         return *this;
     }
     std::vector<Entry> entries;
@@ -336,5 +408,10 @@ struct FieldTraits<S, std::void_t<decltype(S::describe(std::declval<StructFields
     }
     static void copy(const S& from, S& to, const CloneMap& map) {
         for (const auto& e : fields().entries) e.copy(from, to, map);
+    }
+    static nlohmann::json write(const S& v) {
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& e : fields().entries) out[e.name] = e.write(v);
+        return out;
     }
 };

@@ -31,6 +31,14 @@ std::uint64_t Random::next_u64() {
     return result;
 }
 
+Random::State Random::state() {
+    return {state_[0], state_[1], state_[2], state_[3]};
+}
+
+void Random::set_state(const State& state) {
+    for (std::size_t i = 0; i < 4; ++i) state_[i] = state[i];
+}
+
 float Random::value() {
     return static_cast<float>(next_u64() >> 40) * (1.0f / 16777216.0f);
 }

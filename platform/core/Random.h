@@ -3,6 +3,7 @@
 
 #include "platform/core/Math.h"
 
+#include <array>
 #include <cstdint>
 
 class Random {
@@ -18,6 +19,11 @@ class Random {
     static Vec2 inside_unit_circle();
     static Vec3 on_unit_sphere();
     static std::uint64_t next_u64();
+
+    /// The generator's whole state, for checksums and for putting a state back.
+    using State = std::array<std::uint64_t, 4>;
+    static State state();
+    static void set_state(const State& state);
 
   private:
     static inline std::uint64_t state_[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull,

@@ -1,5 +1,6 @@
 #include "platform/core/SceneManager.h"
 
+#include "platform/app/Excerpt.h"
 #include "platform/app/Log.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Scene.h"
@@ -146,11 +147,49 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
     for (EngineSystem* s : listeners_) s->scene_started(*active_);
 }
 
+// Says why a start scene given on the command line cannot be loaded, pointing at what would work.
+LoadProblem SceneManager::why_not_loadable(std::string_view name_or_number) {
+    std::string listed;
+    for (int i = 0; i < scene_count(); ++i) {
+        listed += (listed.empty() ? "" : ", ") + std::to_string(i) + " \"" + names_[static_cast<std::size_t>(i)] + "\"";
+    }
+    const std::string count = std::to_string(scene_count()) + (scene_count() == 1 ? " scene" : " scenes");
+    const std::filesystem::path index = root_ / "scenes" / "index.json";
+    int number = -1;
+    const auto [end, ec] =
+        std::from_chars(name_or_number.data(), name_or_number.data() + name_or_number.size(), number);
+    const bool numeric = !name_or_number.empty() && end == name_or_number.data() + name_or_number.size();
+    if (numeric) {
+        return LoadProblem{index.string(), "", "",
+                           "scene number " + quote_excerpt(name_or_number) + " is not in the scene list, which has " +
+                               count + (listed.empty() ? "" : ": " + listed)};
+    }
+    std::error_code error;
+    const std::filesystem::path given(name_or_number);
+    if (!name_or_number.empty() && std::filesystem::is_regular_file(given, error)) {
+        // A file path: scenes are chosen by list number or by name, never by a path, so that
+        // every scene comes from the content folder.
+        std::string hint;
+        const auto inside = std::filesystem::weakly_canonical(given, error).parent_path();
+        if (!error && given.extension() == ".json" &&
+            inside == std::filesystem::weakly_canonical(root_ / "scenes", error)) {
+            hint = "; give its name: --scene " + quote_excerpt(given.stem().string());
+        }
+        return LoadProblem{given.string(), "", "",
+                           "this file is not a scene of the scene list (" + count + ": " + listed +
+                               "); scenes are named by number or by the name of a file in " +
+                               (root_ / "scenes").string() + hint};
+    }
+    return LoadProblem{file_of(name_or_number).string(), "", "",
+                       "missing scene " + quote_excerpt(name_or_number) + ": the list has " + count +
+                           (listed.empty() ? "" : " (" + listed + ")") + " and no file has that name"};
+}
+
 bool SceneManager::load_now(std::string_view name_or_number, LoadReport& report) {
     bool ok = false;
     const std::string name = resolve_name(name_or_number, ok);
     if (!ok) {
-        report.add(LoadProblem{file_of(name).string(), "", "", "missing scene \"" + name + "\""});
+        report.add(why_not_loadable(name_or_number));
         return false;
     }
     SceneLoader loader(file_of(name), name, index_of(name));

@@ -65,6 +65,7 @@ class SceneManager {
 
   private:
     static std::string resolve_name(std::string_view name_or_number, bool& ok);
+    static LoadProblem why_not_loadable(std::string_view name_or_number);
     static std::filesystem::path file_of(std::string_view name);
     static void activate(std::unique_ptr<Scene> scene);
     static void request(std::string name, bool async, std::shared_ptr<AsyncLoad> op);

@@ -74,6 +74,10 @@ class StaticRegistry {
 
     /// A static that is only reset (engine bookkeeping, caches).
     static void add_reset(std::string name, std::function<void()> reset);
+    /// A static reached through functions (private engine state such as the random source's
+    /// state or the time scale). Registering the same name again changes nothing.
+    static void add_view(std::string name, std::function<nlohmann::json()> get,
+                         std::function<bool(const nlohmann::json&)> set, std::function<void()> reset);
 
     static const Entry* find(std::string_view name);
     /// In registration order.

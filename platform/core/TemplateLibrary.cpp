@@ -3,6 +3,7 @@
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/FieldTraits.h"
 #include "platform/core/SceneLoader.h"
 
 Scene& TemplateLibrary::store() {
@@ -50,4 +51,8 @@ void TemplateLibrary::clear() {
     loaded_.clear();
     loading_.clear();
     store_.reset();
+}
+
+bool field_detail::is_template_root(const std::string& name, const GameObject* root) {
+    return root && TemplateLibrary::find_loaded(name) == root;
 }

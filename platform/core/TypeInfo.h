@@ -32,6 +32,11 @@ struct FieldInfo {
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
     /// Copies the value from one component to another of the same type, remapping references.
     std::function<void(const Component&, Component&, const CloneMap&)> copy;
+    /// The current value as the JSON a scene file would hold (references as object paths).
+    std::function<nlohmann::json(const Component&)> write;
+    /// Reads a value into a fresh value of the field's type and writes that back: the value as
+    /// the field would hold it (for comparing a script's expectation with the field).
+    std::function<nlohmann::json(const nlohmann::json&, LoadContext&)> normalise;
 };
 
 enum class ArgKind { None, Float, Int, Bool, String, Object };

@@ -2,6 +2,9 @@
 
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/core/Random.h"
+#include "platform/core/StaticRegistry.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/kits/KitsTypes.h"
 #include "platform/nav/NavTypes.h"
@@ -22,4 +25,36 @@ void register_platform_types() {
     register_render_types();
     register_kits_camera_types();
     register_kits_weapon_types();
+    register_engine_statics();
+}
+
+// The engine's own static state that a run's outcome depends on, so that checksums, scripts and
+// tests see it (and StaticRegistry::reset_all puts it back) like the game's statics.
+void register_engine_statics() {
+    StaticRegistry::add_view(
+        "Random.state",
+        [] {
+            nlohmann::json out = nlohmann::json::array();
+            for (std::uint64_t word : Random::state()) out.push_back(word);
+            return out;
+        },
+        [](const nlohmann::json& j) {
+            if (!j.is_array() || j.size() != 4) return false;
+            Random::State state{};
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (!j[i].is_number_unsigned()) return false;
+                state[i] = j[i].get<std::uint64_t>();
+            }
+            Random::set_state(state);
+            return true;
+        },
+        [start = Random::state()] { Random::set_state(start); });
+    StaticRegistry::add_view(
+        "Time.time_scale", [] { return nlohmann::json(Time::time_scale()); },
+        [](const nlohmann::json& j) {
+            if (!j.is_number()) return false;
+            Time::set_time_scale(j.get<float>());
+            return true;
+        },
+        [] { Time::set_time_scale(1.0f); });
 }

@@ -3,3 +3,7 @@
 #pragma once
 
 void register_platform_types();
+
+/// Names the engine's statics (the random source, the time scale) in the StaticRegistry (part of
+/// register_platform_types).
+void register_engine_statics();

@@ -1,23 +1,27 @@
 #include "platform/engine/ScriptRunner.h"
 
+#include "platform/app/Excerpt.h"
 #include "platform/app/Log.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Tappable.h"
 #include "platform/core/Time.h"
+#include "platform/engine/ScriptWords.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/ui/Label.h"
 
-#include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace {
-/// Splits on blanks; "double quoted" words keep their blanks.
-std::vector<std::string> split_words(const std::string& line) {
-    std::vector<std::string> out;
+using script_words::parse_number;
+
+/// Splits on blanks; "double quoted" words keep their blanks. False when a quote is left open.
+bool split_words(const std::string& line, std::vector<std::string>& out) {
+    out.clear();
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
@@ -26,24 +30,16 @@ std::vector<std::string> split_words(const std::string& line) {
         if (line[i] == '"') {
             ++i;
             while (i < line.size() && line[i] != '"') word += line[i++];
+            if (i >= line.size()) return false;
             ++i;
         } else {
             while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
         }
         out.push_back(word);
     }
-    return out;
+    return true;
 }
 
-bool parse_number(const std::string& s, double& out) {
-    const char* b = s.data();
-    const char* e = b + s.size();
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e;
-}
-
-const char* const k_verbs[] = {"tap", "hold", "release", "press", "axis", "back", "screenshot",
-                               "quit", "log", "expect-scene", "expect-log", "expect-object", "expect-text"};
 
 std::string describe_moment() {
     char buf[96];
@@ -56,10 +52,17 @@ GameObject* find_button_object(const std::string& name) {
     Scene* scene = SceneManager::active_scene();
     return scene ? scene->find(name) : nullptr;
 }
-}  // namespace
+
+/// "Type.member" -> the type, and the member's name; false with `error` for an unknown type.
+} // namespace
 
 bool ScriptRunner::load_file(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a directory, not a script";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open the script";
         return false;
@@ -73,6 +76,7 @@ bool ScriptRunner::load_file(const std::string& path, std::string& error) {
     return true;
 }
 
+
 bool ScriptRunner::load_text(const std::string& text, std::string& error) {
     actions_.clear();
     next_ = 0;
@@ -80,17 +84,22 @@ bool ScriptRunner::load_text(const std::string& text, std::string& error) {
     std::string line;
     int number = 0;
     double last_clock = 0.0;
+    std::vector<std::string> w;
     while (std::getline(in, line)) {
         ++number;
+        const std::string at_line = "line " + std::to_string(number) + ": ";
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> w = split_words(line);
+        if (!split_words(line, w)) {
+            error = at_line + "a quoted word is not closed";
+            return false;
+        }
         if (w.empty() || w[0][0] == '#') continue;
         Action a;
         a.line = number;
         std::size_t i = 0;
         if (w[i] == "at") ++i;
         if (i >= w.size()) {
-            error = "line " + std::to_string(number) + ": expected a moment";
+            error = at_line + "expected a moment";
             return false;
         }
         double v = 0.0;
@@ -115,36 +124,36 @@ bool ScriptRunner::load_text(const std::string& text, std::string& error) {
             a.at = v;
             i += 1;
         } else {
-            error = "line " + std::to_string(number) + ": \"" + w[i] +
-                    "\" is not a moment (seconds, +seconds, game S, frame N or scene NAME)";
+            error = at_line + quote_excerpt(w[i]) + " is not a moment (seconds, +seconds, game S, frame N or scene NAME)";
             return false;
         }
         if (a.when == Action::When::PlayClock) last_clock = a.at;
         if (i >= w.size()) {
-            error = "line " + std::to_string(number) + ": expected an action";
+            error = at_line + "expected an action";
             return false;
         }
         a.verb = w[i++];
         a.args.assign(w.begin() + static_cast<std::ptrdiff_t>(i), w.end());
-        bool known = false;
-        for (const char* verb : k_verbs) known = known || a.verb == verb;
-        if (!known) {
-            error = "line " + std::to_string(number) + ": unknown action \"" + a.verb + "\"";
-            return false;
-        }
-        const std::size_t need =
-            (a.verb == "back" || a.verb == "quit") ? 0 : ((a.verb == "axis" || a.verb == "expect-text") ? 2 : 1);
-        if (a.args.size() < need) {
-            error = "line " + std::to_string(number) + ": \"" + a.verb + "\" needs " + std::to_string(need) +
-                    (need == 1 ? " argument" : " arguments");
-            return false;
-        }
-        if (a.verb == "axis" && !parse_number(a.args[1], v)) {
-            error = "line " + std::to_string(number) + ": axis value \"" + a.args[1] + "\" is not a number";
+        std::string why;
+        if (!check(a, why)) {
+            error = at_line + why;
             return false;
         }
         actions_.push_back(std::move(a));
     }
+    return true;
+}
+
+bool ScriptRunner::load_actions(std::vector<Action> actions, std::string& error) {
+    for (const Action& a : actions) {
+        std::string why;
+        if (!check(a, why)) {
+            error = "line " + std::to_string(a.line) + ": " + why;
+            return false;
+        }
+    }
+    actions_ = std::move(actions);
+    next_ = 0;
     return true;
 }
 
@@ -160,7 +169,7 @@ bool ScriptRunner::due(const Action& a) const {
 
 void ScriptRunner::fail(const Action& a, const std::string& why) {
     failed_ = true;
-    Log::error("script line " + std::to_string(a.line) + ": " + why);
+    Log::error("script line " + std::to_string(a.line) + ": " + escape_unprintable(why));
 }
 
 void ScriptRunner::begin_frame(float real_dt) {
@@ -175,8 +184,9 @@ void ScriptRunner::begin_frame(float real_dt) {
 
 void ScriptRunner::run(const Action& a) {
     std::string text = "script: " + describe_moment() + " " + a.verb;
-    for (const std::string& arg : a.args) text += " " + arg;
+    for (const std::string& arg : a.args) text += " " + escape_unprintable(arg);
     Log::info(text);
+    if (on_action) on_action(a);
     if (a.verb == "tap") {
         GameObject* g = find_button_object(a.args[0]);
         if (!g) {
@@ -214,7 +224,7 @@ void ScriptRunner::run(const Action& a) {
     } else if (a.verb == "log") {
         std::string msg;
         for (const std::string& arg : a.args) msg += (msg.empty() ? "" : " ") + arg;
-        Log::info(msg);
+        Log::info(escape_unprintable(msg));
     } else if (a.verb == "expect-scene") {
         if (SceneManager::active_scene_name() != a.args[0]) {
             fail(a, "expected scene \"" + a.args[0] + "\", running \"" + SceneManager::active_scene_name() + "\"");
@@ -222,7 +232,8 @@ void ScriptRunner::run(const Action& a) {
     } else if (a.verb == "expect-log") {
         std::string msg;
         for (const std::string& arg : a.args) msg += (msg.empty() ? "" : " ") + arg;
-        if (!Log::contains(msg)) fail(a, "expected the log line \"" + msg + "\"");
+        if (!Log::contains(msg) && !Log::contains(escape_unprintable(msg)))
+            fail(a, "expected the log line \"" + msg + "\"");
     } else if (a.verb == "expect-text") {
         GameObject* g = find_button_object(a.args[0]);
         const Label* l = g ? g->get_component<Label>() : nullptr;
@@ -235,5 +246,7 @@ void ScriptRunner::run(const Action& a) {
         }
     } else if (a.verb == "expect-object") {
         if (!find_button_object(a.args[0])) fail(a, "expected an active object \"" + a.args[0] + "\"");
+    } else {
+        run_inspection(a);
     }
 }

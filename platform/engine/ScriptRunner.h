@@ -1,5 +1,6 @@
 // Scripted play: a line-based script that drives the game as a player would (taps, held buttons,
-// axes, the back key, screenshots, quit). The format is described in docs/scripting.md.
+// axes, the back key, screenshots, quit) and looks inside it (fields, statics, positions, counts,
+// dumps). The format is described in docs/scripting.md.
 #pragma once
 
 #include "platform/core/EngineSystem.h"
@@ -21,9 +22,18 @@ public:
         int line = 0;
     };
 
-    /// Parses a script; false with `error` naming the line when malformed.
+    /// Parses a script; false with `error` naming the line when malformed. Names that can be
+    /// checked before the run (component types, fields, methods, statics, templates) and the
+    /// form of every value are checked here.
     bool load_text(const std::string& text, std::string& error);
     bool load_file(const std::string& path, std::string& error);
+    /// Replaces the script with actions given directly (a replay), checked like parsed lines.
+    bool load_actions(std::vector<Action> actions, std::string& error);
+    /// Checks one action's verb, argument count and values; false with `error` (no line prefix).
+    static bool check(const Action& action, std::string& error);
+
+    /// Called for every action as it runs, in the frame it runs (recording).
+    std::function<void(const Action&)> on_action;
 
     /// Takes the screenshot for a "screenshot" line; unset when nothing renders.
     std::function<bool(const std::string& path)> screenshot;
@@ -41,6 +51,7 @@ private:
     bool due(const Action& a) const;
     void run(const Action& a);
     void fail(const Action& a, const std::string& why);
+    void run_inspection(const Action& a);
 
     std::vector<Action> actions_;
     std::size_t next_ = 0;

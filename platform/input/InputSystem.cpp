@@ -50,8 +50,14 @@ void InputSystem::load_bindings_from_settings() {
 }
 
 void InputSystem::load_look_from_settings() {
-    mouse_look_sensitivity = Settings::get_float("/look/mouse_sensitivity", mouse_look_sensitivity);
-    touch_look_sensitivity = Settings::get_float("/look/touch_sensitivity", touch_look_sensitivity);
+    const float player = std::clamp(Settings::get_float("/look/sensitivity", 1.0f), 0.05f, 10.0f);
+    mouse_look_sensitivity = Settings::get_float("/look/mouse_sensitivity", 1.0f) * player;
+    touch_look_sensitivity = Settings::get_float("/look/touch_sensitivity", 1.5f) * player;
+}
+
+void InputSystem::capture_next(CaptureDevice device) {
+    capturing_ = device;
+    captured_.reset();
 }
 
 void InputSystem::add_event_listener(std::function<void(const SDL_Event&)> listener) {
@@ -63,7 +69,9 @@ void InputSystem::begin_frame(float real_dt) {
     // stay for this frame. The UI may run before or after this system in the frame.
     VirtualInput::drop_oldest_pointer_events(stale_events_);
     stale_events_ = 0;
-    if (poll_) {
+    if (feed_) {
+        feed_(*this);
+    } else if (poll_) {
         // Positions are drawable pixels, the units the UI lays out and draws in (larger than
         // window points on high-DPI screens).
         if (SDL_Window* w = SDL_GL_GetCurrentWindow()) {
@@ -71,16 +79,23 @@ void InputSystem::begin_frame(float real_dt) {
             SDL_GetWindowSize(w, &width, &height);
             SDL_GL_GetDrawableSize(w, &pixels_w, &pixels_h);
             if (width > 0 && height > 0 && pixels_w > 0 && pixels_h > 0) {
-                Screen::set_size(Vec2(pixels_w, pixels_h));
-                pixel_ratio_ =
-                    Vec2(static_cast<float>(pixels_w) / width, static_cast<float>(pixels_h) / height);
+                set_window_metrics(Vec2(pixels_w, pixels_h),
+                                   Vec2(static_cast<float>(pixels_w) / width, static_cast<float>(pixels_h) / height));
             }
         }
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle_event(e);
+        while (SDL_PollEvent(&e)) {
+            if (tap_) tap_(e);
+            handle_event(e);
+        }
     }
     apply_bindings();
     feed_look(real_dt);
+}
+
+void InputSystem::set_window_metrics(Vec2 drawable_pixels, Vec2 pixel_ratio) {
+    Screen::set_size(drawable_pixels);
+    pixel_ratio_ = pixel_ratio;
 }
 
 void InputSystem::end_frame() {
@@ -155,7 +170,15 @@ void InputSystem::handle_event(const SDL_Event& e) {
         }
         return;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            release_all();
+            App::notify_focus_lost();
+        }
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        // Phones: the app is leaving the screen and may be ended there.
+        release_all();
+        App::notify_background();
         break;
     case SDL_QUIT:
         App::request_quit();
@@ -170,6 +193,12 @@ void InputSystem::key_event(const SDL_KeyboardEvent& key, bool down) {
     const SDL_Scancode code = key.keysym.scancode;
     if (code <= SDL_SCANCODE_UNKNOWN || code >= SDL_NUM_SCANCODES) return;
     const bool was = keys_[code];
+    if (down && !was && capturing_ == CaptureDevice::Keyboard) {
+        // Caught for rebinding: the press does not play (its release then changes nothing).
+        capturing_.reset();
+        if (code != SDL_SCANCODE_ESCAPE && code != SDL_SCANCODE_AC_BACK) captured_ = SDL_GetScancodeName(code);
+        return;
+    }
     keys_[code] = down;
     if (was != down) VirtualInput::set_key(SDL_GetScancodeName(code), down);
     if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK) {
@@ -206,6 +235,12 @@ void InputSystem::pad_button_event(int instance, int button, bool down) {
     if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return;
     Pad& pad = pads_[instance];
     const bool was = pad.buttons[static_cast<std::size_t>(button)];
+    if (down && !was && capturing_ == CaptureDevice::Gamepad) {
+        capturing_.reset();
+        if (button != SDL_CONTROLLER_BUTTON_BACK)
+            captured_ = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+        return;
+    }
     pad.buttons[static_cast<std::size_t>(button)] = down;
     if (was == down) return;
     if (button == SDL_CONTROLLER_BUTTON_BACK) {

@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class InputSystem : public EngineSystem {
@@ -43,8 +46,27 @@ class InputSystem : public EngineSystem {
     /// Lets go of every key, pad button and finger (focus loss).
     void release_all();
 
-    /// Reads the look sensitivities from the loaded settings ("look" section); done on creation.
+    /// Reads the look sensitivities from the loaded settings ("look" section: the mouse and
+    /// touch rates, both times the player's "sensitivity"); done on creation.
     void load_look_from_settings();
+
+    /// Rebinding: the next key (or pad button) pressed is not played but kept for
+    /// take_captured(). Escape (or the pad's back button) cancels instead.
+    enum class CaptureDevice { Keyboard, Gamepad };
+    void capture_next(CaptureDevice device);
+    void cancel_capture() { capturing_.reset(); }
+    bool capturing() const { return capturing_.has_value(); }
+    /// The SDL name of the key or pad button caught ("Space", "a"), once.
+    std::optional<std::string> take_captured() { return std::exchange(captured_, std::nullopt); }
+    // [Recording and replay]
+    /// Sees every event polled from SDL, before it is handled (input recording).
+    void set_event_tap(std::function<void(const SDL_Event&)> tap) { tap_ = std::move(tap); }
+    /// Replaces polling: called where the frame would poll SDL, it hands this system the
+    /// frame's window metrics and events (a replay feeds recorded input through it).
+    void set_feed(std::function<void(InputSystem&)> feed) { feed_ = std::move(feed); }
+    /// The drawable size in pixels and the pixels per window point, as polling sets them.
+    void set_window_metrics(Vec2 drawable_pixels, Vec2 pixel_ratio);
+    Vec2 pixel_ratio() const { return pixel_ratio_; }
 
     /// Stick values below this are read as 0; the rest is rescaled to 0..1.
     float pad_dead_zone = 0.2f;
@@ -90,4 +112,8 @@ class InputSystem : public EngineSystem {
     std::size_t stale_events_ = 0; // pointer events left untaken at the end of the last frame
     Vec2 pixel_ratio_{1.0f, 1.0f}; // drawable pixels per window point
     std::vector<std::function<void(const SDL_Event&)>> listeners_;
+    std::optional<CaptureDevice> capturing_;
+    std::optional<std::string> captured_;
+    std::function<void(const SDL_Event&)> tap_;
+    std::function<void(InputSystem&)> feed_;
 };

@@ -121,6 +121,10 @@ bool VirtualInput::back_pressed() {
 bool VirtualInput::back_released() {
     return back_.up_frame == Time::frame_count();
 }
+void VirtualInput::consume_back() {
+    if (back_.down_frame == Time::frame_count()) back_.down_frame = -1;
+    if (back_.up_frame == Time::frame_count()) back_.up_frame = -1;
+}
 
 void VirtualInput::set_key(std::string_view name, bool held) {
     const std::string key_name = lower(name);
@@ -185,6 +189,12 @@ void VirtualInput::press_nav(NavCommand command) {
 
 bool VirtualInput::nav_pressed(NavCommand command) {
     return nav_frames_[static_cast<std::size_t>(command)] == Time::frame_count();
+}
+
+void VirtualInput::consume_nav() {
+    for (std::int64_t& f : nav_frames_) {
+        if (f == Time::frame_count()) f = -1;
+    }
 }
 
 void VirtualInput::reset() {

@@ -41,6 +41,9 @@ class VirtualInput {
     static bool back_pressed();
     /// True during the frame in which the back key was released.
     static bool back_released();
+    /// Takes this frame's back-key press and release away from everyone after the caller (a
+    /// full-screen ad that handles the key itself).
+    static void consume_back();
 
     /// Raw keyboard keys by lower-case key name ("space", "escape", "a"), for test aids.
     static void set_key(std::string_view name, bool held);
@@ -67,6 +70,8 @@ class VirtualInput {
     static void press_nav(NavCommand command);
     /// True during the frame in which the command was given.
     static bool nav_pressed(NavCommand command);
+    /// Forgets this frame's navigation commands (what covers the UI handles them itself).
+    static void consume_nav();
 
     /// Called by the input system at the end of each frame: anything set after it counts for
     /// the next frame.

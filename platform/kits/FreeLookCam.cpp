@@ -1,5 +1,7 @@
 #include "platform/kits/FreeLookCam.h"
 
+#include "platform/physics/Physics.h"
+
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/VirtualInput.h"
@@ -23,6 +25,46 @@ void FreeLookCam::set_angles(float heading_degrees, float tilt_degrees) {
     yaw_ = shown_yaw_ = heading_degrees;
     pitch_ = shown_pitch_ = std::clamp(tilt_degrees, tilt_min, tilt_max);
     apply_rotation();
+}
+
+Transform* FreeLookCam::camera_transform() const {
+    if (GameObject* c = camera.try_get()) return &c->transform();
+    const GameObject* holder = pivot.try_get();
+    const Transform& parent = holder ? holder->transform() : transform();
+    return parent.children().empty() ? nullptr : &parent.child(0);
+}
+
+void FreeLookCam::keep_camera_clear(float dt) {
+    Transform* cam = camera_transform();
+    if (!cam || !cam->parent()) return;
+    if (!rest_known_) {
+        rest_offset_ = cam->local_position();
+        shown_distance_ = glm::length(rest_offset_);
+        rest_known_ = true;
+    }
+    const float rest = glm::length(rest_offset_);
+    if (rest <= 1e-4f) return;
+    // From the pivot (the camera's parent) out to where the camera rests.
+    const Transform& holder = *cam->parent();
+    const Vec3 origin = holder.position();
+    const Vec3 wanted = holder.transform_point(rest_offset_);
+    const Vec3 out = wanted - origin;
+    const float length = glm::length(out);
+    float allowed = rest;
+    if (length > 1e-4f) {
+        std::uint32_t mask = collision_layers;
+        if (const Transform* t = target_transform()) mask &= ~(1u << t->game_object().layer());
+        RaycastHit hit;
+        if (Physics::sphere_cast(origin, collision_radius, out, hit, length, mask, QueryTriggerInteraction::Ignore))
+            allowed = std::clamp(hit.distance * rest / length, std::min(min_camera_distance, rest), rest);
+    }
+    // In at once (never a frame inside a wall), out with easing.
+    if (allowed < shown_distance_ || camera_return_speed <= 0.0f) {
+        shown_distance_ = allowed;
+    } else {
+        shown_distance_ += (allowed - shown_distance_) * (1.0f - std::exp(-camera_return_speed * dt));
+    }
+    cam->set_local_position(rest_offset_ * (shown_distance_ / rest));
 }
 
 void FreeLookCam::start() {
@@ -67,6 +109,7 @@ void FreeLookCam::late_update() {
             transform().set_position(math::lerp(transform().position(), goal, k));
         }
     }
+    keep_camera_clear(dt);
 }
 
 void FreeLookCam::apply_rotation() {

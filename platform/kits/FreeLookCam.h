@@ -4,6 +4,11 @@
 // Rig layout: this object follows the target's position and turns about y (heading); an
 // optional pivot child tilts about x; the Camera sits on a child of the pivot, behind and above.
 // Without a pivot this object takes both the heading and the tilt.
+//
+// The camera does not go through buildings: every frame a sphere is cast from the pivot towards
+// the camera's resting place, and the camera comes forward to where the sphere meets a collider
+// (never closer than min_camera_distance), then eases back out when the way clears. The
+// target's own layer and trigger volumes do not stop it.
 #pragma once
 
 #include "platform/core/Behaviour.h"
@@ -30,12 +35,25 @@ class FreeLookCam : public Behaviour<FreeLookCam> {
     bool invert_y = false;
     std::string axis_x = "Mouse X";
     std::string axis_y = "Mouse Y";
+    /// The object that carries the camera; null: the first child of the pivot (or of this).
+    Ref<GameObject> camera;
+    /// Radius of the sphere kept clear around the camera, metres (the near plane fits in it).
+    float collision_radius = 0.4f;
+    /// Layers that stop the camera (all by default; the target's own layer never does).
+    std::uint32_t collision_layers = 0xffffffffu;
+    /// The camera never comes closer to the pivot than this, metres.
+    float min_camera_distance = 1.0f;
+    /// How quickly the camera goes back out once nothing is in the way, per second.
+    float camera_return_speed = 4.0f;
 
     /// Follows this transform from now on (the change of form calls this).
     void set_target(Transform& t);
     void set_target_object(Ref<GameObject> object);
     void clear_target() { target.reset(); }
     Transform* target_transform() const;
+    /// The camera's distance from the pivot now, and at rest (nothing in the way), metres.
+    float camera_distance() const { return shown_distance_; }
+    float rest_distance() const { return glm::length(rest_offset_); }
     float heading() const { return yaw_; }
     float tilt() const { return pitch_; }
     /// Turns the rig to a heading and tilt (degrees) at once, e.g. behind the hero at the start.
@@ -53,6 +71,11 @@ class FreeLookCam : public Behaviour<FreeLookCam> {
             .field("invert_y", &FreeLookCam::invert_y)
             .field("axis_x", &FreeLookCam::axis_x)
             .field("axis_y", &FreeLookCam::axis_y)
+            .field("camera", &FreeLookCam::camera)
+            .field("collision_radius", &FreeLookCam::collision_radius)
+            .field("collision_layers", &FreeLookCam::collision_layers)
+            .field("min_camera_distance", &FreeLookCam::min_camera_distance)
+            .field("camera_return_speed", &FreeLookCam::camera_return_speed)
             .method("SetTarget", &FreeLookCam::set_target_object);
     }
 
@@ -62,6 +85,12 @@ class FreeLookCam : public Behaviour<FreeLookCam> {
 
   private:
     void apply_rotation();
+    Transform* camera_transform() const;
+    /// Brings the camera in front of whatever lies between the pivot and its resting place.
+    void keep_camera_clear(float dt);
+    Vec3 rest_offset_{0.0f}; // the camera's local position as placed
+    float shown_distance_ = 0.0f;
+    bool rest_known_ = false;
     float yaw_ = 0.0f, pitch_ = 10.0f;
     float shown_yaw_ = 0.0f, shown_pitch_ = 10.0f;
 };

@@ -47,8 +47,9 @@ bool Launcher::reload() {
 }
 
 bool Launcher::shoot() {
-    // A gun switched off (a swatted helicopter's, a hidden tank's) stays silent.
-    if (!is_active_and_enabled()) return false;
+    // A gun switched off (a swatted helicopter's, a hidden tank's) stays silent, and so does every
+    // gun while the game is frozen (paused, behind a dialog): its shot could not fly anyway.
+    if (!is_active_and_enabled() || Time::time_scale() <= 0.0f) return false;
     const double now = Time::time();
     if (fired_ && now - last_shot_ <= static_cast<double>(FireRate)) return false;
     if (Ammo == 0) return false;

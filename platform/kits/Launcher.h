@@ -38,7 +38,8 @@ class Launcher : public Behaviour<Launcher> {
     GameObject& owner() const;
 
     /// Fires once if the interval, ammunition and reload allow; true when a shot left. A launcher
-    /// that is switched off, or on an inactive object, never fires.
+    /// that is switched off, or on an inactive object, never fires; no launcher fires while the
+    /// time scale is 0.
     bool shoot();
     /// Starts reloading now (a part-empty magazine); false when there is nothing to reload.
     bool reload();

@@ -84,7 +84,8 @@ void Projectile::fixed_update() {
     }
     // Only a falling shot turns (nose along its arc); a straight one keeps its launch facing.
     if (Gravity) {
-        transform().set_position_and_rotation(transform().position() + velocity_ * dt, math::look_rotation(dir));
+        transform().set_position_and_rotation(transform().position() + velocity_ * dt,
+                                              math::look_rotation(dir));
     } else {
         transform().set_position(transform().position() + velocity_ * dt);
     }

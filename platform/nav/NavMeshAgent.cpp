@@ -2,6 +2,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
@@ -19,7 +20,19 @@ void NavMeshAgent::on_enable() {
 }
 
 void NavMeshAgent::on_disable() {
+    release_body();
     if (mesh_) mesh_->remove_agent(*this);
+}
+
+void NavMeshAgent::release_body() {
+    // The body stops with the agent: it keeps only what physics gave it beyond the agent's own
+    // motion (a push), not the walk.
+    if (!airborne_ && driven_velocity_ != Vec3(0.0f)) {
+        Rigidbody* body = get_component<Rigidbody>();
+        if (body && body->is_active_and_enabled() && !body->is_kinematic())
+            body->set_velocity(body->velocity() - driven_velocity_);
+    }
+    driven_velocity_ = Vec3(0.0f);
 }
 
 void NavMeshAgent::set_speed(float v) {
@@ -63,7 +76,8 @@ constexpr float k_replan_distance = 0.25f;
 } // namespace
 
 bool NavMeshAgent::set_destination(Vec3 target) {
-    const bool near_last = has_destination_ && requested_ && glm::length(target - requested_at_) < k_replan_distance;
+    const bool near_last =
+        has_destination_ && requested_ && glm::length(target - requested_at_) < k_replan_distance;
     destination_ = target;
     has_destination_ = true;
     if (!mesh_ || crowd_index_ < 0) return mesh_ != nullptr; // sent once the agent is on the mesh
@@ -120,6 +134,7 @@ void NavMeshAgent::set_is_stopped(bool stopped) {
     stopped_ = stopped;
     if (!mesh_ || crowd_index_ < 0) return;
     if (stopped) {
+        release_body();
         mesh_->crowd()->resetMoveTarget(crowd_index_);
         // Stands still at once rather than coasting to a halt.
         dtCrowdAgent* ag = mesh_->crowd()->getEditableAgent(crowd_index_);

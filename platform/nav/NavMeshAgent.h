@@ -77,6 +77,8 @@ class NavMeshAgent : public Behaviour<NavMeshAgent> {
     friend class NavMesh;
     void push_params();
     void request_target();
+    /// Takes the agent's own velocity back out of its dynamic body (stopping, switching off).
+    void release_body();
 
     float speed_ = 3.5f;
     float acceleration_ = 8.0f;
@@ -92,7 +94,7 @@ class NavMeshAgent : public Behaviour<NavMeshAgent> {
     std::uint64_t written_pose_ = ~0ull;
     Vec3 written_position_{0.0f}; // where the agent last put its object
     Vec3 driven_velocity_{0.0f};  // the velocity it gave its object's dynamic body
-    bool requested_ = false;     // the crowd heads for requested_at_
+    bool requested_ = false;      // the crowd heads for requested_at_
     Vec3 requested_at_{0.0f};
     bool airborne_ = false;
     float rest_time_ = 0.0f; // seconds the airborne body has been at rest

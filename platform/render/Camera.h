@@ -24,6 +24,11 @@ template <> struct FieldTraits<CameraClear> {
         ctx.problem("expected " + kind());
     }
     static void copy(const CameraClear& from, CameraClear& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const CameraClear& v) {
+        static const char* k_names[] = {"sky", "color", "depth", "nothing"};
+        const auto i = static_cast<std::size_t>(v);
+        return i < 4 ? nlohmann::json(k_names[i]) : nlohmann::json(static_cast<long long>(i));
+    }
 };
 
 struct Ray {

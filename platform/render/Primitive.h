@@ -39,6 +39,7 @@ template <> struct FieldTraits<PrimitiveShape> {
         if (!j.is_string() || !primitive::parse(j.get<std::string>(), v)) ctx.problem("expected " + kind());
     }
     static void copy(const PrimitiveShape& from, PrimitiveShape& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const PrimitiveShape& v) { return primitive::name(v); }
 };
 
 template <> struct FieldTraits<SurfacePattern> {
@@ -47,4 +48,5 @@ template <> struct FieldTraits<SurfacePattern> {
         if (!j.is_string() || !primitive::parse(j.get<std::string>(), v)) ctx.problem("expected " + kind());
     }
     static void copy(const SurfacePattern& from, SurfacePattern& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const SurfacePattern& v) { return primitive::name(v); }
 };

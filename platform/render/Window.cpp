@@ -6,7 +6,22 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 namespace {
+// Whether a window whose top-left corner is at (x, y) would show its title bar on some display:
+// a remembered place may belong to a monitor that is no longer plugged in.
+bool on_a_display(int x, int y, int width) {
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        const int grip = std::min(width, 100); // enough of the title bar to drag it
+        if (y >= r.y && y < r.y + r.h && x + grip > r.x && x < r.x + r.w) return true;
+    }
+    return false;
+}
+
 int event_watch(void* user, SDL_Event* event) {
     static_cast<Window*>(user)->handle_event(*event);
     return 1;
@@ -44,9 +59,11 @@ std::unique_ptr<Window> Window::create(const Options& options, std::string& erro
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options.placed && on_a_display(options.x, options.y, options.width)) x = options.x, y = options.y;
+
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height, flags);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -60,15 +77,13 @@ std::unique_ptr<Window> Window::create(const Options& options, std::string& erro
     SDL_GL_MakeCurrent(w->window_, w->context_);
     gl::set_gles(options.gles);
     if (!gl::load(error)) return nullptr;
-    // Vsync where the driver offers it; adaptive first, then plain.
-    if (options.vsync) {
-        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-    } else {
-        SDL_GL_SetSwapInterval(0);
-    }
+    w->set_vsync(options.vsync);
     w->gles_ = options.gles;
     w->fullscreen_ = options.fullscreen;
+    w->placement_ = Placement{options.width, options.height, options.placed ? options.x : 0,
+                              options.placed ? options.y : 0};
     w->refresh_size();
+    w->remember_placement();
     current_ = w.get();
     SDL_AddEventWatch(event_watch, w.get());
     Log::info(std::string("renderer: ") + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) + ", " +
@@ -92,6 +107,28 @@ void Window::set_fullscreen(bool on) {
     }
     fullscreen_ = on;
     refresh_size();
+}
+
+void Window::set_vsync(bool on) {
+    // Adaptive first, then plain.
+    if (on) {
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    vsync_ = on;
+}
+
+void Window::remember_placement() {
+    if (!window_ || fullscreen_) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED |
+                 SDL_WINDOW_MAXIMIZED))
+        return;
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (w > 0 && h > 0) placement_ = Placement{w, h, x, y};
 }
 
 void Window::begin_frame(bool drain) {
@@ -123,6 +160,10 @@ void Window::handle_event(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (!focused_) pending_focus_gained_ = true;
             focused_ = true;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            remember_placement();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             close_requested_ = true;

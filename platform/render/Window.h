@@ -18,6 +18,19 @@ class Window {
         bool vsync = true;
         bool hidden = false;     ///< no visible window (tests, benchmarks)
         bool fullscreen = false; ///< start in fullscreen-desktop mode
+        /// Where the window's top-left corner goes, screen points; centred when not given. A
+        /// place off every display is not used (the display it was on may be gone).
+        bool placed = false;
+        int x = 0;
+        int y = 0;
+    };
+
+    /// The window's size and place while not fullscreen (what a later run should reopen).
+    struct Placement {
+        int width = 0;
+        int height = 0;
+        int x = 0;
+        int y = 0;
     };
 
     /// Opens the window and its context; null (with `error` set) when SDL or the driver cannot.
@@ -37,6 +50,11 @@ class Window {
     void set_fullscreen(bool on);
     void toggle_fullscreen() { set_fullscreen(!fullscreen_); }
     bool has_focus() const { return focused_; }
+    /// Waits for the display's refresh when swapping (where the driver offers it).
+    void set_vsync(bool on);
+    bool vsync() const { return vsync_; }
+    /// The last size and place the window had in windowed mode.
+    const Placement& placement() const { return placement_; }
 
     /// Focus changes seen since the last begin_frame(); the game pauses on a loss.
     bool focus_lost_this_frame() const { return focus_lost_; }
@@ -62,6 +80,7 @@ class Window {
   private:
     Window() = default;
     void refresh_size();
+    void remember_placement();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -69,6 +88,8 @@ class Window {
     int drawable_h_ = 0;
     bool gles_ = false;
     bool fullscreen_ = false;
+    bool vsync_ = true;
+    Placement placement_;
     bool focused_ = true;
     bool focus_lost_ = false;
     bool focus_gained_ = false;

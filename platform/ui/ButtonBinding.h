@@ -38,6 +38,15 @@ template <> struct FieldTraits<BindingArg> {
         to = from;
         if (const auto* r = std::get_if<Ref<GameObject>>(&from.value)) to.value = map.remap(*r);
     }
+    static nlohmann::json write(const BindingArg& v) {
+        if (const float* f = std::get_if<float>(&v.value)) return field_detail::write_float(*f);
+        if (const int* i = std::get_if<int>(&v.value)) return *i;
+        if (const bool* b = std::get_if<bool>(&v.value)) return *b;
+        if (const std::string* s = std::get_if<std::string>(&v.value)) return *s;
+        if (const auto* r = std::get_if<Ref<GameObject>>(&v.value))
+            return field_detail::write_object_ref(r->try_get());
+        return nullptr;
+    }
 };
 
 struct ButtonBinding {

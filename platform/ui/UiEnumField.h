@@ -39,4 +39,8 @@ template <class E, std::size_t N> struct NamedEnum {
             Named::read(v, j, ctx, k_names);                                                                 \
         }                                                                                                    \
         static void copy(const E& from, E& to, const CloneMap&) { to = from; }                               \
+        static nlohmann::json write(const E& v) {                                                            \
+            const auto i = static_cast<std::size_t>(v);                                                      \
+            return i < k_names.size() ? nlohmann::json(k_names[i]) : nlohmann::json(static_cast<long long>(i)); \
+        }                                                                                                    \
     }

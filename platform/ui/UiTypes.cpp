@@ -9,6 +9,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/TouchButton.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/WorldAnchor.h"
 
@@ -22,5 +23,6 @@ void register_ui_types() {
     TypeRegistry::add<Button>();
     TypeRegistry::add<Joystick>();
     TypeRegistry::add<TouchButton>();
+    TypeRegistry::add<Slider>();
     TypeRegistry::add<WorldAnchor>();
 }

@@ -173,10 +173,11 @@ TEST_F(AnimTest, RootMotionOfABodyGoesThroughItsVelocityAndCountsOnce) {
         body.set_freeze_rotation(true);
         body.set_is_kinematic(k.kinematic);
         Animator& a = g.add_component<Animator>();
-        a.set_controller(controller(one_clip(
-            {{"length", 1.0},
-             {"loop", k.loop},
-             {"root_motion", {{{"time", 0}, {"position", {0, 0, 0}}}, {{"time", 1}, {"position", {0, 0, 2}}}}}})));
+        a.set_controller(controller(
+            one_clip({{"length", 1.0},
+                      {"loop", k.loop},
+                      {"root_motion",
+                       {{{"time", 0}, {"position", {0, 0, 0}}}, {{"time", 1}, {"position", {0, 0, 2}}}}}})));
         a.set_apply_root_motion(true);
         float most_step = 0.0f;
         Vec3 before = g.transform().position();

@@ -42,7 +42,7 @@ TEST_F(AppTest, OnlyWebAddressesReachTheOpener) {
     const Case cases[] = {
         {"https://studio.example/monsterhero/privacy", true},
         {"http://example.com", true},
-        {"HTTPS://PLAY.GOOGLE.COM/store/apps/details?id=com.studio.monsterhero", true},
+        {"HTTPS://STORE.EXAMPLE.ORG/store/apps/details?id=org.example.monsterhero", true},
         {"hTtP://a", true},
         {"https://a.example/?q=x&y='\"$(id)`;|", true}, // odd but harmless without a shell
         {"javascript:alert(1)", false},

@@ -151,6 +151,61 @@ TEST_F(SettingsTest, ExistingUserFileIsNeverRewritten) {
     }
 }
 
+TEST_F(SettingsTest, ChangedSettingsAreSavedAndReadBackOverTheDefaults) {
+    write_bytes(user(), R"({"audio": {"effects": 0.5}, "video": {"fps": "fast"}})");
+    ASSERT_TRUE(Settings::load(defaults(), user()));
+
+    EXPECT_TRUE(Settings::set("/audio/music", 0.25));
+    EXPECT_TRUE(Settings::set("/audio/master", 1)) << "a whole number where the default is a fraction";
+    EXPECT_TRUE(Settings::set("/video/fps", 30)) << "replaces the player's mistyped value";
+    EXPECT_FALSE(Settings::set("/audio/music", "loud"));
+    EXPECT_FALSE(Settings::set("/audio/bass", 0.5)) << "the defaults have no such setting";
+    EXPECT_FALSE(Settings::set("/audio", json::object())) << "only single values";
+    EXPECT_FALSE(Settings::set("audio/music", 0.5)) << "malformed pointer";
+    EXPECT_FLOAT_EQ(Settings::get_float("/audio/music"), 0.25f);
+    ASSERT_TRUE(Settings::save());
+
+    Settings::reset();
+    ASSERT_TRUE(Settings::load(defaults(), user()));
+    EXPECT_TRUE(Settings::problems().empty()) << Settings::problems().front();
+    EXPECT_FLOAT_EQ(Settings::get_float("/audio/music"), 0.25f);
+    EXPECT_FLOAT_EQ(Settings::get_float("/audio/effects"), 0.5f) << "the player's own value stays";
+    EXPECT_EQ(Settings::get_int("/video/fps"), 30);
+    EXPECT_FALSE(fs::exists(user().string() + ".new"));
+
+    // Restoring a group puts every value of it back and takes it out of the player's file.
+    EXPECT_TRUE(Settings::restore_default("/audio"));
+    EXPECT_FALSE(Settings::restore_default("/nothing"));
+    EXPECT_FLOAT_EQ(Settings::get_float("/audio/music"), 0.8f);
+    ASSERT_TRUE(Settings::save());
+    EXPECT_FALSE(json::parse(read_bytes(user())).contains("audio"));
+    EXPECT_EQ(json::parse(read_bytes(user()))["video"]["fps"], 30);
+}
+
+TEST_F(SettingsTest, SavingOverABrokenFileKeepsItAsideAndWritesWhatWasRead) {
+    const std::string broken = R"({"audio": {"music": 0.1}, "video": {"fps": 3)";
+    write_bytes(user(), broken);
+    ASSERT_TRUE(Settings::load(defaults(), user()));
+    ASSERT_TRUE(Settings::set("/audio/effects", 0.3));
+    ASSERT_TRUE(Settings::save());
+    EXPECT_EQ(read_bytes(user().string() + ".broken"), broken);
+
+    Settings::reset();
+    ASSERT_TRUE(Settings::load(defaults(), user()));
+    EXPECT_TRUE(Settings::problems().empty());
+    EXPECT_FLOAT_EQ(Settings::get_float("/audio/music"), 0.1f);
+    EXPECT_FLOAT_EQ(Settings::get_float("/audio/effects"), 0.3f);
+}
+
+TEST_F(SettingsTest, NothingIsSavedWithoutLoadedSettings) {
+    EXPECT_FALSE(Settings::set("/audio/music", 0.5));
+    EXPECT_FALSE(Settings::save());
+    fs::remove(defaults());
+    EXPECT_FALSE(Settings::load(defaults(), user()));
+    EXPECT_FALSE(Settings::save());
+    EXPECT_FALSE(fs::exists(user()));
+}
+
 TEST_F(SettingsTest, BrokenDefaultsStopTheStart) {
     struct Case {
         const char* name;
@@ -205,7 +260,14 @@ TEST_F(SettingsTest, ShippedDefaultsLoadAndTheirAddressesCanBeOpened) {
     const json& urls = Settings::section("urls");
     for (const char* name : {"store_game", "store_developer", "privacy_policy"}) {
         ASSERT_TRUE(urls.contains(name)) << name;
-        EXPECT_TRUE(App::is_openable_url(urls[name].get<std::string>())) << name;
+        const std::string url = urls[name].get<std::string>();
+        EXPECT_TRUE(App::is_openable_url(url)) << name;
+        // Placeholders only: a real store's address is set per build, never shipped here.
+        const std::string host = url.substr(url.find("://") + 3, url.find('/', url.find("://") + 3) - url.find("://") - 3);
+        EXPECT_TRUE(host == "example.org" || host.ends_with(".example.org")) << name << ": " << host;
+    }
+    for (const auto& [name, id] : Settings::section("ads").items()) {
+        if (id.is_string()) EXPECT_THAT(id.get<std::string>(), ::testing::MatchesRegex("[a-z]+(-[a-z0-9]+)*")) << name;
     }
     for (const char* name : {"/audio/master", "/audio/music", "/audio/effects"}) {
         const float volume = Settings::get_float(name, -1.0f);

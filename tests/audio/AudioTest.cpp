@@ -211,3 +211,29 @@ TEST(AudioClipTest, NotesPlayAtTheirPitchAndRestsAreSilent) {
 }
 
 } // namespace
+
+TEST(Mixer, LoudMomentsAreTurnedDownInsteadOfClippedAndTheLevelComesBack) {
+    std::string error;
+    const auto square = [&](float seconds, float gain) {
+        nlohmann::json layer = {{"wave", "square"}, {"frequency", 100}, {"length", seconds},
+                                {"attack", 0},      {"release", 0}};
+        nlohmann::json description = {{"gain", gain}, {"layers", nlohmann::json::array({layer})}};
+        auto clip = AudioClip::synthesize(description, "square", error);
+        EXPECT_TRUE(clip) << error;
+        return clip;
+    };
+    Mixer mixer;
+    const int second = AudioClip::k_sample_rate;
+    std::vector<float> out(static_cast<std::size_t>(2 * second));
+    // Three full-scale hits at once (3.0 summed) over a quiet tone, then the tone alone.
+    for (int i = 0; i < 3; ++i) mixer.play(square(0.2f, 1.0f), 1.0f, false, AudioBus::Effects);
+    mixer.play(square(3.0f, 0.2f), 1.0f, false, AudioBus::Effects);
+    mixer.mix(out.data(), second / 4);
+    float loudest = 0.0f;
+    for (int i = 0; i < second / 2; ++i) loudest = std::max(loudest, std::fabs(out[static_cast<std::size_t>(i)]));
+    EXPECT_LE(loudest, Mixer::k_limit + 1e-6f);
+    EXPECT_GT(loudest, 0.8f * Mixer::k_limit) << "turned down to the limit, not far below it";
+    mixer.mix(out.data(), second); // a second of the quiet tone alone
+    EXPECT_NEAR(mixer.limiter_gain(), 1.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(out[static_cast<std::size_t>(2 * second - 2)]), 0.2f, 1e-3f) << "heard at its own level";
+}

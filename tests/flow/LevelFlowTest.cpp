@@ -3,6 +3,8 @@
 #include "FlowWorld.h"
 
 #include "flow/Progress.h"
+#include "platform/app/App.h"
+#include "platform/input/InputSystem.h"
 
 TEST(LevelFlow, SettlesHalfASecondThenFreezesBehindTheStartGate) {
     FlowWorld w;
@@ -248,4 +250,53 @@ TEST(LevelFlow, LeavingTheLevelDropsAPendingSuccessOrFailure) {
         EXPECT_FALSE(manager.is_invoking("OnSuccess"));
         EXPECT_FALSE(manager.is_invoking("OnFail"));
     }
+}
+
+TEST(LevelFlow, LosingTheFocusPausesOnlyAPlayedLevelAndOnlyThePlayerResumes) {
+    FlowWorld w;
+    InputSystem input(false); // fed by hand, as the window's events would feed it
+    auto lose_focus = [&](Uint32 type, Uint8 window_event) {
+        SDL_Event e{};
+        e.type = type;
+        e.window.event = window_event;
+        input.handle_event(e);
+    };
+    w.frames_until([&] { return w.active("PlayButton"); });
+    lose_focus(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    w.frames(2);
+    EXPECT_FALSE(w.active("PausedPanel")) << "frozen behind the start gate, nothing to pause";
+
+    w.start_play();
+    lose_focus(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    w.frames(2);
+    EXPECT_FALSE(w.active("PausedPanel")) << "gaining the focus is no loss";
+    lose_focus(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    w.frames(1);
+    EXPECT_TRUE(w.active("PausedPanel"));
+    EXPECT_FLOAT_EQ(Time::time_scale(), 0.0f);
+    const int paused_banners = FlowWorld::banners_at(AdPosition::BottomRight);
+
+    // Coming back changes nothing by itself; another loss while paused asks for no more ads.
+    lose_focus(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    lose_focus(SDL_APP_WILLENTERBACKGROUND, 0);
+    w.frames(300);
+    EXPECT_TRUE(w.active("PausedPanel"));
+    EXPECT_FLOAT_EQ(Time::time_scale(), 0.0f);
+    EXPECT_EQ(FlowWorld::banners_at(AdPosition::BottomRight), paused_banners);
+
+    GameManager::instance->OnTapResume();
+    w.frames(1);
+    EXPECT_FLOAT_EQ(Time::time_scale(), 1.0f);
+    lose_focus(SDL_APP_WILLENTERBACKGROUND, 0); // a phone sends the app to the background
+    w.frames(1);
+    EXPECT_TRUE(w.active("PausedPanel"));
+
+    // Once the level is over its dialog stays as it is.
+    GameManager::instance->OnTapResume();
+    GameManager::instance->OnFailAfter(0.1f);
+    w.frames_until([&] { return w.active("FailedPanel"); });
+    App::notify_focus_lost();
+    w.frames(2);
+    EXPECT_FALSE(w.active("PausedPanel"));
+    EXPECT_TRUE(w.active("FailedPanel"));
 }

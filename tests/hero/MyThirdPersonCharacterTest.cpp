@@ -158,7 +158,9 @@ TEST(MyThirdPersonCharacter, RootMotionCarriesTheBodyOnceInTheTankThrowAndNotAft
         const Vec3 from = w.hero().transform().position();
         w.character().Tank_roller();
         w.frame();
-        for (int i = 0; i < 400 && (i < 30 || w.animator().get_current_state_info(0).is_name("TankThrow")); ++i) w.frame();
+        for (int i = 0; i < 400 && (i < 30 || w.animator().get_current_state_info(0).is_name("TankThrow"));
+             ++i)
+            w.frame();
         w.seconds(1.0f);
         const Vec3 moved = w.hero().transform().position() - from;
         EXPECT_NEAR(glm::length(moved), 2.6f, 0.25f) << "the clip's motion, once";

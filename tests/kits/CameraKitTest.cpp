@@ -11,6 +11,7 @@
 #include "platform/kits/KitsTypes.h"
 #include "platform/kits/Minimap.h"
 #include "platform/kits/MinimapMarker.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -100,6 +101,54 @@ TEST_F(CameraKit, FreeLookOrbitsWithTheLookAxesWithinItsTiltLimits) {
     EXPECT_FLOAT_EQ(rig.tilt(), rig.tilt_max);
     EXPECT_NEAR(pivot.transform().local_euler_angles().x, rig.tilt_max, 0.01f);
     EXPECT_NEAR(rig_obj.transform().euler_angles().x, 0.0f, 0.01f); // the rig itself only turns
+}
+
+TEST_F(CameraKit, FreeLookCameraComesInFrontOfAWallAndEasesBackOut) {
+    // The hero at the origin on layer 9, with a tail that reaches back under the camera's line.
+    auto& hero = scene_->create_object("hero");
+    hero.set_layer(9);
+    auto& tail = scene_->create_object("tail", &hero.transform());
+    tail.set_layer(9);
+    tail.transform().set_local_position(Vec3(0, 4, -3));
+    tail.add_component<BoxCollider>();
+    auto& rig_obj = scene_->create_object("rig");
+    auto& pivot = scene_->create_object("pivot", &rig_obj.transform());
+    pivot.transform().set_local_position(Vec3(0, 4, 0));
+    auto& cam = scene_->create_object("camera", &pivot.transform());
+    cam.transform().set_local_position(Vec3(0, 0, -12)); // 12 m behind the pivot
+    auto& rig = rig_obj.add_component<FreeLookCam>();
+    rig.pivot = Ref<GameObject>(&pivot);
+    rig.target = Ref<GameObject>(&hero);
+    rig.move_speed = 0.0f;
+    rig.set_angles(0.0f, 0.0f);
+    frames(2);
+    EXPECT_NEAR(rig.camera_distance(), 12.0f, 1e-4f) << "nothing in the way; the hero's own tail does not count";
+
+    // A building's wall 6 m behind the hero: the camera's sphere stays on the near side.
+    auto& wall = scene_->create_object("wall");
+    wall.transform().set_position(Vec3(0, 5, -6.5f));
+    wall.add_component<BoxCollider>().set_size(Vec3(20, 20, 1)); // faces at z -6 and -7
+    frames(1);
+    EXPECT_NEAR(rig.camera_distance(), 6.0f - rig.collision_radius, 0.05f) << "pulled in at once";
+    EXPECT_GT(cam.transform().position().z, -6.0f + rig.collision_radius - 0.05f);
+
+    // Turned to look from the side, the wall is no longer between them: back out, not at once.
+    rig.set_angles(90.0f, 0.0f);
+    frames(1);
+    const float after_one = rig.camera_distance();
+    EXPECT_LT(after_one, 11.0f);
+    EXPECT_GT(after_one, 6.0f - rig.collision_radius);
+    frames(240);
+    EXPECT_NEAR(rig.camera_distance(), 12.0f, 0.01f);
+
+    // Pressed against the wall, the camera keeps its minimum distance; triggers never stop it.
+    rig.set_angles(0.0f, 0.0f);
+    wall.transform().set_position(Vec3(0, 5, -0.9f));
+    frames(1);
+    EXPECT_NEAR(rig.camera_distance(), rig.min_camera_distance, 1e-4f);
+    wall.get_component<BoxCollider>()->set_is_trigger(true);
+    frames(240);
+    EXPECT_NEAR(rig.camera_distance(), 12.0f, 0.01f);
 }
 
 TEST_F(CameraKit, FreeLookFollowsANewTargetSmoothly) {

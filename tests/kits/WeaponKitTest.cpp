@@ -2,6 +2,8 @@
 // projectile hits (damage once through Damageable, never its shooter, only its layers, no
 // tunnelling, blasts) and where it goes afterwards (its pool).
 #include "platform/app/Log.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/AssetLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -159,7 +161,7 @@ TEST_F(WeaponKit, AmmunitionRunsOutAndAnEmptiedMagazineReloads) {
     }
 }
 
-TEST_F(WeaponKit, ASwitchedOffLauncherDoesNotFireAndKeepsItsIntervalForLater) {
+TEST_F(WeaponKit, ASwitchedOffOrFrozenLauncherDoesNotFire) {
     Launcher& l = gun(Vec3(0), bullet(), 0.5f);
     frames(1);
     l.set_enabled(false);
@@ -168,6 +170,9 @@ TEST_F(WeaponKit, ASwitchedOffLauncherDoesNotFireAndKeepsItsIntervalForLater) {
     l.game_object().set_active(false);
     EXPECT_FALSE(l.shoot());
     l.game_object().set_active(true);
+    Time::set_time_scale(0.0f); // paused
+    EXPECT_FALSE(l.shoot());
+    Time::set_time_scale(1.0f);
     EXPECT_TRUE(l.shoot()) << "no shot counted while it was off";
     EXPECT_EQ(pool().created(), 1u);
 }
@@ -345,13 +350,17 @@ TEST_F(WeaponKit, TheShippedBulletAndRocketFlyHitAndShowTheirEffects) {
     LoadReport report;
     ASSERT_TRUE(SceneManager::set_content_root(std::string(MH_SOURCE_DIR) + "/assets", report))
         << report.text();
+    auto& audio = static_cast<AudioSystem&>(
+        engine_->add_system(std::make_unique<AudioSystem>(AudioSystem::Output::Silent)));
     struct Case {
         std::string projectile;
+        std::string sound;
         bool trail;
         int new_copies; // shot, impact, and the flash unless the bullet's one waits for reuse
     };
     float x = 0.0f;
-    for (const Case& c : {Case{"KitBullet", false, 3}, Case{"KitRocket", true, 2}}) {
+    for (const Case& c :
+         {Case{"KitBullet", "gunfire", false, 3}, Case{"KitRocket", "rocket_launch", true, 2}}) {
         LoadReport load;
         GameObject* original = TemplateLibrary::get(c.projectile, load);
         ASSERT_NE(original, nullptr) << load.text();
@@ -367,8 +376,14 @@ TEST_F(WeaponKit, TheShippedBulletAndRocketFlyHitAndShowTheirEffects) {
         target.transform().set_position(Vec3(x, 0, 40));
         Launcher& l = gun(Vec3(x, 0, 0), TemplateRef{c.projectile, Ref<GameObject>(original)});
         l.MuzzleFlash = TemplateRef{"KitMuzzleFlash", Ref<GameObject>(flash)};
+        std::string error;
+        l.FireSound.data = AssetLibrary::load<AudioClip>("audio/" + c.sound + ".json", error);
+        ASSERT_TRUE(l.FireSound) << error;
         frames(1);
+        audio.clear_played();
         ASSERT_TRUE(l.shoot());
+        ASSERT_EQ(audio.played().size(), 1u) << c.projectile;
+        EXPECT_EQ(audio.played()[0].clip, c.sound);
         frames(10);
         // In flight: a trail of smoke behind the rocket only.
         int trail_particles = 0;

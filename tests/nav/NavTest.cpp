@@ -223,8 +223,37 @@ TEST_F(NavTest, PushedBodyFliesAndLandsUnderPhysicsThenTheAgentGoesOnFromWhereIt
         EXPECT_NEAR(landed.y, 0.0f, 0.15f);
         // And drives on from there to its destination.
         frames(60 * 8);
-        EXPECT_LT(glm::length(tank.transform().position() - Vec3(0, 0, 40)), 0.5f) << "toggled " << toggle_in_flight;
+        EXPECT_LT(glm::length(tank.transform().position() - Vec3(0, 0, 40)), 0.5f)
+            << "toggled " << toggle_in_flight;
         EXPECT_LT(tank.transform().position().z, 40.5f);
+        TearDown();
+    }
+}
+
+TEST_F(NavTest, ADrivenBodyHaltsWhenItsAgentStopsOrIsSwitchedOff) {
+    for (const bool switch_off : {false, true}) {
+        SetUp();
+        box("Ground", Vec3(0, -0.5f, 0), Vec3(120, 1, 120)).add_component<NavMeshSurface>();
+        frames(1);
+        NavMeshAgent& tank = agent("Tank", Vec3(0, 0, -40));
+        tank.set_speed(4.0f);
+        auto& hull = tank.game_object().add_component<BoxCollider>();
+        hull.set_size(Vec3(2, 1, 3));
+        hull.set_center(Vec3(0, 0.5f, 0));
+        auto& body = tank.game_object().add_component<Rigidbody>();
+        body.set_mass(1000.0f);
+        body.set_freeze_rotation(true);
+        tank.set_destination(Vec3(0, 0, 40));
+        frames(90);
+        ASSERT_GT(glm::length(body.velocity()), 3.0f) << "driving";
+        if (switch_off) {
+            tank.set_enabled(false); // a tank in range of the hero
+        } else {
+            tank.stop();
+        }
+        const Vec3 at = tank.transform().position();
+        frames(30);
+        EXPECT_LT(glm::length(tank.transform().position() - at), 0.1f) << "switched off " << switch_off;
         TearDown();
     }
 }

@@ -5,6 +5,12 @@
 #include <unistd.h>
 
 GameRun run_game(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {MH_GAME_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_command(argv);
+}
+
+GameRun run_command(const std::vector<std::string>& args) {
     GameRun run;
     int fds[2];
     if (pipe(fds) != 0) return run;
@@ -15,12 +21,10 @@ GameRun run_game(const std::vector<std::string>& args) {
         close(fds[0]);
         close(fds[1]);
         std::vector<char*> argv;
-        std::string exe = MH_GAME_EXE;
-        argv.push_back(exe.data());
         std::vector<std::string> copy = args;
         for (std::string& a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
+        execvp(copy[0].c_str(), argv.data());
         _exit(127);
     }
     close(fds[1]);

@@ -12,6 +12,8 @@ struct GameRun {
 
 /// Runs the built game with these arguments (no shell involved) and waits for it.
 GameRun run_game(const std::vector<std::string>& args);
+/// Runs a program found on PATH (argv[0]) with its arguments, no shell involved.
+GameRun run_command(const std::vector<std::string>& argv);
 
 /// A fresh content folder with the repository's settings defaults and a scene list, removed
 /// when the object goes.

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the menu screens' scene files: scene 0 "Main Menu", scene 1 "Level Selection", and the
-3D backdrop they share (the monster hero posed before a city skyline).
+"""Writes the menu screens' scene files: scene 0 "Main Menu", scene 1 "Level Selection", the 3D
+backdrop they share (the monster hero posed before a city skyline), and the settings screen's
+template "SettingsPanel" (placed in the main menu here and in the gameplay scene's pause dialog).
+
+Buttons stay clear of the banner rectangles (docs/architecture.md, "Banner-safe layout").
 
     tools/content/make_menus.py [--help]
 
@@ -176,6 +179,90 @@ POLICY_TEXT = (
     "the studio's contact address.")
 
 
+# [Settings] the settings screen, a template placed in the main menu and the pause dialog.
+
+# The actions shown and rebound: (caption, place in the "keys" and "pad" settings).
+BINDINGS = [("Move forward", "Vertical/positive"), ("Move back", "Vertical/negative"),
+            ("Move left", "Horizontal/negative"), ("Move right", "Horizontal/positive"),
+            ("Sprint", "Sprint"), ("Jump", "Jump"), ("Crouch", "Crouch"), ("Kick", "kick"),
+            ("Ground punch", "GroundPunch"), ("Slam", "GroundPunch1"), ("Stomp", "GroundPunch2"),
+            ("Fly up", "Up"), ("Fly down", "Down")]
+
+
+def settings_panel():
+    """The box is 800 x 600 canvas units, 60 left of the centre: at 16:9 it ends at x 980, where
+    the bottom-right banner begins, and below y 670, where the top banners begin."""
+    def small_button(name, caption, method, arg, x, y, w, h, color="#2e86c1", font=24, caption_id=None):
+        o = button(name, caption, "settingsmenu", method, (0, 0), (w, h), (x + w / 2, y), color, font, radius=10)
+        o["components"][2]["bindings"][0]["arg"] = arg
+        o["components"][2]["click_sound"] = CLICK
+        if caption_id:
+            o["children"][-1]["id"] = caption_id
+        return o
+
+    def left(text, x, y, w, font=24, color=WHITE, obj_id=None, bold=False, name=None):
+        return label(name or text.replace(" ", ""), text, anchor=(0, 0), size=(w, 40), position=(x + w / 2, y), font=font,
+                     color=color, align="middle_left", obj_id=obj_id, bold=bold)
+
+    box = []
+    box.append(left("SETTINGS", 20, 548, 370, font=44, color=GOLD, bold=True))
+    # Left column: volumes and look sensitivity, each with - and + for keyboard and pad.
+    rows = [("Master", "master", "SetMaster", 0.0, 1.0), ("Music", "music", "SetMusic", 0.0, 1.0),
+            ("Effects", "effects", "SetEffects", 0.0, 1.0), ("Look", "look", "SetLook", 0.25, 3.0)]
+    for i, (caption, key, method, lo, hi) in enumerate(rows):
+        y = 480 - i * 62
+        box.append(left(caption, 20, y, 100))
+        box.append(left("100%", 118, y, 66, font=20, color="#9fb3c8", obj_id=key + "value", name=caption + "Value"))
+        box.append(small_button(caption + "Down", "-", "StepDown", key, 186, y, 44, 44, font=30))
+        box.append({"name": caption + "Slider", "id": key + "slider",
+                    "components": [rect((0, 0), position=(236 + 92 / 2 + 0.0, y), size=(92, 40)),
+                                   {"type": "Slider", "color": "#2a3642", "fill_color": GREEN,
+                                    "min_value": lo, "max_value": hi, "value": 1.0,
+                                    "target": {"ref": "settingsmenu"}, "method": method}]})
+        box.append(small_button(caption + "Up", "+", "StepUp", key, 334, y, 44, 44, font=30))
+    for i, (caption, method, value_id) in enumerate([("Fullscreen", "ToggleFullscreen", "fullscreenvalue"),
+                                                    ("Vsync", "ToggleVsync", "vsyncvalue")]):
+        y = 222 - i * 62
+        box.append(left(caption, 20, y, 160))
+        box.append(small_button(caption + "Switch", "OFF", method, None, 186, y, 192, 48, GREEN, 26, value_id))
+    # Right column: the bindings, tap one and press the new key or pad button.
+    box.append(left("CONTROLS", 410, 540, 130, font=22, color=GOLD, bold=True))
+    box.append(left("KEY", 548, 540, 110, font=20, color=GOLD, bold=True))
+    box.append(left("PAD", 666, 540, 110, font=20, color=GOLD, bold=True))
+    box.append(left("Tap a binding to change it", 410, 508, 370, font=18, color="#9fb3c8", obj_id="settingshint"))
+    binding_rows = []
+    for i, (caption, action) in enumerate(BINDINGS):
+        y = 474 - i * 24.5
+        row_id = "binding%d" % i
+        binding_rows.append({"ref": row_id})
+        box.append({"name": "Binding " + caption, "id": row_id, "components": [rect((0, 0), (1, 1))],
+                    "children": [left(caption, 410, y, 136, font=18),
+                                 dict(small_button("Key", "none", "RebindKey", action, 548, y, 112, 22, "#34495e",
+                                                   16), name="Key"),
+                                 dict(small_button("Pad", "none", "RebindPad", action, 666, y, 112, 22, "#34495e",
+                                                   16), name="Pad")]})
+    box.append(small_button("RestoreDefaults", "RESTORE DEFAULTS", "RestoreDefaults", None, 20, 60, 360, 64,
+                            ORANGE, 26))
+    box.append(small_button("CloseSettings", "CLOSE", "Close", None, 410, 60, 370, 64, GREEN, 30))
+    screen = panel("Panel", (0, 0), (0, 0), anchor_max=(1, 1), color="#000000b0", radius=0, obj_id="settingspanel",
+                   active=False, children=[panel("Box", (0.5, 0.5), (800, 600), position=(-60, 0), color=PANEL,
+                                                 children=box)])
+    menu = {"type": "SettingsMenu", "panel": {"ref": "settingspanel"},
+            "masterSlider": {"ref": "masterslider"}, "musicSlider": {"ref": "musicslider"},
+            "effectsSlider": {"ref": "effectsslider"}, "lookSlider": {"ref": "lookslider"},
+            "masterValue": {"ref": "mastervalue"}, "musicValue": {"ref": "musicvalue"},
+            "effectsValue": {"ref": "effectsvalue"}, "lookValue": {"ref": "lookvalue"},
+            "fullscreenValue": {"ref": "fullscreenvalue"}, "vsyncValue": {"ref": "vsyncvalue"},
+            "bindingRows": binding_rows, "hint": {"ref": "settingshint"}}
+    # Its own canvas, drawn over the menu's. Placed before the menu's objects in a scene, its
+    # update runs first, so the back key that closes it is not also the menu's.
+    root = {"name": "Settings", "id": "settingsmenu",
+            "components": [{"type": "Canvas", "reference_resolution": [1280, 720], "match_width_or_height": 1.0,
+                            "sort_order": 20}, rect((0, 0), (1, 1)), menu], "children": [screen]}
+    return {"comment": "Made by tools/content/make_menus.py; edit that script, not this file.",
+            "objects": [root]}
+
+
 def main_menu():
     menu = {"name": "Menu", "id": "menu",
             "components": [{"type": "AudioSource", "play_on_awake": False},
@@ -188,16 +275,20 @@ def main_menu():
         label("Shadow", "MONSTER HERO", size=(760, 110), position=(5, -5), font=96, color="#00000090", bold=True),
         label("Name", "MONSTER HERO", size=(760, 110), font=96, color=GOLD, bold=True),
         label("Subtitle", "SMASH THE CITY", size=(760, 40), position=(0, -70), font=30, color=WHITE, bold=True)])
-    column_x, top = -220, 430
+    # The column stays between the bottom-right banner (up to y 250) and the top-right one (from
+    # y 670), at every aspect: the exit dialog's banner must not cover CONTINUE or MORE GAMES.
+    column_x, top = -220, 612
     buttons = [
-        button("PlayButton", "PLAY", "menu", "Play", (1, 0), (360, 96), (column_x, top), GREEN, 46, "play"),
-        button("ContinueButton", "CONTINUE", "menu", "Continue", (1, 0), (360, 70), (column_x, top - 100),
-               "#2e86c1", 30),
-        button("MoreGamesButton", "MORE GAMES", "menu", "MoreGames", (1, 0), (360, 70), (column_x, top - 180),
-               "#7d5ba6", 30),
-        button("RateButton", "RATE US", "menu", "FeedBack", (1, 0), (360, 70), (column_x, top - 260), ORANGE, 30,
+        button("PlayButton", "PLAY", "menu", "Play", (1, 0), (320, 76), (column_x, top), GREEN, 42, "play"),
+        button("ContinueButton", "CONTINUE", "menu", "Continue", (1, 0), (320, 56), (column_x, top - 74),
+               "#2e86c1", 28),
+        button("MoreGamesButton", "MORE GAMES", "menu", "MoreGames", (1, 0), (320, 56), (column_x, top - 138),
+               "#7d5ba6", 28),
+        button("SettingsButton", "SETTINGS", "settingsmenu", "Open", (1, 0), (320, 56), (column_x, top - 202),
+               "#16a085", 28),
+        button("RateButton", "RATE US", "menu", "FeedBack", (1, 0), (320, 56), (column_x, top - 266), ORANGE, 28,
                "rate"),
-        button("ExitButton", "EXIT", "menu", "Exit", (1, 0), (360, 70), (column_x, top - 340), "#c0392b", 30,
+        button("ExitButton", "EXIT", "menu", "Exit", (1, 0), (320, 56), (column_x, top - 330), "#c0392b", 28,
                "exit"),
     ]
     privacy = panel("PrivacyPanel", (0.5, 0.5), (720, 380), position=(-40, -40), color=PANEL, obj_id="privacy",
@@ -237,7 +328,8 @@ def main_menu():
                             button("NoButton", "NO", "menu", "ButtonNo", (0.5, 0), (240, 80), (140, 75), GREEN,
                                    36)])
     objects = backdrop((0, 8, -34), (4, 0, 0), (-7.5, 0, -8), 165, HERO_POSE, seed=7)
-    objects += [menu, {"name": "Ads", "components": [{"type": "AdScript"}]},
+    objects += [{"template": "SettingsPanel", "name": "Settings", "id": "settingsmenu"},
+                menu, {"name": "Ads", "components": [{"type": "AdScript"}]},
                 canvas([title] + buttons + [privacy, policy, exit_dialog])]
     return {"comment": "Made by tools/content/make_menus.py; edit that script, not this file.",
             "objects": objects}
@@ -260,7 +352,7 @@ def level_selection():
             label("Mark", "LOCKED", font=22, bold=True, color="#e8e8e8", size=(150, 30), anchor=(0.5, 0),
                   position=(0, 22))])
         grid.append(button(f"Level{i + 1}", str(i + 1), "selection", f"OnBtnLevel{i + 1}", (0.5, 0.5), (150, 150),
-                           (-270 + col * 180, 60 - row * 180), ORANGE if i < 7 else "#8e44ad", 64,
+                           (-255 + col * 170, 60 - row * 170), ORANGE if i < 7 else "#8e44ad", 64,
                            f"level{i + 1}", children_before=[lock], interactable=False))
     header = panel("Header", (0.5, 1), (700, 90), position=(0, -70), color="#00000000", children=[
         label("Shadow", "SELECT LEVEL", size=(700, 90), position=(4, -4), font=64, color="#00000090", bold=True),
@@ -291,9 +383,10 @@ def main():
     if len(sys.argv) > 1:
         print(__doc__.strip())
         return 0 if sys.argv[1] in ("-h", "--help") else 2
-    for name, scene in (("Main Menu", main_menu()), ("Level Selection", level_selection())):
-        path = ASSETS / "scenes" / f"{name}.json"
-        path.write_text(json.dumps(scene, indent=1) + "\n")
+    for path, data in ((ASSETS / "scenes" / "Main Menu.json", main_menu()),
+                       (ASSETS / "scenes" / "Level Selection.json", level_selection()),
+                       (ASSETS / "templates" / "SettingsPanel.json", settings_panel())):
+        path.write_text(json.dumps(data, indent=1) + "\n")
         print(f"wrote {path.relative_to(ROOT)}")
     return 0
 
