@@ -1,9 +1,6 @@
 #include "flow/GoalTestAid.h"
 
 #include "flow/GamePlay.h"
-#include "platform/app/Log.h"
-
-#include <string>
 
 void GoalTestAid::start() {
     if (goal >= 0) GamePlay::TotalEnemies = goal;
@@ -11,8 +8,4 @@ void GoalTestAid::start() {
 
 void GoalTestAid::AddKill() {
     ++GamePlay::EnemyCount;
-}
-
-void GoalTestAid::LogEnemyCount() {
-    Log::info("GamePlay.EnemyCount " + std::to_string(GamePlay::EnemyCount));
 }

@@ -1,5 +1,5 @@
 // A test aid for scripted runs of the level flow: sets the level's goal and destroys an enemy on
-// each tap of a button bound to AddKill, or logs the count. Only test content carries it.
+// each tap of a button bound to AddKill. Only test content carries it.
 #pragma once
 
 #include "platform/core/Behaviour.h"
@@ -11,15 +11,10 @@ class GoalTestAid : public Behaviour<GoalTestAid> {
 
     /// Counts one destroyed enemy.
     void AddKill();
-    /// Writes "GamePlay.EnemyCount <n>" to the log, for scripts to expect.
-    void LogEnemyCount();
 
     static void describe(Describe<GoalTestAid>& d) {
         // After the wave table, which sets the level's own goal when the scene starts.
-        d.field("goal", &GoalTestAid::goal)
-            .method("AddKill", &GoalTestAid::AddKill)
-            .method("LogEnemyCount", &GoalTestAid::LogEnemyCount)
-            .execution_order(100);
+        d.field("goal", &GoalTestAid::goal).method("AddKill", &GoalTestAid::AddKill).execution_order(100);
     }
 
   protected:

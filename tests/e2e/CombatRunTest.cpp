@@ -2,11 +2,9 @@
 // the hero swats a helicopter (the destroyed-enemy count rises by exactly one), and the hero
 // dies under fire (the failure dialog opens).
 #include "tests/support/RunGame.h"
-#include "tests/support/ShippedContent.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -14,23 +12,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-/// The shipped content, with a button in the gameplay scene that logs the destroyed-enemy count.
-fs::path content_with_count_button(const fs::path& root) {
-    return shipped_content_with(root, [](nlohmann::json& scene) {
-        scene["objects"].push_back(nlohmann::json::parse(
-            R"({"name": "TestAid", "id": "aid", "components": [{"type": "GoalTestAid"}]})"));
-        root_object(scene, "Canvas")["children"].push_back(
-            nlohmann::json::parse(R"({"name": "TestCount", "components": [{"type": "UiRect"},
-                {"type": "Button", "bindings": [{"target": {"ref": "aid"}, "method": "LogEnemyCount"}]}]})"));
-    });
-}
-
 GameRun play(const std::string& level, const std::string& script) {
     TempDir scratch;
-    const fs::path content = content_with_count_button(scratch.path());
     return run_game({"--headless", "--data-dir", (scratch.path() / "data").string(), "--assets",
-                     content.string(), "--scene", "Gameplay 1", "--level", level, "--frames", "4000",
-                     "--script", (fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts" / script).string()});
+                     (fs::path(MH_SOURCE_DIR) / "assets").string(), "--scene", "Gameplay 1", "--level", level,
+                     "--frames", "4000", "--script",
+                     (fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts" / script).string()});
 }
 } // namespace
 
