@@ -307,15 +307,16 @@ def label(text, size, color, bold=True):
 
 
 def hud():
-    # Under the pause button, right-aligned: five medals, the bar to the next one, the points.
+    # The hero's health under the mission statement; under the pause button, right-aligned, five
+    # medals, the bar to the next one and the points (all clear of the top banner).
     stars = []
     for i in range(5):
-        x = -250 + i * 44
-        stars.append({"name": f"StarSlot{i}", "components": [rect((1, 1), (x, -118), (36, 36)),
+        x = -230 + i * 44
+        stars.append({"name": f"StarSlot{i}", "components": [rect((1, 1), (x, -182), (36, 36)),
                                                              {"type": "Panel", "color": "#1a2230c0",
                                                               "corner_radius": 18}]})
         stars.append({"name": f"Star{i}", "id": f"star{i}",
-                      "components": [rect((1, 1), (x, -118), (36, 36)),
+                      "components": [rect((1, 1), (x, -182), (36, 36)),
                                      {"type": "Image", "color": "#00000000", "raycast_target": False}],
                       "children": [{"name": "Medal", "components": [fill_rect(), {"type": "Panel", "color": "#ffd23c",
                                                                               "corner_radius": 18}],
@@ -323,7 +324,7 @@ def hud():
                                         rect((0.5, 0.5), (0, 0), (16, 16)),
                                         {"type": "Panel", "color": "#e08a1e", "corner_radius": 8}]}]}]})
     return {"name": "Hud", "id": "hud", "components": [fill_rect()], "children": [
-        {"name": "HeroHealth", "components": [rect((0.5, 1), (0, -88), (420, 24)),
+        {"name": "HeroHealth", "components": [rect((0.5, 1), (0, -130), (420, 24)),
                                               {"type": "Panel", "color": "#10182ad0", "corner_radius": 6}],
          "children": [
              {"name": "Fill", "id": "herohp", "components": [
@@ -333,7 +334,7 @@ def hud():
                   "raycast_target": False}]},
              {"name": "Caption", "components": [fill_rect(), label("HEALTH", 16, "#ffffff")]}]},
         {"name": "Stars", "components": [fill_rect()], "children": stars},
-        {"name": "StarProgress", "components": [rect((1, 1), (-162, -150), (216, 12)),
+        {"name": "StarProgress", "components": [rect((1, 1), (-142, -214), (216, 12)),
                                                 {"type": "Panel", "color": "#10182ad0", "corner_radius": 4}],
          "children": [{"name": "Fill", "id": "starbar", "components": [
              {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5],
@@ -341,7 +342,7 @@ def hud():
              {"type": "Image", "color": "#ffd23c", "fill_method": "horizontal", "fill_amount": 0,
               "raycast_target": False}]}]},
         {"name": "DestructText", "id": "destructtext",
-         "components": [rect((1, 1), (-200, -176), (380, 26)), label("", 17, "#ffffff")]},
+         "components": [rect((1, 1), (-200, -240), (380, 26)), label("", 17, "#ffffff")]},
         {"name": "MoveCameraText", "id": "movecameratext",
          "components": [rect((0.5, 0.5), (0, 150), (900, 34)),
                         label("Drag on the right of the screen to look around", 24, "#ffe14a")]},
