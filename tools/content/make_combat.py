@@ -401,6 +401,20 @@ def update_scene():
             for c in o["children"]:
                 if c.get("name") == "ActionControls":
                     c["children"] = [x for x in c.get("children", []) if x.get("name") != "Hud"] + [hud()]
+                if c.get("name") == "Map":
+                    # The map frame the dialogs show and hide carries the kit's minimap, where the
+                    # tanks' and helicopters' markers appear.
+                    for frame in c.get("children", []):
+                        if frame.get("name") == "MinimapFrame":
+                            frame["components"] = [x for x in frame["components"] if x["type"] != "Minimap"]
+                            for x in frame["components"]:
+                                if x["type"] == "Panel":
+                                    x["color"] = "#00000000"  # the map itself fills the frame
+                            frame["children"] = [x for x in frame.get("children", [])
+                                                 if x.get("name") != "MinimapText"]
+                            frame["components"].append({"type": "Minimap", "target": {"ref": "hero"},
+                                                        "world_radius": 60, "size": 200, "anchor": [0, 0],
+                                                        "margin": 10})
     scene["objects"] = objects
     write(path, scene)
 
@@ -413,9 +427,11 @@ def update_hero():
     path = ASSETS / "templates" / "Hero.json"
     data = json.loads(path.read_text())
     hero = data["objects"][0]
-    hero["components"] = [c for c in hero["components"] if c["type"] not in ("DamageManager", "Weapon_Controller")]
+    hero["components"] = [c for c in hero["components"]
+                          if c["type"] not in ("DamageManager", "Weapon_Controller", "MinimapMarker")]
     hero["components"].append({"type": "DamageManager", "HP": 600,
                                "HitSound": [{"asset": "audio/kick_impact.json"}]})
+    hero["components"].append({"type": "MinimapMarker", "color": "#4ec3ff", "icon_size": 16, "arrow": True})
     for c in hero["components"]:
         if c["type"] == "MyThirdPersonCharacter":
             c["Gun"] = {"ref": "hero/ShoulderGun"}
