@@ -1,8 +1,6 @@
 #include "ads/AdScript.h"
 
-#include "flow/Progress.h"
 #include "platform/ads/AdNetworks.h"
-#include "platform/ads/AdPump.h"
 #include "platform/app/Log.h"
 #include "platform/app/Settings.h"
 #include "platform/core/Scene.h"
@@ -47,34 +45,12 @@ std::string amount_text(double amount) {
 } // namespace
 
 void AdScript::describe(Describe<AdScript>& d) {
-    d.field("app_ID", &AdScript::app_ID)
-        .field("BannerAD_ID", &AdScript::BannerAD_ID)
-        .field("Interstitial_ID", &AdScript::Interstitial_ID)
-        .field("RewardedAds_ID", &AdScript::RewardedAds_ID)
-        .field("Vidra_AD_ID", &AdScript::Vidra_AD_ID)
-        .field("TestAD", &AdScript::TestAD)
-        .method("ShowBanner", &AdScript::ShowBanner)
-        .method("RemoveBanner", &AdScript::RemoveBanner)
-        .method("ShowAdLevelFailORExitORLoading", &AdScript::ShowAdLevelFailORExitORLoading)
-        .method("ShowAdOnLevelCompleteOrPause", &AdScript::ShowAdOnLevelCompleteOrPause)
-        .method("ShowInterstitial", &AdScript::ShowInterstitial)
-        .method("ShowRewardedVideo", &AdScript::ShowRewardedVideo)
-        .method("ShowVidraAD", &AdScript::ShowVidraAD)
-        .method("LoadInterstitialAds", &AdScript::LoadInterstitialAds)
-        .method("LoadRewardedAd", &AdScript::LoadRewardedAd)
-        .method("CheckRewardedVideoLoaded", &AdScript::CheckRewardedVideoLoaded)
-        .method("ShowTopRightBanner", &AdScript::ShowTopRightBanner)
-        .method("RemoveTopRightBanner", &AdScript::RemoveTopRightBanner)
-        .method("ShowTopLeftBanner", &AdScript::ShowTopLeftBanner)
-        .method("RemoveTopLeft", &AdScript::RemoveTopLeft)
-        .method("ShowSmartBanner", &AdScript::ShowSmartBanner)
-        .method("RemoveTopSmartBanner", &AdScript::RemoveTopSmartBanner)
-        .method("ShowBottomLeftBanner", &AdScript::ShowBottomLeftBanner)
-        .method("RemoveBottomLeft", &AdScript::RemoveBottomLeft)
-        .method("ShowBottomRightBanner", &AdScript::ShowBottomRightBanner)
-        .method("RemoveBottomRight", &AdScript::RemoveBottomRight)
-        .method("ShowTopCenterBanner", &AdScript::ShowTopCenterBanner)
-        .method("RemoveTopCenter", &AdScript::RemoveTopCenter);
+    MH_FIELDS(d, app_ID, BannerAD_ID, Interstitial_ID, RewardedAds_ID, Vidra_AD_ID, TestAD);
+    MH_METHODS(d, ShowBanner, RemoveBanner, ShowAdLevelFailORExitORLoading, ShowAdOnLevelCompleteOrPause,
+               ShowInterstitial, ShowRewardedVideo, ShowVidraAD, LoadInterstitialAds, LoadRewardedAd,
+               CheckRewardedVideoLoaded, ShowTopRightBanner, RemoveTopRightBanner, ShowTopLeftBanner,
+               RemoveTopLeft, ShowSmartBanner, RemoveTopSmartBanner, ShowBottomLeftBanner, RemoveBottomLeft,
+               ShowBottomRightBanner, RemoveBottomRight, ShowTopCenterBanner, RemoveTopCenter);
 }
 
 void AdScript::awake() {
@@ -89,7 +65,6 @@ void AdScript::awake() {
         RewardedAds_ID = Settings::get_string("/ads/test/rewarded_id");
     }
     adScript = self();
-    scene().extension<AdPump>(); // the networks' events reach this scene's frames
     AdNetworks::mobile().initialize(app_ID);
     AdNetworks::video().initialize(Vidra_AD_ID, TestAD);
     LoadInterstitialAds();
@@ -283,7 +258,7 @@ void AdScript::HandleUserEarnedReward(const AdReward& reward) {
     Log::info("HandleRewardedAdRewarded event received for " + amount_text(reward.amount) + " " +
               reward.type);
     Log::info("Congratulation You Recevie 1000 Coins");
-    Prefs::set_int(Progress::k_coins, Prefs::get_int(Progress::k_coins) + k_reward_coins);
+    Prefs::set_int(k_coins_key, Prefs::get_int(k_coins_key) + k_reward_coins);
 }
 
 void AdScript::reset_statics() {

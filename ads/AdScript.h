@@ -43,6 +43,9 @@ class AdScript : public Behaviour<AdScript> {
 
     /// Coins added to "mm" for every earned reward, whatever the network grants.
     static constexpr int k_reward_coins = 1000;
+    /// The preference-store key of the coins rewarded ads pay into (the level flow's key table
+    /// names it too: flow uses ads, ads never includes flow).
+    static constexpr const char* k_coins_key = "mm";
 
     // [Used by the game]
     /// Replaces the current banner by one at the named position ("TopRight", "BottomRight"...);

@@ -117,8 +117,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             double num = 0.0, den = 0.0;
             const bool ok = slash == std::string::npos
                                 ? parse_number(v, s)
-                                : parse_number(v.substr(0, slash), num) && parse_number(v.substr(slash + 1), den) &&
-                                      den != 0.0;
+                                : parse_number(v.substr(0, slash), num) &&
+                                      parse_number(v.substr(slash + 1), den) && den != 0.0;
             if (slash != std::string::npos && ok) s = num / den;
             if (!ok || !std::isfinite(s) || s <= 0.0 || s > 1.0) {
                 error = "--frame-time needs seconds above 0 and at most 1 (like 0.02 or 1/60), not " +

@@ -13,9 +13,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/Time.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/TemplateLibrary.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/engine/InputRecorder.h"
 #include "platform/engine/InputReplay.h"
@@ -47,12 +47,18 @@ void print_report(const LoadReport& report) {
 
 const char* arg_name(ArgKind kind) {
     switch (kind) {
-    case ArgKind::None: return "";
-    case ArgKind::Float: return "float";
-    case ArgKind::Int: return "int";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::String: return "string";
-    case ArgKind::Object: return "object";
+    case ArgKind::None:
+        return "";
+    case ArgKind::Float:
+        return "float";
+    case ArgKind::Int:
+        return "int";
+    case ArgKind::Bool:
+        return "bool";
+    case ArgKind::String:
+        return "string";
+    case ArgKind::Object:
+        return "object";
     }
     return "";
 }
@@ -101,7 +107,8 @@ bool GameApp::prepare_replay() {
     if (h.contains("seed") && h["seed"].is_number_unsigned()) options_.seed = h["seed"].get<std::uint64_t>();
     if (!options_.data_dir) {
         std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "monsterhero-replay-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "monsterhero-replay-XXXXXX").string();
         if (ec || !mkdtemp(pattern.data())) {
             std::fprintf(stderr, "error: cannot create a folder for the replay\n");
             return false;
@@ -118,7 +125,8 @@ bool GameApp::start_recording(std::string& error) {
     header["level"] = options_.level ? nlohmann::json(*options_.level) : nlohmann::json(nullptr);
     header["seed"] = options_.seed.value_or(1);
     // 0: every frame took its real duration, and each is recorded.
-    header["frame_time"] = (windowed_ && !options_.frame_time) ? 0.0f : options_.frame_time.value_or(k_headless_frame);
+    header["frame_time"] =
+        (windowed_ && !options_.frame_time) ? 0.0f : options_.frame_time.value_or(k_headless_frame);
     header["settings"] = Settings::all();
     nlohmann::json prefs = nlohmann::json::object();
     for (const std::string& key : stored_progress_keys()) {
@@ -197,6 +205,17 @@ bool GameApp::set_up(int& exit_code) {
         return false;
     }
     Log::open_file(Paths::state_dir() / "monsterhero.log");
+    register_platform_types();
+    register_game_types();
+    // A run starts from a fresh process's state even when it is not the first in its process
+    // (tests run the game in their own process): statics, templates, input, ads, the quit flag.
+    // Done before the settings and the preference store open: resetting them closes them.
+    StaticRegistry::reset_all();
+    SceneManager::reset();
+    TemplateLibrary::clear();
+    VirtualInput::reset();
+    AdNetworks::reset();
+    App::clear_quit_request();
     std::string tried;
     const std::optional<std::filesystem::path> found = AssetFolder::find(options_.assets, tried);
     if (!found) {
@@ -223,16 +242,6 @@ bool GameApp::set_up(int& exit_code) {
         Log::warning("the preference store could not be opened; progress is not kept");
     }
 
-    register_platform_types();
-    register_game_types();
-    // A run starts from a fresh process's state even when it is not the first in its process
-    // (tests run the game in their own process): statics, templates, input, ads, the quit flag.
-    StaticRegistry::reset_all();
-    SceneManager::reset();
-    TemplateLibrary::clear();
-    VirtualInput::reset();
-    AdNetworks::reset();
-    App::clear_quit_request();
     if (options_.headless) Screen::set_size(Vec2(options_.window_width, options_.window_height));
     AssetLibrary::set_root(assets);
     LoadReport report;
@@ -267,7 +276,8 @@ bool GameApp::set_up(int& exit_code) {
         engine_->system<InputSystem>()->set_feed([r = replay_.get()](InputSystem& input) { r->feed(input); });
     }
     script_ = static_cast<ScriptRunner*>(&engine_->add_system(std::move(script)));
-    auto audio = std::make_unique<AudioSystem>(windowed_ ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
+    auto audio =
+        std::make_unique<AudioSystem>(windowed_ ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
     // With a fixed frame time the mixer follows game frames rather than the sound card, so what
     // is playing (which game code may ask) repeats in a replay.
     audio->paced_by_frames = options_.frame_time.has_value();
@@ -300,7 +310,8 @@ void GameApp::step(float dt) {
     const std::int64_t frame = Time::frame_count();
     if (options_.checksum_every && frame % *options_.checksum_every == 0) {
         if (const Scene* scene = SceneManager::active_scene()) {
-            Log::info("checksum: frame " + std::to_string(frame) + " " + StateChecksum::hex(StateChecksum::of(*scene)));
+            Log::info("checksum: frame " + std::to_string(frame) + " " +
+                      StateChecksum::hex(StateChecksum::of(*scene)));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneDriver.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -164,7 +165,7 @@ struct Crowd {
             a.set_bool("OnGround", (frame + i) % 200 > 20);
             if ((frame + i) % 120 == 0) a.set_trigger("CarPick");
         }
-        scene.run_animate(dt);
+        SceneDriver::run_animate(scene, dt);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneDriver.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 
@@ -24,12 +25,16 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 class Ticker : public Behaviour<Ticker> {
-public:
+  public:
     int ticks = 0;
     void update() override { ++ticks; }
     void Fire() { ++ticks; }
@@ -42,9 +47,9 @@ void BM_EveryFrameDispatch(benchmark::State& state) {
     Scene scene("bench");
     scene.begin();
     for (int i = 0; i < count; ++i) scene.create_object("o").add_component<Ticker>();
-    scene.run_pending_starts();
+    SceneDriver::run_pending_starts(scene);
     for (auto _ : state) {
-        scene.run_update();
+        SceneDriver::run_update(scene);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -58,7 +63,7 @@ void BM_DelayedCallScheduleAndFire(benchmark::State& state) {
     Ticker& t = scene.create_object("o").add_component<Ticker>();
     for (auto _ : state) {
         t.invoke("Fire", 0.0f);
-        scene.run_scheduled();
+        SceneDriver::run_scheduled(scene);
     }
     benchmark::DoNotOptimize(t.ticks);
 }
@@ -79,7 +84,7 @@ void BM_Clone50ObjectTemplate(benchmark::State& state) {
         GameObject& copy = scene.instantiate(root, Vec3(1, 0, 0), math::identity());
         state.PauseTiming();
         scene.destroy(copy);
-        scene.flush_destroyed();
+        SceneDriver::flush_destroyed(scene);
         state.ResumeTiming();
     }
 }
@@ -92,7 +97,7 @@ void BM_IdleFrameHeapAllocations(benchmark::State& state) {
     Engine engine;
     Scene& scene = SceneManager::start_scene(std::make_unique<Scene>("idle"));
     for (int i = 0; i < 1000; ++i) scene.create_object("o").add_component<Ticker>();
-    for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60.0f);  // warm up: starts, first list growth
+    for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60.0f); // warm up: starts, first list growth
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = g_allocations.load();
@@ -104,4 +109,4 @@ void BM_IdleFrameHeapAllocations(benchmark::State& state) {
     SceneManager::reset();
 }
 BENCHMARK(BM_IdleFrameHeapAllocations);
-}  // namespace
+} // namespace

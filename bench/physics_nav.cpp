@@ -3,6 +3,7 @@
 #include "platform/app/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneDriver.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -122,7 +123,7 @@ struct BareWorld {
 // (a) 500 bodies at 50 Hz. Both run the same 500 steps (10 s) from the same start.
 void BM_OurPhysicsStep(benchmark::State& state) {
     OurWorld w;
-    for (auto _ : state) w.scene.run_fixed_update(k_step);
+    for (auto _ : state) SceneDriver::run_fixed_update(w.scene, k_step);
 }
 BENCHMARK(BM_OurPhysicsStep)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
@@ -146,7 +147,7 @@ std::vector<std::pair<Vec3, Vec3>> make_rays() {
 
 void BM_OurRaycasts(benchmark::State& state) {
     OurWorld w;
-    for (int i = 0; i < 100; ++i) w.scene.run_fixed_update(k_step);
+    for (int i = 0; i < 100; ++i) SceneDriver::run_fixed_update(w.scene, k_step);
     const auto rays = make_rays();
     int hits = 0;
     for (auto _ : state) {

@@ -17,32 +17,10 @@ void show_if_present(const Ref<GameObject>& object, bool active) {
 } // namespace
 
 void GameDialogs::describe(Describe<GameDialogs>& d) {
-    d.field("successPanel", &GameDialogs::successPanel)
-        .field("failedPanel", &GameDialogs::failedPanel)
-        .field("pausedPanel", &GameDialogs::pausedPanel)
-        .field("GameControls", &GameDialogs::GameControls)
-        .field("PauseBtn", &GameDialogs::PauseBtn)
-        .field("mobileControls", &GameDialogs::mobileControls)
-        .field("minimap", &GameDialogs::minimap)
-        .field("lvlComplete", &GameDialogs::lvlComplete)
-        .field("lvlFail", &GameDialogs::lvlFail)
-        .field("buttonSound", &GameDialogs::buttonSound)
-        .field("diaCalled", &GameDialogs::diaCalled)
-        .field("levelStart", &GameDialogs::levelStart)
-        .method("ClearUI", &GameDialogs::ClearUI)
-        .method("ShowUI", &GameDialogs::ShowUI)
-        .method("Dia_Success", &GameDialogs::Dia_Success)
-        .method("Dia_Failed", &GameDialogs::Dia_Failed)
-        .method("Dia_Paused", &GameDialogs::Dia_Paused)
-        .method("Dia_Resume", &GameDialogs::Dia_Resume)
-        .method("Dia_TimesUp", &GameDialogs::Dia_TimesUp)
-        .method("Dia_Rate", &GameDialogs::Dia_Rate)
-        .method("PlayGame", &GameDialogs::PlayGame)
-        .method("ShowAdd", &GameDialogs::ShowAdd)
-        .method("Btn_Main", &GameDialogs::Btn_Main)
-        .method("Btn_Restart", &GameDialogs::Btn_Restart)
-        .method("Btn_Next", &GameDialogs::Btn_Next)
-        .method("Btn_Resume", &GameDialogs::Btn_Resume);
+    MH_FIELDS(d, successPanel, failedPanel, pausedPanel, GameControls, PauseBtn, mobileControls, minimap,
+              lvlComplete, lvlFail, buttonSound, diaCalled, levelStart);
+    MH_METHODS(d, ClearUI, ShowUI, Dia_Success, Dia_Failed, Dia_Paused, Dia_Resume, Dia_TimesUp, Dia_Rate,
+               PlayGame, ShowAdd, Btn_Main, Btn_Restart, Btn_Next, Btn_Resume);
 }
 
 AudioSource* GameDialogs::music(const Scene& scene) {

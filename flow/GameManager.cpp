@@ -13,26 +13,9 @@
 #include "platform/prefs/Prefs.h"
 
 void GameManager::describe(Describe<GameManager>& d) {
-    d.field("PlayButton", &GameManager::PlayButton)
-        .field("TimeDelay", &GameManager::TimeDelay)
-        .field("GamePlayed", &GameManager::GamePlayed)
-        .field("time", &GameManager::time)
-        .field("map", &GameManager::map)
-        .field("obj1", &GameManager::obj1)
-        .field("Controls", &GameManager::Controls)
-        .method("StartGame", &GameManager::StartGame)
-        .method("OnTapPause", &GameManager::OnTapPause)
-        .method("OnTapResume", &GameManager::OnTapResume)
-        .method("OnTapRestart", &GameManager::OnTapRestart)
-        .method("OnTapMain", &GameManager::OnTapMain)
-        .method("OnTapNext", &GameManager::OnTapNext)
-        .method("Success", &GameManager::Success)
-        .method("OnSuccess", &GameManager::OnSuccess)
-        .method("OnFailAfter", &GameManager::OnFailAfter)
-        .method("OnFail", &GameManager::OnFail)
-        .method("OnSuccessAfter", &GameManager::OnSuccessAfter)
-        .method("OnSuccessRate", &GameManager::OnSuccessRate)
-        .method("ShowAltAdds", &GameManager::ShowAltAdds);
+    MH_FIELDS(d, PlayButton, TimeDelay, GamePlayed, time, map, obj1, Controls);
+    MH_METHODS(d, StartGame, OnTapPause, OnTapResume, OnTapRestart, OnTapMain, OnTapNext, Success, OnSuccess,
+               OnFailAfter, OnFail, OnSuccessAfter, OnSuccessRate, ShowAltAdds);
 }
 
 void GameManager::awake() {

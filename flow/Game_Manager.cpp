@@ -15,14 +15,8 @@ bool place(const Ref<GameObject>& object, const std::vector<Ref<GameObject>>& po
 } // namespace
 
 void Game_Manager::describe(Describe<Game_Manager>& d) {
-    d.field("player", &Game_Manager::player)
-        .field("tank", &Game_Manager::tank)
-        .field("tank1", &Game_Manager::tank1)
-        .field("player_startposition", &Game_Manager::player_startposition)
-        .field("tank_startposition", &Game_Manager::tank_startposition)
-        .field("tank1_startposition", &Game_Manager::tank1_startposition)
-        .method("onstart_func", &Game_Manager::onstart_func)
-        .method("on_pointslogic", &Game_Manager::on_pointslogic);
+    MH_FIELDS(d, player, tank, tank1, player_startposition, tank_startposition, tank1_startposition);
+    MH_METHODS(d, onstart_func, on_pointslogic);
 }
 
 void Game_Manager::onstart_func() {

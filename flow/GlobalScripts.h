@@ -2,9 +2,12 @@
 // the gameplay scene and on from one level to the next.
 #pragma once
 
+#include "platform/core/EnumNames.h"
+
 #include <cstdint>
 
 enum class GameState : std::int32_t { GameReady = 0, GamePlaying = 1 };
+MH_ENUM_NAMES(GameState, {"GameReady", GameState::GameReady}, {"GamePlaying", GameState::GamePlaying});
 
 class GlobalScripts {
   public:

@@ -13,8 +13,10 @@ class GoalTestAid : public Behaviour<GoalTestAid> {
     void AddKill();
 
     static void describe(Describe<GoalTestAid>& d) {
+        MH_FIELDS(d, goal);
+        MH_METHODS(d, AddKill);
         // After the wave table, which sets the level's own goal when the scene starts.
-        d.field("goal", &GoalTestAid::goal).method("AddKill", &GoalTestAid::AddKill).execution_order(100);
+        d.execution_order(100);
     }
 
   protected:

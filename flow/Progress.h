@@ -2,6 +2,8 @@
 // when a level is won.
 #pragma once
 
+#include "ads/AdScript.h"
+
 class Progress {
   public:
     Progress() = delete;
@@ -19,7 +21,7 @@ class Progress {
     /// 1 once the player accepted the privacy notice.
     static constexpr const char* k_privacy_accepted = "Add";
     /// Coins earned from rewarded ads.
-    static constexpr const char* k_coins = "mm";
+    static constexpr const char* k_coins = AdScript::k_coins_key;
 
     /// A level was won: the level index moves to the next level n; winning the highest open
     /// level (n not above the open count) opens the next button. Returns n.

@@ -13,6 +13,7 @@ class StartGate : public Behaviour<StartGate> {
     void Hide();
 
     static void describe(Describe<StartGate>& d) {
-        d.field("gate", &StartGate::gate).method("Hide", &StartGate::Hide);
+        MH_FIELDS(d, gate);
+        MH_METHODS(d, Hide);
     }
 };

@@ -6,15 +6,15 @@
 #include "flow/GamePlay.h"
 #include "flow/Game_Manager.h"
 #include "flow/GlobalScripts.h"
-#include "game/CombatTypes.h"
-#include "flow/Progress.h"
-#include "game/HeroTypes.h"
 #include "flow/GoalTestAid.h"
+#include "flow/Progress.h"
 #include "flow/StartGate.h"
+#include "game/CombatTypes.h"
+#include "game/HeroTypes.h"
 #include "menus/MainMenu.h"
 #include "menus/MissionOneSelection.h"
-#include "menus/privacypolicy.h"
 #include "menus/SettingsMenu.h"
+#include "menus/privacypolicy.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/TypeRegistry.h"
 #include "wanted/WantedStarsManager.h"
@@ -78,7 +78,7 @@ int last_known_level_index() {
 
 const std::vector<std::string>& stored_progress_keys() {
     static const std::vector<std::string> keys = {
-        Progress::k_open_levels, Progress::k_level_open, Progress::k_stored_to_load, Progress::k_cash,
+        Progress::k_open_levels, Progress::k_level_open, Progress::k_stored_to_load,   Progress::k_cash,
         Progress::k_rate_seen,   Progress::k_rated,      Progress::k_privacy_accepted, Progress::k_coins};
     return keys;
 }

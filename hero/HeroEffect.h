@@ -14,11 +14,7 @@ class HeroEffect : public Behaviour<HeroEffect> {
     bool follow_player = false;
     Vec3 offset{0.0f};
 
-    static void describe(Describe<HeroEffect>& d) {
-        d.field("lifeTime", &HeroEffect::lifeTime)
-            .field("follow_player", &HeroEffect::follow_player)
-            .field("offset", &HeroEffect::offset);
-    }
+    static void describe(Describe<HeroEffect>& d) { MH_FIELDS(d, lifeTime, follow_player, offset); }
 
   protected:
     void start() override;

@@ -19,9 +19,8 @@ class HeroTestAid : public Behaviour<HeroTestAid> {
     bool KillHero();
 
     static void describe(Describe<HeroTestAid>& d) {
-        d.field("button_name", &HeroTestAid::button_name)
-            .field("key", &HeroTestAid::key)
-            .method("KillHero", &HeroTestAid::KillHero);
+        MH_FIELDS(d, button_name, key);
+        MH_METHODS(d, KillHero);
     }
 
   protected:

@@ -27,9 +27,5 @@ class MyButton : public Behaviour<MyButton>, public PointerHandler {
     /// True only in the frame right after the pointer-up arrived.
     bool GetButtonUp() const;
 
-    static void describe(Describe<MyButton>& d) {
-        d.field("state", &MyButton::state)
-            .field("lastPressed", &MyButton::lastPressed)
-            .field("LastReleased", &MyButton::LastReleased);
-    }
+    static void describe(Describe<MyButton>& d) { MH_FIELDS(d, state, lastPressed, LastReleased); }
 };

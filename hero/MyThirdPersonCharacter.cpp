@@ -21,45 +21,12 @@ constexpr float k_aim_distance = 100.0f; // metres ahead of the hero the gun aim
 } // namespace
 
 void MyThirdPersonCharacter::describe(Describe<MyThirdPersonCharacter>& d) {
-    d.field("CharacterMode", &MyThirdPersonCharacter::CharacterMode)
-        .field("kick", &MyThirdPersonCharacter::kick)
-        .field("audio", &MyThirdPersonCharacter::audio)
-        .field("flysound", &MyThirdPersonCharacter::flysound)
-        .field("groundPunch", &MyThirdPersonCharacter::groundPunch)
-        .field("groundPunch1", &MyThirdPersonCharacter::groundPunch1)
-        .field("groundPunch2", &MyThirdPersonCharacter::groundPunch2)
-        .field("Camera_", &MyThirdPersonCharacter::Camera_)
-        .field("LeftHandIK", &MyThirdPersonCharacter::LeftHandIK)
-        .field("RightHandIK", &MyThirdPersonCharacter::RightHandIK)
-        .field("Gun", &MyThirdPersonCharacter::Gun)
-        .field("m_MovingTurnSpeed", &MyThirdPersonCharacter::m_MovingTurnSpeed)
-        .field("m_StationaryTurnSpeed", &MyThirdPersonCharacter::m_StationaryTurnSpeed)
-        .field("m_JumpPower", &MyThirdPersonCharacter::m_JumpPower)
-        .field("m_GravityMultiplier", &MyThirdPersonCharacter::m_GravityMultiplier)
-        .field("m_RunCycleLegOffset", &MyThirdPersonCharacter::m_RunCycleLegOffset)
-        .field("m_MoveSpeedMultiplier", &MyThirdPersonCharacter::m_MoveSpeedMultiplier)
-        .field("m_AnimSpeedMultiplier", &MyThirdPersonCharacter::m_AnimSpeedMultiplier)
-        .field("m_GroundCheckDistance", &MyThirdPersonCharacter::m_GroundCheckDistance)
-        .field("GroundLayer", &MyThirdPersonCharacter::GroundLayer)
-        .field("HeadLayer", &MyThirdPersonCharacter::HeadLayer)
-        .field("armed", &MyThirdPersonCharacter::armed)
-        .field("fire", &MyThirdPersonCharacter::fire)
-        .field("flyingeffect", &MyThirdPersonCharacter::flyingeffect)
-        .field("JumpEffect", &MyThirdPersonCharacter::JumpEffect)
-        .field("GroundImact", &MyThirdPersonCharacter::GroundImact)
-        .field("rhino", &MyThirdPersonCharacter::rhino)
-        .field("PunchImpactPosition", &MyThirdPersonCharacter::PunchImpactPosition)
-        .field("HandImpactPosition", &MyThirdPersonCharacter::HandImpactPosition)
-        .field("kickCollider", &MyThirdPersonCharacter::kickCollider)
-        .field("HandCollider", &MyThirdPersonCharacter::HandCollider)
-        .field("dead", &MyThirdPersonCharacter::dead)
-        .method("die", &MyThirdPersonCharacter::die)
-        .method("PickTheCar", &MyThirdPersonCharacter::PickTheCar)
-        .method("ThrowTheCar", &MyThirdPersonCharacter::ThrowTheCar)
-        .method("pick_jumpthrowcar", &MyThirdPersonCharacter::pick_jumpthrowcar)
-        .method("Tank_roller", &MyThirdPersonCharacter::Tank_roller)
-        .method("TankPickup", &MyThirdPersonCharacter::TankPickup)
-        .method("toppunch", &MyThirdPersonCharacter::toppunch);
+    MH_FIELDS(d, CharacterMode, kick, audio, flysound, groundPunch, groundPunch1, groundPunch2, Camera_,
+              LeftHandIK, RightHandIK, Gun, m_MovingTurnSpeed, m_StationaryTurnSpeed, m_JumpPower,
+              m_GravityMultiplier, m_RunCycleLegOffset, m_MoveSpeedMultiplier, m_AnimSpeedMultiplier,
+              m_GroundCheckDistance, GroundLayer, HeadLayer, armed, fire, flyingeffect, JumpEffect,
+              GroundImact, rhino, PunchImpactPosition, HandImpactPosition, kickCollider, HandCollider, dead);
+    MH_METHODS(d, die, PickTheCar, ThrowTheCar, pick_jumpthrowcar, Tank_roller, TankPickup, toppunch);
 }
 
 float MyThirdPersonCharacter::heading() const {

@@ -58,8 +58,8 @@ class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter> {
     /// Current length of the ground ray, metres.
     float m_GroundCheckDistance = 0.1f;
     /// Layers that count as ground / as a ceiling over a crouching hero (bit per layer).
-    std::uint32_t GroundLayer = 0xffffffffu;
-    std::uint32_t HeadLayer = 0;
+    LayerMask GroundLayer = 0xffffffffu;
+    LayerMask HeadLayer = 0u;
     bool m_IsGrounded = false;
     /// The ground ray length as the scene gave it.
     float m_OrigGroundCheckDistance = 0.1f;

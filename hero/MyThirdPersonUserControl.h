@@ -26,9 +26,8 @@ class MyThirdPersonUserControl : public Behaviour<MyThirdPersonUserControl> {
     bool crouch_on() const { return crouch; }
 
     static void describe(Describe<MyThirdPersonUserControl>& d) {
-        d.field("armed", &MyThirdPersonUserControl::armed)
-            .method("Arm", &MyThirdPersonUserControl::Arm)
-            .method("jump", &MyThirdPersonUserControl::jump);
+        MH_FIELDS(d, armed);
+        MH_METHODS(d, Arm, jump);
     }
 
   protected:

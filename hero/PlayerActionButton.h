@@ -22,6 +22,11 @@ class PlayerActionButton : public Behaviour<PlayerActionButton>, public Tappable
     void on_pointer_down(const PointerEvent& event) override;
 
     static void describe(Describe<PlayerActionButton>& d) {
-        d.field("method", &PlayerActionButton::method).method("Press", &PlayerActionButton::Press);
+        MH_FIELDS(d, method);
+        MH_METHODS(d, Press);
+        d.check(&PlayerActionButton::check_method);
     }
+    /// The method is one the hero (the scene's "Player" object) registers; in a template, whose
+    /// hero comes from elsewhere, one that some registered component type has.
+    static void check_method(const PlayerActionButton& b, const LoadContext& ctx);
 };

@@ -14,7 +14,9 @@ void MainMenu::reset_statics() {
     adsalternative = true;
 }
 
-void MainMenu::click() { Ref<AudioSource>(get_component<AudioSource>())->play_one_shot(buttonSound); }
+void MainMenu::click() {
+    Ref<AudioSource>(get_component<AudioSource>())->play_one_shot(buttonSound);
+}
 
 void MainMenu::start() {
     if (Prefs::get_int("Add") == 1) {
@@ -37,7 +39,9 @@ void MainMenu::update() {
     ads = true;
 }
 
-void MainMenu::load_next_scene() { SceneManager::load_scene(SceneManager::active_scene_index() + 1); }
+void MainMenu::load_next_scene() {
+    SceneManager::load_scene(SceneManager::active_scene_index() + 1);
+}
 
 void MainMenu::Play() {
     click();
@@ -51,14 +55,18 @@ void MainMenu::Continue() {
     load_next_scene();
 }
 
-void MainMenu::MoreGames() { App::open_url(Settings::get_string("/urls/store_developer")); }
+void MainMenu::MoreGames() {
+    App::open_url(Settings::get_string("/urls/store_developer"));
+}
 
 void MainMenu::FeedBack() {
     click();
     App::open_url(Settings::get_string("/urls/store_game"));
 }
 
-void MainMenu::Privciy() { App::open_url(Settings::get_string("/urls/privacy_policy")); }
+void MainMenu::Privciy() {
+    App::open_url(Settings::get_string("/urls/privacy_policy"));
+}
 
 void MainMenu::PrivciyAccept() {
     Privicy_penal->set_active(false);

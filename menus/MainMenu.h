@@ -9,7 +9,7 @@
 #include <memory>
 
 class MainMenu : public Behaviour<MainMenu> {
-public:
+  public:
     /// Handles of the platform's exit helpers on the phone; nothing uses them.
     std::shared_ptr<void> exitClass;
     std::shared_ptr<void> exitClassObject;
@@ -40,29 +40,15 @@ public:
     static void reset_statics();
 
     static void describe(Describe<MainMenu>& d) {
-        d.field("dialogexit", &MainMenu::dialogexit)
-            .field("play", &MainMenu::play)
-            .field("Privicy_penal", &MainMenu::Privicy_penal)
-            .field("feedback", &MainMenu::feedback)
-            .field("exitbt", &MainMenu::exitbt)
-            .field("buttonSound", &MainMenu::buttonSound)
-            .field("Exitadd", &MainMenu::Exitadd)
-            .method("Play", &MainMenu::Play)
-            .method("Continue", &MainMenu::Continue)
-            .method("MoreGames", &MainMenu::MoreGames)
-            .method("FeedBack", &MainMenu::FeedBack)
-            .method("Privciy", &MainMenu::Privciy)
-            .method("PrivciyAccept", &MainMenu::PrivciyAccept)
-            .method("Exit", &MainMenu::Exit)
-            .method("ButtonYes", &MainMenu::ButtonYes)
-            .method("ButtonNo", &MainMenu::ButtonNo);
+        MH_FIELDS(d, dialogexit, play, Privicy_penal, feedback, exitbt, buttonSound, Exitadd);
+        MH_METHODS(d, Play, Continue, MoreGames, FeedBack, Privciy, PrivciyAccept, Exit, ButtonYes, ButtonNo);
     }
 
-protected:
+  protected:
     void start() override;
     void update() override;
 
-private:
+  private:
     void click();
     void open_exit_dialog();
     void load_next_scene();

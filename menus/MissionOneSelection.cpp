@@ -13,7 +13,9 @@
 
 #include <string>
 
-void MissionOneSelection::click() { Ref<AudioSource>(get_component<AudioSource>())->play_one_shot(buttonSound); }
+void MissionOneSelection::click() {
+    Ref<AudioSource>(get_component<AudioSource>())->play_one_shot(buttonSound);
+}
 
 void MissionOneSelection::start() {
     Log::info("Open Tanks1 Level: " + std::to_string(Prefs::get_int("Tank1")));
@@ -25,10 +27,12 @@ void MissionOneSelection::start() {
 void MissionOneSelection::update() {
     // A list shorter than the open count ends the opening loop at the first missing entry.
     for (std::int32_t i = 0; i < levelOpen; ++i) {
-        if (static_cast<std::size_t>(i) >= levelsContent.size()) throw MissingReference("levelsContent has no entry " + std::to_string(i));
+        if (static_cast<std::size_t>(i) >= levelsContent.size())
+            throw MissingReference("levelsContent has no entry " + std::to_string(i));
         GameObject& entry = *levelsContent[static_cast<std::size_t>(i)];
         Ref<Button>(entry.get_component<Button>())->interactable = true;
-        if (entry.transform().child_count() == 0) throw MissingReference("level button '" + entry.name() + "' has no lock mark");
+        if (entry.transform().child_count() == 0)
+            throw MissingReference("level button '" + entry.name() + "' has no lock mark");
         entry.transform().child(0).game_object().set_active(false);
     }
     if (VirtualInput::back_released()) {

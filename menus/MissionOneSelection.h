@@ -10,7 +10,7 @@
 #include <vector>
 
 class MissionOneSelection : public Behaviour<MissionOneSelection> {
-public:
+  public:
     Ref<GameObject> loading;
     /// Played as a one-shot through the audio source on this object.
     Asset<AudioClip> buttonSound;
@@ -32,27 +32,16 @@ public:
     void OnLoading();
 
     static void describe(Describe<MissionOneSelection>& d) {
-        d.field("loading", &MissionOneSelection::loading)
-            .field("buttonSound", &MissionOneSelection::buttonSound)
-            .field("levelOpen", &MissionOneSelection::levelOpen)
-            .field("levelsContent", &MissionOneSelection::levelsContent)
-            .method("OnBtnLevel1", &MissionOneSelection::OnBtnLevel1)
-            .method("OnBtnLevel2", &MissionOneSelection::OnBtnLevel2)
-            .method("OnBtnLevel3", &MissionOneSelection::OnBtnLevel3)
-            .method("OnBtnLevel4", &MissionOneSelection::OnBtnLevel4)
-            .method("OnBtnLevel5", &MissionOneSelection::OnBtnLevel5)
-            .method("OnBtnLevel6", &MissionOneSelection::OnBtnLevel6)
-            .method("OnBtnLevel7", &MissionOneSelection::OnBtnLevel7)
-            .method("OnBtnLevel8", &MissionOneSelection::OnBtnLevel8)
-            .method("OnBtnBack", &MissionOneSelection::OnBtnBack)
-            .method("OnLoading", &MissionOneSelection::OnLoading);
+        MH_FIELDS(d, loading, buttonSound, levelOpen, levelsContent);
+        MH_METHODS(d, OnBtnLevel1, OnBtnLevel2, OnBtnLevel3, OnBtnLevel4, OnBtnLevel5, OnBtnLevel6,
+                   OnBtnLevel7, OnBtnLevel8, OnBtnBack, OnLoading);
     }
 
-protected:
+  protected:
     void start() override;
     void update() override;
 
-private:
+  private:
     void click();
     void level_button(int k);
 };

@@ -4,7 +4,7 @@
 #include "platform/core/Behaviour.h"
 
 class privacypolicy : public Behaviour<privacypolicy> {
-public:
+  public:
     Ref<GameObject> scrollview;
     Ref<GameObject> privacyButton;
 
@@ -12,9 +12,7 @@ public:
     void OnExitButtonClicked();
 
     static void describe(Describe<privacypolicy>& d) {
-        d.field("scrollview", &privacypolicy::scrollview)
-            .field("privacyButton", &privacypolicy::privacyButton)
-            .method("OnPrivacyButtonClicked", &privacypolicy::OnPrivacyButtonClicked)
-            .method("OnExitButtonClicked", &privacypolicy::OnExitButtonClicked);
+        MH_FIELDS(d, scrollview, privacyButton);
+        MH_METHODS(d, OnPrivacyButtonClicked, OnExitButtonClicked);
     }
 };

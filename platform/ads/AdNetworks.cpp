@@ -16,7 +16,7 @@ std::unique_ptr<VideoAdNetwork>& video_slot() {
     static std::unique_ptr<VideoAdNetwork> slot;
     return slot;
 }
-// The frame the networks last delivered in: both the ad system and a scene's pump may ask.
+// The frame the networks last delivered in: a second call in the same frame delivers nothing.
 std::int64_t pumped_frame = -1;
 } // namespace
 

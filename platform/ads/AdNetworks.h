@@ -13,8 +13,8 @@ class AdNetworks {
     static VideoAdNetwork& video();
     /// Replaces the networks (a phone build installs the real SDKs here).
     static void install(std::unique_ptr<MobileAdNetwork> mobile, std::unique_ptr<VideoAdNetwork> video);
-    /// Lets both networks deliver their events, at most once per frame (the ad system and the
-    /// scenes' ad pumps both call it).
+    /// Lets both networks deliver their events, at most once per frame (the engine's AdSystem
+    /// calls it at the start of every frame; game code never pumps).
     static void pump(float real_dt);
     /// Drops both networks and every ad they hold; the next use creates fresh stand-ins (tests).
     static void reset();

@@ -305,3 +305,20 @@ void Animator::run_hooks() {
         }
     }
 }
+
+void Animator::check_events(const Animator& a, const LoadContext& ctx) {
+    if (!a.controller) return;
+    LoadContext at = ctx;
+    at.field = "Animator.controller";
+    std::vector<std::string> reported;
+    for (const auto& clip : a.controller.data->clips) {
+        if (!clip) continue;
+        for (const AnimationEvent& e : clip->events) {
+            if (a.game_object().has_method(e.method)) continue;
+            if (std::find(reported.begin(), reported.end(), e.method) != reported.end()) continue;
+            reported.push_back(e.method);
+            at.problem("event \"" + e.method + "\" of clip \"" + clip->name +
+                       "\" names no method of a component of '" + a.game_object().path() + "'");
+        }
+    }
+}

@@ -106,8 +106,11 @@ class Animator : public Behaviour<Animator> {
     static void describe(Describe<Animator>& d) {
         d.field("controller", &Animator::controller)
             .field("apply_root_motion", &Animator::apply_root_motion_)
-            .field("speed", &Animator::speed_);
+            .field("speed", &Animator::speed_)
+            .check(&Animator::check_events);
     }
+    /// Every event of the controller's clips names a method of a component of this object.
+    static void check_events(const Animator& a, const LoadContext& ctx);
 
   protected:
     void awake() override;

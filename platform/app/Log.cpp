@@ -18,11 +18,17 @@ LogState& state() {
 }
 } // namespace
 
-void Log::info(std::string_view text) { write(std::string(text)); }
+void Log::info(std::string_view text) {
+    write(std::string(text));
+}
 
-void Log::warning(std::string_view text) { write("warning: " + std::string(text)); }
+void Log::warning(std::string_view text) {
+    write("warning: " + std::string(text));
+}
 
-void Log::error(std::string_view text) { write("error: " + std::string(text)); }
+void Log::error(std::string_view text) {
+    write("error: " + std::string(text));
+}
 
 bool Log::open_file(const std::filesystem::path& path) {
     auto& s = state();
@@ -34,15 +40,25 @@ bool Log::open_file(const std::filesystem::path& path) {
     return s.file.is_open();
 }
 
-void Log::close_file() { state().file.close(); }
+void Log::close_file() {
+    state().file.close();
+}
 
-void Log::set_echo(bool echo) { state().echo = echo; }
+void Log::set_echo(bool echo) {
+    state().echo = echo;
+}
 
-const std::deque<std::string>& Log::recent() { return state().recent; }
+const std::deque<std::string>& Log::recent() {
+    return state().recent;
+}
 
-void Log::clear_recent() { state().recent.clear(); }
+void Log::clear_recent() {
+    state().recent.clear();
+}
 
-bool Log::contains(std::string_view line) { return count(line) > 0; }
+bool Log::contains(std::string_view line) {
+    return count(line) > 0;
+}
 
 std::size_t Log::count(std::string_view line) {
     const auto& r = state().recent;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 class Log {
-public:
+  public:
     /// A diagnostic line exactly as the caller wrote it.
     static void info(std::string_view text);
     /// An engine warning: written as "warning: <text>".
@@ -34,6 +34,6 @@ public:
 
     static constexpr std::size_t k_kept = 20000;
 
-private:
+  private:
     static void write(std::string line);
 };

@@ -322,8 +322,7 @@ bool Settings::load(const fs::path& defaults_path, const fs::path& user_path) {
         if (user.value.is_object()) {
             merge.into(effective, user.value, "");
             s.user = user.value;
-        }
-        else if (!user.syntax_error || !user.value.is_null())
+        } else if (!user.syntax_error || !user.value.is_null())
             merge.report(std::string("/: expected an object, found ") + kind(user.value) +
                          "; using the defaults");
     }
@@ -379,7 +378,8 @@ bool Settings::save() {
     if (!s.loaded || s.user_path.empty()) return false;
     std::error_code ec;
     if (s.user_broken && fs::exists(s.user_path, ec)) {
-        fs::copy_file(s.user_path, s.user_path.string() + ".broken", fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(s.user_path, s.user_path.string() + ".broken", fs::copy_options::overwrite_existing,
+                      ec);
         if (ec) Log::warning("cannot keep the broken settings file aside: " + ec.message());
     }
     std::string why;

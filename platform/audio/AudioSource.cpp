@@ -12,16 +12,9 @@ std::vector<AudioSource*>& enabled_sources() {
 } // namespace
 
 void AudioSource::describe(Describe<AudioSource>& d) {
-    d.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("loop", &AudioSource::loop)
-        .field("play_on_awake", &AudioSource::play_on_awake)
-        .field("spatial", &AudioSource::spatial)
-        .field("music", &AudioSource::music)
-        .field("min_distance", &AudioSource::min_distance)
-        .field("max_distance", &AudioSource::max_distance)
-        .method("Play", &AudioSource::play)
-        .method("Stop", &AudioSource::stop);
+    MH_FIELDS(d, clip, volume, loop, play_on_awake, spatial, music, min_distance, max_distance);
+    d.method("Play", &AudioSource::play);
+    d.method("Stop", &AudioSource::stop);
 }
 
 float AudioSource::gain() const {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 class Collider;
+template <class T> struct TemplateOf;
 struct Collision;
 
 class Component : public Object {
@@ -87,6 +88,9 @@ class Component : public Object {
     GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation,
                             Transform* parent = nullptr);
     GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
+    /// A copy of a typed template, as the copy's root component (defined in TemplateOf.h).
+    template <class T>
+    T& instantiate(const TemplateOf<T>& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
     /// Deferred to the end of the frame, or after `delay` seconds of game time.
     void destroy(GameObject& object, float delay = 0.0f);
     void destroy(Component& component, float delay = 0.0f);

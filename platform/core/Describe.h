@@ -2,8 +2,9 @@
 // that delayed calls, button bindings and animation events may name.
 //
 //     static void describe(Describe<GameManager>& d) {
-//         d.field("PlayButton", &GameManager::PlayButton)
-//          .method("StartGame", &GameManager::StartGame);
+//         MH_FIELDS(d, PlayButton, map, Controls);      // each under its own member name
+//         MH_METHODS(d, StartGame, OnSuccess, OnFail);
+//         d.field("apply_root_motion", &Animator::apply_root_motion_);  // a name that differs
 //     }
 #pragma once
 
@@ -54,6 +55,7 @@ void start_routine_on(Component& c, Routine r);
 
 template <class T> class Describe {
   public:
+    using Type = T;
     explicit Describe(TypeInfo& info) : info_(info) {}
 
     template <class M, class C>
@@ -115,6 +117,13 @@ template <class T> class Describe {
         return *this;
     }
 
+    /// A load-time check of the names this type calls (see TypeInfo::checks).
+    Describe& check(void (*fn)(const T&, const LoadContext&)) {
+        info_.checks.push_back(
+            [fn](const Component& c, const LoadContext& ctx) { fn(static_cast<const T&>(c), ctx); });
+        return *this;
+    }
+
   private:
     template <class R, class F> static void finish(Component& c, F&& call) {
         if constexpr (std::is_same_v<R, Routine>) {
@@ -125,3 +134,23 @@ template <class T> class Describe {
     }
     TypeInfo& info_;
 };
+
+// Registration by member name: the scene-data name is the member's own name, so a name cannot be
+// paired with the wrong member. Up to 64 names per call.
+#define MH_DESCRIBE_PARENS ()
+#define MH_DESCRIBE_EXPAND(...) MH_DESCRIBE_EXPAND4(MH_DESCRIBE_EXPAND4(MH_DESCRIBE_EXPAND4(__VA_ARGS__)))
+#define MH_DESCRIBE_EXPAND4(...) MH_DESCRIBE_EXPAND3(MH_DESCRIBE_EXPAND3(MH_DESCRIBE_EXPAND3(__VA_ARGS__)))
+#define MH_DESCRIBE_EXPAND3(...) MH_DESCRIBE_EXPAND2(MH_DESCRIBE_EXPAND2(MH_DESCRIBE_EXPAND2(__VA_ARGS__)))
+#define MH_DESCRIBE_EXPAND2(...) MH_DESCRIBE_EXPAND1(MH_DESCRIBE_EXPAND1(MH_DESCRIBE_EXPAND1(__VA_ARGS__)))
+#define MH_DESCRIBE_EXPAND1(...) __VA_ARGS__
+#define MH_DESCRIBE_EACH(what, d, ...)                                                                       \
+    __VA_OPT__(MH_DESCRIBE_EXPAND(MH_DESCRIBE_EACH_STEP(what, d, __VA_ARGS__)))
+#define MH_DESCRIBE_EACH_STEP(what, d, name, ...)                                                            \
+    d.what(#name, &std::remove_reference_t<decltype(d)>::Type::name);                                        \
+    __VA_OPT__(MH_DESCRIBE_EACH_AGAIN MH_DESCRIBE_PARENS(what, d, __VA_ARGS__))
+#define MH_DESCRIBE_EACH_AGAIN() MH_DESCRIBE_EACH_STEP
+
+/// Registers each named member as a field under its own name: MH_FIELDS(d, HP, speed, target).
+#define MH_FIELDS(d, ...) MH_DESCRIBE_EACH(field, d, __VA_ARGS__)
+/// Registers each named member function as a method under its own name.
+#define MH_METHODS(d, ...) MH_DESCRIBE_EACH(method, d, __VA_ARGS__)

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include "platform/core/Scene.h"
+#include "platform/core/SceneDriver.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 
@@ -45,21 +46,21 @@ void Engine::frame(float real_dt) {
             ++steps;
             Time::fixed_time_ += step;
             Time::in_fixed_ = true;
-            scene->run_pending_starts();
-            scene->run_fixed_update(static_cast<float>(step));
+            SceneDriver::run_pending_starts(*scene);
+            SceneDriver::run_fixed_update(*scene, static_cast<float>(step));
             Time::in_fixed_ = false;
         }
         if (steps == max_physics_steps) accumulator_ = std::min(accumulator_, step);
         // 3. Every-frame hooks. 4. Delayed calls and routines.
-        scene->run_pending_starts();
-        scene->run_update();
-        scene->run_scheduled();
+        SceneDriver::run_pending_starts(*scene);
+        SceneDriver::run_update(*scene);
+        SceneDriver::run_scheduled(*scene);
         // 5. Animation. 6. After-frame hooks.
-        scene->run_animate(dt);
-        scene->run_late_update();
-        scene->end_frame();
+        SceneDriver::run_animate(*scene, dt);
+        SceneDriver::run_late_update(*scene);
+        SceneDriver::end_frame(*scene);
         // 7. Deferred destruction.
-        scene->flush_destroyed();
+        SceneDriver::flush_destroyed(*scene);
     }
     // 7. A requested scene load.
     SceneManager::end_of_frame();
@@ -75,6 +76,6 @@ void Engine::frame(float real_dt) {
 void Engine::shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
-    if (Scene* scene = SceneManager::active_scene()) scene->notify_application_quit();
+    if (Scene* scene = SceneManager::active_scene()) SceneDriver::notify_application_quit(*scene);
     SceneManager::unload();
 }

@@ -1,7 +1,8 @@
 // How each kind of field is read from scene data, written back as the same JSON (scripted play,
 // state dumps, checksums) and copied when cloning.
 //
-// Supported: bool, int (and other integers), float, double, std::string, enums (as integers),
+// Supported: bool, int (and other integers), float, double, std::string, enums (by name where
+// MH_ENUM_NAMES gives names, else by number), LayerMask (a number or a list of layer names),
 // Vec2/Vec3/Vec4 (a Vec4 may also be a colour "#rrggbb" or "#rrggbbaa"), Quat (Euler degrees),
 // Ref<GameObject>, Ref<component type>, TemplateRef, Asset<T>, std::vector of any of these,
 // and structs that list their own fields with `static void describe(StructFields<S>&)`.
@@ -9,7 +10,10 @@
 
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/CloneMap.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/LayerMask.h"
+#include "platform/core/LayerNames.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -21,6 +25,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -30,6 +36,35 @@ template <class M, class Enable = void> struct FieldTraits;
 namespace field_detail {
 inline const char* json_kind(const nlohmann::json& j) {
     return j.type_name();
+}
+
+/// A short, escaped quote of a value for a message: a string is cut to a few dozen characters,
+/// a number or bool is written out, and a list or object is only named (never written whole:
+/// a hostile value may be huge or nested deep enough to exhaust the stack).
+inline std::string excerpt(const nlohmann::json& j) {
+    constexpr std::size_t k_max = 40;
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        std::string out = "\"";
+        for (std::size_t i = 0; i < s.size() && i < k_max; ++i) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += static_cast<char>(c);
+            } else if (c < 0x20 || c >= 0x7f) {
+                static const char* k_hex = "0123456789abcdef";
+                out += "\\x";
+                out += k_hex[c >> 4];
+                out += k_hex[c & 15];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        if (s.size() > k_max) out += "...";
+        return out + "\"";
+    }
+    if (j.is_number() || j.is_boolean() || j.is_null()) return j.dump();
+    return j.is_array() ? "a list" : "an object";
 }
 
 inline bool read_floats(const nlohmann::json& j, float* out, int n, const LoadContext& ctx,
@@ -135,17 +170,113 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     static nlohmann::json write(const I& v) { return v; }
 };
 
+// The one enum reader: a name from MH_ENUM_NAMES, or the number of a named value; an enum without
+// names takes any number.
 template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static std::string kind() { return "enum (integer)"; }
+    using Names = EnumNames<E>;
+    static std::string names() {
+        std::string out;
+        if constexpr (Names::k_named) {
+            for (const auto& [name, value] : Names::k_values)
+                out += (out.empty() ? "" : ", ") + std::string(name);
+        }
+        return out;
+    }
+    static std::string kind() { return Names::k_named ? "one of " + names() : "enum (integer)"; }
     static void read(E& v, const nlohmann::json& j, const LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<long long>());
+        if constexpr (Names::k_named) {
+            if (j.is_string()) {
+                const std::string& text = j.get_ref<const std::string&>();
+                for (const auto& [name, value] : Names::k_values) {
+                    if (name == text) {
+                        v = value;
+                        return;
+                    }
+                }
+            } else if (j.is_number_integer()) {
+                for (const auto& [name, value] : Names::k_values) {
+                    if (j.is_number_unsigned()
+                            ? j.get<unsigned long long>() == static_cast<unsigned long long>(value)
+                            : j.get<long long>() == static_cast<long long>(value)) {
+                        v = value;
+                        return;
+                    }
+                }
+            }
+            ctx.problem("expected one of " + names() + " (or its number), got " + field_detail::excerpt(j));
         } else {
-            ctx.problem(std::string("expected an integer enum value, got ") + field_detail::json_kind(j));
+            using U = std::underlying_type_t<E>;
+            if (j.is_number_integer() &&
+                ((j.is_number_unsigned() &&
+                  j.get<unsigned long long>() <=
+                      static_cast<unsigned long long>(std::numeric_limits<U>::max())) ||
+                 (!j.is_number_unsigned() &&
+                  j.get<long long>() >= static_cast<long long>(std::numeric_limits<U>::min()) &&
+                  j.get<long long>() <= static_cast<long long>(std::numeric_limits<U>::max())))) {
+                v = static_cast<E>(j.get<long long>());
+            } else {
+                ctx.problem(std::string("expected an integer enum value, got ") + field_detail::excerpt(j));
+            }
         }
     }
     static void copy(const E& from, E& to, const CloneMap&) { to = from; }
-    static nlohmann::json write(const E& v) { return static_cast<long long>(v); }
+    /// The value's name when the enum has names (as scene files write it), else its number.
+    static nlohmann::json write(const E& v) {
+        if constexpr (Names::k_named) {
+            for (const auto& [name, value] : Names::k_values)
+                if (value == v) return std::string(name);
+        }
+        return static_cast<long long>(v);
+    }
+};
+
+// A layer mask: a number (-1 = every layer, else 0 to 2^32-1) or a list of layer names from the
+// content's table and layer numbers 0-31.
+template <> struct FieldTraits<LayerMask> {
+    static std::string kind() { return "layer mask (number or list of layer names)"; }
+    static void read(LayerMask& v, const nlohmann::json& j, const LoadContext& ctx) {
+        if (j.is_number_integer()) {
+            if (!j.is_number_unsigned() && j.get<long long>() == -1) {
+                v = LayerMask(0xffffffffu);
+            } else if (j.is_number_unsigned() && j.get<unsigned long long>() <= 0xffffffffull) {
+                v = LayerMask(static_cast<std::uint32_t>(j.get<unsigned long long>()));
+            } else {
+                ctx.problem("expected a layer mask -1 or 0 to 4294967295, got " + field_detail::excerpt(j));
+            }
+            return;
+        }
+        if (!j.is_array()) {
+            ctx.problem("expected a layer mask (a number or a list of layer names), got " +
+                        field_detail::excerpt(j));
+            return;
+        }
+        std::string error;
+        const auto table = LayerNames::current(error);
+        if (!error.empty()) ctx.problem(error);
+        std::uint32_t bits = 0;
+        bool ok = true;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            const nlohmann::json& e = j[i];
+            std::optional<int> layer;
+            if (e.is_string()) {
+                layer = table->find(e.get_ref<const std::string&>());
+            } else if (e.is_number_unsigned() && e.get<unsigned long long>() < 32) {
+                layer = static_cast<int>(e.get<unsigned long long>());
+            }
+            if (!layer) {
+                ok = false;
+                LoadContext at = ctx;
+                at.field = ctx.field + "[" + std::to_string(i) + "]";
+                at.problem("expected a layer name (" + table->listing() + ") or 0-31, got " +
+                           field_detail::excerpt(e));
+                continue;
+            }
+            bits |= 1u << static_cast<unsigned>(*layer);
+        }
+        if (ok) v = LayerMask(bits);
+    }
+    static void copy(const LayerMask& from, LayerMask& to, const CloneMap&) { to = from; }
+    static nlohmann::json write(const LayerMask& v) { return v.bits; }
 };
 
 template <class F> struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
@@ -159,8 +290,10 @@ template <class F> struct FieldTraits<F, std::enable_if_t<std::is_floating_point
     }
     static void copy(const F& from, F& to, const CloneMap&) { to = from; }
     static nlohmann::json write(const F& v) {
-        if constexpr (std::is_same_v<F, float>) return field_detail::write_float(v);
-        else return field_detail::write_double(static_cast<double>(v));
+        if constexpr (std::is_same_v<F, float>)
+            return field_detail::write_float(v);
+        else
+            return field_detail::write_double(static_cast<double>(v));
     }
 };
 
@@ -206,7 +339,8 @@ template <> struct FieldTraits<Vec4> {
             if (math::parse_color(s, c)) {
                 v = c;
             } else {
-                ctx.problem("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
+                ctx.problem("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " +
+                            field_detail::excerpt(j));
             }
             return;
         }
@@ -258,8 +392,10 @@ template <class T> struct FieldTraits<Ref<T>> {
     static nlohmann::json write(const Ref<T>& v) {
         T* target = v.try_get();
         if (!target) return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) return field_detail::write_object_ref(target);
-        else return field_detail::write_object_ref(&target->game_object());
+        if constexpr (std::is_same_v<T, GameObject>)
+            return field_detail::write_object_ref(target);
+        else
+            return field_detail::write_object_ref(&target->game_object());
     }
 };
 

@@ -60,6 +60,13 @@ void GameObject::on_parent_changed() {
     scene_->notify_parent_changed(*this);
 }
 
+bool GameObject::has_method(std::string_view method) const {
+    for (const auto& c : components_) {
+        if (!c->removed_ && c->type_info().method(method)) return true;
+    }
+    return false;
+}
+
 bool GameObject::send_message(std::string_view method, const MethodArg& arg) {
     bool found = false;
     for (std::size_t i = 0; i < components_.size(); ++i) {

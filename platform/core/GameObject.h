@@ -100,6 +100,8 @@ class GameObject final : public Object {
     /// Calls the named method on every component of this object that has it (buttons, animation
     /// events). Returns false when no component has it.
     bool send_message(std::string_view method, const MethodArg& arg = {});
+    /// Some component of this object registers `method` (send_message would find a receiver).
+    bool has_method(std::string_view method) const;
 
   private:
     friend class Scene;

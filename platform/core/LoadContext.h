@@ -9,6 +9,7 @@
 #include <string>
 
 class GameObject;
+class Scene;
 
 class LoadContext {
   public:
@@ -23,6 +24,10 @@ class LoadContext {
     std::function<GameObject*(const std::string& name)> resolve_template;
     /// The content folder asset paths are relative to.
     std::filesystem::path asset_root;
+    /// The scene the objects are created in (the template store for a template file).
+    const Scene* scene = nullptr;
+    /// A template file: objects it calls by name may live in the scene it is placed in.
+    bool in_template = false;
 
     /// Records a problem at the current file, object and field.
     void problem(std::string message) const {

@@ -74,3 +74,7 @@ Vec3 Random::on_unit_sphere() {
         if (len > 1e-3f) return v / len;
     }
 }
+
+void Random::reset() {
+    for (int i = 0; i < 4; ++i) state_[i] = k_start_state[i];
+}

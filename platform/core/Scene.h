@@ -85,20 +85,9 @@ class Scene {
         return nullptr;
     }
 
-    // [Frame] called by the engine in the order of the frame
     /// Wakes every active object (after a load): creation hooks and enable hooks.
     void begin();
     bool begun() const { return begun_; }
-    void run_pending_starts();
-    void run_fixed_update(float step);
-    void run_update();
-    void run_scheduled();
-    void run_animate(float dt);
-    void run_late_update();
-    void end_frame();
-    /// Carries out deferred destruction (also delayed destruction that has come due).
-    void flush_destroyed();
-    void notify_application_quit();
 
     InvokeQueue& invokes() { return invokes_; }
     RoutineRunner& routines() { return routines_; }
@@ -121,6 +110,20 @@ class Scene {
     friend class GameObject;
     friend class Component;
     friend class SceneBuilder;
+    // The frame driver runs the frame's steps (SceneDriver.h); game code never does.
+    friend class SceneDriver;
+
+    // [Frame] in the order of the frame
+    void run_pending_starts();
+    void run_fixed_update(float step);
+    void run_update();
+    void run_scheduled();
+    void run_animate(float dt);
+    void run_late_update();
+    void end_frame();
+    /// Carries out deferred destruction (also delayed destruction that has come due).
+    void flush_destroyed();
+    void notify_application_quit();
 
     enum Hook { k_update, k_fixed, k_late, k_hook_count };
 

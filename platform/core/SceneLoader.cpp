@@ -2,7 +2,9 @@
 
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Component.h"
+#include "platform/core/FieldTraits.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/LayerNames.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TemplateLibrary.h"
 #include "platform/core/TypeRegistry.h"
@@ -105,6 +107,8 @@ void SceneLoader::parse() {
     ctx_.asset_root = AssetLibrary::root();
     ctx_.resolve_object = [this](const std::string& ref) { return resolve(ref); };
     ctx_.resolve_template = [this](const std::string& name) { return TemplateLibrary::get(name, report_); };
+    ctx_.scene = scene_;
+    ctx_.in_template = template_mode_;
     for (const auto& o : doc_["objects"]) objects_todo_.push_back(PendingObject{&o, nullptr, ""});
     phase_ = Phase::Objects;
 }
@@ -163,13 +167,7 @@ void SceneLoader::create_object(const PendingObject& p) {
             problem(path, "tag", "expected a string");
         }
     }
-    if (j.contains("layer")) {
-        if (j["layer"].is_number_integer() && j["layer"].get<int>() >= 0 && j["layer"].get<int>() <= 31) {
-            g->set_layer(j["layer"].get<int>());
-        } else {
-            problem(path, "layer", "expected an integer 0-31");
-        }
-    }
+    if (j.contains("layer")) read_layer(*g, j["layer"], path);
     if (j.contains("active")) {
         if (j["active"].is_boolean()) {
             g->set_active(j["active"].get<bool>());
@@ -226,6 +224,26 @@ void SceneLoader::create_object(const PendingObject& p) {
             for (const auto& k : kids) objects_todo_.push_back(PendingObject{&k, &g->transform(), path});
         }
     }
+}
+
+void SceneLoader::read_layer(GameObject& g, const nlohmann::json& layer, const std::string& path) {
+    // Compared as an unsigned 64-bit number: a large value must not wrap into range.
+    if (layer.is_number_unsigned() && layer.get<unsigned long long>() <= 31) {
+        g.set_layer(static_cast<int>(layer.get<unsigned long long>()));
+        return;
+    }
+    std::string error;
+    const std::shared_ptr<const LayerNames> names = LayerNames::current(error);
+    if (!error.empty()) problem(path, "layer", error);
+    if (layer.is_string()) {
+        if (const std::optional<int> index = names->find(layer.get_ref<const std::string&>())) {
+            g.set_layer(*index);
+            return;
+        }
+    }
+    problem(path, "layer",
+            "expected a layer name (" + names->listing() + ") or an integer 0-31, got " +
+                field_detail::excerpt(layer));
 }
 
 void SceneLoader::read_component_entry(GameObject& g, const nlohmann::json& c, std::size_t index,
@@ -326,7 +344,20 @@ bool SceneLoader::step() {
     return phase_ == Phase::Done;
 }
 
+void SceneLoader::check_names() {
+    // After every object and field exists, so a check can look at any object of the file.
+    for (const PendingComponent& p : fields_todo_) {
+        const TypeInfo& type = p.component->type_info();
+        if (type.checks.empty()) continue;
+        LoadContext ctx = ctx_;
+        ctx.object_path = p.object_path;
+        ctx.field = type.name;
+        for (const NameCheck& check : type.checks) check(*p.component, ctx);
+    }
+}
+
 void SceneLoader::finish() {
+    check_names();
     phase_ = Phase::Done;
     if (!report_.ok()) owned_.reset();
 }

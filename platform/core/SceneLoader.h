@@ -66,10 +66,14 @@ class SceneLoader {
     /// fields of the copy's component of that type.
     void read_component_entry(GameObject& g, const nlohmann::json& entry, std::size_t index,
                               const std::string& path, const std::string& instance_of);
+    /// An object's "layer": a name from the content's layer table or a number 0-31.
+    void read_layer(GameObject& g, const nlohmann::json& layer, const std::string& path);
     /// The "enabled" switch of a component entry, when it has one.
     void read_enabled(Component& component, const nlohmann::json& entry, const std::string& path);
     GameObject* resolve(const std::string& ref) const;
     void problem(const std::string& path, const std::string& field, const std::string& message);
+    /// Runs the registered name checks of every component read from the file.
+    void check_names();
     void finish();
 
     std::filesystem::path file_;

@@ -151,7 +151,8 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
 LoadProblem SceneManager::why_not_loadable(std::string_view name_or_number) {
     std::string listed;
     for (int i = 0; i < scene_count(); ++i) {
-        listed += (listed.empty() ? "" : ", ") + std::to_string(i) + " \"" + names_[static_cast<std::size_t>(i)] + "\"";
+        listed += (listed.empty() ? "" : ", ") + std::to_string(i) + " \"" +
+                  names_[static_cast<std::size_t>(i)] + "\"";
     }
     const std::string count = std::to_string(scene_count()) + (scene_count() == 1 ? " scene" : " scenes");
     const std::filesystem::path index = root_ / "scenes" / "index.json";
@@ -161,8 +162,9 @@ LoadProblem SceneManager::why_not_loadable(std::string_view name_or_number) {
     const bool numeric = !name_or_number.empty() && end == name_or_number.data() + name_or_number.size();
     if (numeric) {
         return LoadProblem{index.string(), "", "",
-                           "scene number " + quote_excerpt(name_or_number) + " is not in the scene list, which has " +
-                               count + (listed.empty() ? "" : ": " + listed)};
+                           "scene number " + quote_excerpt(name_or_number) +
+                               " is not in the scene list, which has " + count +
+                               (listed.empty() ? "" : ": " + listed)};
     }
     std::error_code error;
     const std::filesystem::path given(name_or_number);

@@ -1,9 +1,11 @@
 #include "platform/core/TemplateLibrary.h"
 
+#include "platform/core/SceneDriver.h"
+
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/FieldTraits.h"
 #include "platform/core/SceneLoader.h"
 
 Scene& TemplateLibrary::store() {
@@ -39,7 +41,7 @@ GameObject* TemplateLibrary::get(const std::string& name, LoadReport& report) {
     for (const LoadProblem& p : loader.report().problems()) report.add(p);
     if (!loader.report().ok() || loader.roots().size() != 1) {
         for (GameObject* r : loader.roots()) store().destroy(*r);
-        store().flush_destroyed();
+        SceneDriver::flush_destroyed(store());
         return nullptr;
     }
     GameObject* root = loader.roots().front();

@@ -47,11 +47,18 @@ struct MethodInfo {
     std::function<void(Component&, const MethodArg&)> call;
 };
 
+/// A load-time check of one component's names (methods bound by name, animation events...):
+/// reports through the context, which holds the object path and the scene being loaded.
+using NameCheck = std::function<void(const Component&, const LoadContext&)>;
+
 struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::map<std::string, MethodInfo, std::less<>> methods;
+    /// Run on every component of this type read from a scene or template file, once all of the
+    /// file's objects and fields exist.
+    std::vector<NameCheck> checks;
     /// Hooks found not to be overridden by this type (learned on first dispatch), so the
     /// scene skips them.
     std::uint32_t skipped_hooks = 0;

@@ -28,6 +28,13 @@ const TypeInfo* TypeRegistry::find(std::string_view name) {
     return it == by_name().end() ? nullptr : it->second;
 }
 
+bool TypeRegistry::any_type_has_method(std::string_view method) {
+    for (const auto& [name, info] : by_name()) {
+        if (info->method(method)) return true;
+    }
+    return false;
+}
+
 std::vector<const TypeInfo*> TypeRegistry::all() {
     std::vector<const TypeInfo*> out;
     for (const auto& [name, info] : by_name()) out.push_back(info);

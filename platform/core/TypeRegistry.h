@@ -39,6 +39,7 @@ class TypeRegistry {
                 const TypeInfo& base = add<typename T::Base>();
                 ref.fields = base.fields;
                 ref.methods = base.methods;
+                ref.checks = base.checks;
             }
         }
         if constexpr (requires(Describe<T> & d) { T::describe(d); }) {
@@ -55,6 +56,8 @@ class TypeRegistry {
         return entry;
     }
     static const TypeInfo* find(std::string_view name);
+    /// Some registered type has a method of this name.
+    static bool any_type_has_method(std::string_view method);
     /// All registered types in registration order.
     static std::vector<const TypeInfo*> all();
 

@@ -1,17 +1,19 @@
 #include "platform/engine/PlatformTypes.h"
 
+#include "platform/ads/AdStatics.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Random.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/engine/Spinner.h"
+#include "platform/engine/TemplateSpawner.h"
 #include "platform/kits/KitsTypes.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/prefs/PrefsStatics.h"
 #include "platform/render/RenderTypes.h"
-#include "platform/engine/Spinner.h"
-#include "platform/engine/TemplateSpawner.h"
 #include "platform/ui/UiTypes.h"
 
 void register_platform_types() {
@@ -25,7 +27,7 @@ void register_platform_types() {
     register_render_types();
     register_kits_camera_types();
     register_kits_weapon_types();
-    register_engine_statics();
+    register_platform_statics();
 }
 
 // The engine's own static state that a run's outcome depends on, so that checksums, scripts and
@@ -57,4 +59,13 @@ void register_engine_statics() {
             return true;
         },
         [] { Time::set_time_scale(1.0f); });
+}
+
+void register_platform_statics() {
+    // Each library registers its own statics; the core's come first through each of them.
+    register_physics_statics();
+    register_ui_statics();
+    register_prefs_statics();
+    register_ad_statics();
+    register_engine_statics();
 }

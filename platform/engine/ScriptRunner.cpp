@@ -40,10 +40,10 @@ bool split_words(const std::string& line, std::vector<std::string>& out) {
     return true;
 }
 
-
 std::string describe_moment() {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "[game %.3f s, frame %lld]", Time::time(), static_cast<long long>(Time::frame_count()));
+    std::snprintf(buf, sizeof buf, "[game %.3f s, frame %lld]", Time::time(),
+                  static_cast<long long>(Time::frame_count()));
     return buf;
 }
 
@@ -75,7 +75,6 @@ bool ScriptRunner::load_file(const std::string& path, std::string& error) {
     }
     return true;
 }
-
 
 bool ScriptRunner::load_text(const std::string& text, std::string& error) {
     actions_.clear();
@@ -124,7 +123,8 @@ bool ScriptRunner::load_text(const std::string& text, std::string& error) {
             a.at = v;
             i += 1;
         } else {
-            error = at_line + quote_excerpt(w[i]) + " is not a moment (seconds, +seconds, game S, frame N or scene NAME)";
+            error = at_line + quote_excerpt(w[i]) +
+                    " is not a moment (seconds, +seconds, game S, frame N or scene NAME)";
             return false;
         }
         if (a.when == Action::When::PlayClock) last_clock = a.at;
@@ -159,10 +159,14 @@ bool ScriptRunner::load_actions(std::vector<Action> actions, std::string& error)
 
 bool ScriptRunner::due(const Action& a) const {
     switch (a.when) {
-    case Action::When::PlayClock: return play_clock_ + 1e-9 >= a.at;
-    case Action::When::GameTime: return Time::time() + 1e-9 >= a.at;
-    case Action::When::Frame: return static_cast<double>(Time::frame_count()) >= a.at;
-    case Action::When::Scene: return SceneManager::active_scene_name() == a.when_scene;
+    case Action::When::PlayClock:
+        return play_clock_ + 1e-9 >= a.at;
+    case Action::When::GameTime:
+        return Time::time() + 1e-9 >= a.at;
+    case Action::When::Frame:
+        return static_cast<double>(Time::frame_count()) >= a.at;
+    case Action::When::Scene:
+        return SceneManager::active_scene_name() == a.when_scene;
     }
     return true;
 }
@@ -227,7 +231,8 @@ void ScriptRunner::run(const Action& a) {
         Log::info(escape_unprintable(msg));
     } else if (a.verb == "expect-scene") {
         if (SceneManager::active_scene_name() != a.args[0]) {
-            fail(a, "expected scene \"" + a.args[0] + "\", running \"" + SceneManager::active_scene_name() + "\"");
+            fail(a, "expected scene \"" + a.args[0] + "\", running \"" + SceneManager::active_scene_name() +
+                        "\"");
         }
     } else if (a.verb == "expect-log") {
         std::string msg;

@@ -11,12 +11,12 @@
 #include <vector>
 
 class ScriptRunner : public EngineSystem {
-public:
+  public:
     struct Action {
         enum class When { PlayClock, GameTime, Frame, Scene };
         When when = When::PlayClock;
-        double at = 0.0;         // seconds or frame number
-        std::string when_scene;  // for "scene NAME": as soon as that scene runs
+        double at = 0.0;        // seconds or frame number
+        std::string when_scene; // for "scene NAME": as soon as that scene runs
         std::string verb;
         std::vector<std::string> args;
         int line = 0;
@@ -47,7 +47,7 @@ public:
     bool failed() const { return failed_; }
     const std::vector<Action>& actions() const { return actions_; }
 
-private:
+  private:
     bool due(const Action& a) const;
     void run(const Action& a);
     void fail(const Action& a, const std::string& why);
@@ -56,7 +56,7 @@ private:
     std::vector<Action> actions_;
     std::size_t next_ = 0;
     double play_clock_ = 0.0;
-    std::vector<std::string> pressed_;  // buttons to release in the next frame
+    std::vector<std::string> pressed_; // buttons to release in the next frame
     bool quit_ = false;
     bool failed_ = false;
 };

@@ -2,4 +2,6 @@
 
 #include "platform/core/Time.h"
 
-void Spinner::update() { transform().rotate(axis, degrees_per_second * Time::delta_time(), Space::Self); }
+void Spinner::update() {
+    transform().rotate(axis, degrees_per_second * Time::delta_time(), Space::Self);
+}

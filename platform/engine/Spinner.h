@@ -5,14 +5,12 @@
 #include "platform/core/Math.h"
 
 class Spinner : public Behaviour<Spinner> {
-public:
+  public:
     /// Turn rate about `axis` (local), degrees per second of game time.
     float degrees_per_second = 45.0f;
     Vec3 axis{0.0f, 1.0f, 0.0f};
 
-    static void describe(Describe<Spinner>& d) {
-        d.field("degrees_per_second", &Spinner::degrees_per_second).field("axis", &Spinner::axis);
-    }
+    static void describe(Describe<Spinner>& d) { MH_FIELDS(d, degrees_per_second, axis); }
 
     void update() override;
 };

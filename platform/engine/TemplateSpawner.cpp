@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-void TemplateSpawner::start() { invoke_repeating("Spawn", interval, interval); }
+void TemplateSpawner::start() {
+    invoke_repeating("Spawn", interval, interval);
+}
 
 void TemplateSpawner::Spawn() {
     std::erase_if(alive_, [](const Ref<GameObject>& r) { return !r; });

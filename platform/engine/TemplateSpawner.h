@@ -6,7 +6,7 @@
 #include "platform/core/TemplateRef.h"
 
 class TemplateSpawner : public Behaviour<TemplateSpawner> {
-public:
+  public:
     TemplateRef prefab;
     /// Seconds of game time between copies.
     float interval = 1.0f;
@@ -20,18 +20,14 @@ public:
     int spawned() const { return spawned_; }
 
     static void describe(Describe<TemplateSpawner>& d) {
-        d.field("prefab", &TemplateSpawner::prefab)
-            .field("interval", &TemplateSpawner::interval)
-            .field("lifetime", &TemplateSpawner::lifetime)
-            .field("max_alive", &TemplateSpawner::max_alive)
-            .field("spread", &TemplateSpawner::spread)
-            .method("Spawn", &TemplateSpawner::Spawn);
+        MH_FIELDS(d, prefab, interval, lifetime, max_alive, spread);
+        MH_METHODS(d, Spawn);
     }
 
     void start() override;
     void Spawn();
 
-private:
+  private:
     int spawned_ = 0;
     std::vector<Ref<GameObject>> alive_;
 };

@@ -79,8 +79,8 @@ void InputSystem::begin_frame(float real_dt) {
             SDL_GetWindowSize(w, &width, &height);
             SDL_GL_GetDrawableSize(w, &pixels_w, &pixels_h);
             if (width > 0 && height > 0 && pixels_w > 0 && pixels_h > 0) {
-                set_window_metrics(Vec2(pixels_w, pixels_h),
-                                   Vec2(static_cast<float>(pixels_w) / width, static_cast<float>(pixels_h) / height));
+                set_window_metrics(Vec2(pixels_w, pixels_h), Vec2(static_cast<float>(pixels_w) / width,
+                                                                  static_cast<float>(pixels_h) / height));
             }
         }
         SDL_Event e;
@@ -196,7 +196,8 @@ void InputSystem::key_event(const SDL_KeyboardEvent& key, bool down) {
     if (down && !was && capturing_ == CaptureDevice::Keyboard) {
         // Caught for rebinding: the press does not play (its release then changes nothing).
         capturing_.reset();
-        if (code != SDL_SCANCODE_ESCAPE && code != SDL_SCANCODE_AC_BACK) captured_ = SDL_GetScancodeName(code);
+        if (code != SDL_SCANCODE_ESCAPE && code != SDL_SCANCODE_AC_BACK)
+            captured_ = SDL_GetScancodeName(code);
         return;
     }
     keys_[code] = down;

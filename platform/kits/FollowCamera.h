@@ -27,14 +27,8 @@ class FollowCamera : public Behaviour<FollowCamera> {
     void follow(GameObject& object, float distance_m, float height_m);
 
     static void describe(Describe<FollowCamera>& d) {
-        d.field("target", &FollowCamera::target)
-            .field("distance", &FollowCamera::distance)
-            .field("height", &FollowCamera::height)
-            .field("height_damping", &FollowCamera::height_damping)
-            .field("rotation_damping", &FollowCamera::rotation_damping)
-            .field("look_height", &FollowCamera::look_height)
-            .field("hold_time", &FollowCamera::hold_time)
-            .method("SetTarget", &FollowCamera::set_target_object);
+        MH_FIELDS(d, target, distance, height, height_damping, rotation_damping, look_height, hold_time);
+        d.method("SetTarget", &FollowCamera::set_target_object);
     }
 
   protected:

@@ -55,7 +55,8 @@ void FreeLookCam::keep_camera_clear(float dt) {
         std::uint32_t mask = collision_layers;
         if (const Transform* t = target_transform()) mask &= ~(1u << t->game_object().layer());
         RaycastHit hit;
-        if (Physics::sphere_cast(origin, collision_radius, out, hit, length, mask, QueryTriggerInteraction::Ignore))
+        if (Physics::sphere_cast(origin, collision_radius, out, hit, length, mask,
+                                 QueryTriggerInteraction::Ignore))
             allowed = std::clamp(hit.distance * rest / length, std::min(min_camera_distance, rest), rest);
     }
     // In at once (never a frame inside a wall), out with easing.

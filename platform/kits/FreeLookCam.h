@@ -60,23 +60,10 @@ class FreeLookCam : public Behaviour<FreeLookCam> {
     void set_angles(float heading_degrees, float tilt_degrees);
 
     static void describe(Describe<FreeLookCam>& d) {
-        d.field("target", &FreeLookCam::target)
-            .field("pivot", &FreeLookCam::pivot)
-            .field("auto_target_player", &FreeLookCam::auto_target_player)
-            .field("move_speed", &FreeLookCam::move_speed)
-            .field("turn_speed", &FreeLookCam::turn_speed)
-            .field("turn_smoothing", &FreeLookCam::turn_smoothing)
-            .field("tilt_max", &FreeLookCam::tilt_max)
-            .field("tilt_min", &FreeLookCam::tilt_min)
-            .field("invert_y", &FreeLookCam::invert_y)
-            .field("axis_x", &FreeLookCam::axis_x)
-            .field("axis_y", &FreeLookCam::axis_y)
-            .field("camera", &FreeLookCam::camera)
-            .field("collision_radius", &FreeLookCam::collision_radius)
-            .field("collision_layers", &FreeLookCam::collision_layers)
-            .field("min_camera_distance", &FreeLookCam::min_camera_distance)
-            .field("camera_return_speed", &FreeLookCam::camera_return_speed)
-            .method("SetTarget", &FreeLookCam::set_target_object);
+        MH_FIELDS(d, target, pivot, auto_target_player, move_speed, turn_speed, turn_smoothing, tilt_max,
+                  tilt_min, invert_y, axis_x, axis_y, camera, collision_radius, collision_layers,
+                  min_camera_distance, camera_return_speed);
+        d.method("SetTarget", &FreeLookCam::set_target_object);
     }
 
   protected:

@@ -13,9 +13,7 @@ class LoadingBar : public Behaviour<LoadingBar> {
     /// Optional: shows "LOADING 45%".
     Ref<Label> label;
 
-    static void describe(Describe<LoadingBar>& d) {
-        d.field("bar", &LoadingBar::bar).field("label", &LoadingBar::label);
-    }
+    static void describe(Describe<LoadingBar>& d) { MH_FIELDS(d, bar, label); }
 
     void on_enable() override;
     void update() override;

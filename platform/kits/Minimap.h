@@ -26,7 +26,7 @@ class Minimap : public Behaviour<Minimap>, public ScreenOverlay {
     /// Pixels of the map texture.
     int resolution = 256;
     /// Layers drawn into the map.
-    int culling_mask = -1;
+    LayerMask culling_mask = 0xffffffffu;
     Color border_color{1.0f, 1.0f, 1.0f, 0.9f};
     Color background{0.23f, 0.26f, 0.24f, 1.0f};
 
@@ -41,16 +41,8 @@ class Minimap : public Behaviour<Minimap>, public ScreenOverlay {
     void draw_overlay(const OverlayContext& context) override;
 
     static void describe(Describe<Minimap>& d) {
-        d.field("target", &Minimap::target)
-            .field("world_radius", &Minimap::world_radius)
-            .field("rotate_with_target", &Minimap::rotate_with_target)
-            .field("size", &Minimap::size)
-            .field("anchor", &Minimap::anchor)
-            .field("margin", &Minimap::margin)
-            .field("resolution", &Minimap::resolution)
-            .field("culling_mask", &Minimap::culling_mask)
-            .field("border_color", &Minimap::border_color)
-            .field("background", &Minimap::background);
+        MH_FIELDS(d, target, world_radius, rotate_with_target, size, anchor, margin, resolution, culling_mask,
+                  border_color, background);
     }
 
   protected:

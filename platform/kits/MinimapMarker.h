@@ -5,13 +5,13 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/kits/MinimapIcon.h"
-#include "platform/ui/UiEnumField.h"
 
 #include <vector>
 
 class Scene;
 
-MH_UI_NAMED_ENUM(MarkerIcon, "dot", "arrow", "tank", "helicopter");
+MH_ENUM_NAMES(MarkerIcon, {"dot", MarkerIcon::Dot}, {"arrow", MarkerIcon::Arrow}, {"tank", MarkerIcon::Tank},
+              {"helicopter", MarkerIcon::Helicopter});
 
 class MinimapMarker : public Behaviour<MinimapMarker> {
   public:
@@ -37,14 +37,9 @@ class MinimapMarker : public Behaviour<MinimapMarker> {
     static std::vector<MinimapMarker*> markers_in(const Scene& scene);
 
     static void describe(Describe<MinimapMarker>& d) {
-        d.field("color", &MinimapMarker::color)
-            .field("icon_size", &MinimapMarker::icon_size)
-            .field("visible", &MinimapMarker::visible)
-            .field("arrow", &MinimapMarker::arrow)
-            .field("icon", &MinimapMarker::icon)
-            .field("clamp_to_edge", &MinimapMarker::clamp_to_edge)
-            .method("Show", &MinimapMarker::show)
-            .method("Hide", &MinimapMarker::hide);
+        MH_FIELDS(d, color, icon_size, visible, arrow, icon, clamp_to_edge);
+        d.method("Show", &MinimapMarker::show);
+        d.method("Hide", &MinimapMarker::hide);
     }
 
   protected:

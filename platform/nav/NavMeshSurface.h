@@ -8,16 +8,15 @@
 class NavMeshSurface : public Behaviour<NavMeshSurface> {
   public:
     /// Layers whose static colliders make up the walkable geometry (bit mask; -1 = all).
-    int layer_mask = -1;
+    LayerMask layer_mask = 0xffffffffu;
     NavMeshSettings settings;
 
     /// Builds (again) now, e.g. after the level's static geometry changed.
     bool build();
 
     static void describe(Describe<NavMeshSurface>& d) {
-        d.field("layer_mask", &NavMeshSurface::layer_mask)
-            .field("settings", &NavMeshSurface::settings)
-            .method("Build", &NavMeshSurface::build_now);
+        MH_FIELDS(d, layer_mask, settings);
+        d.method("Build", &NavMeshSurface::build_now);
     }
 
   protected:

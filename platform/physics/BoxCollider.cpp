@@ -5,6 +5,7 @@
 #include <btBulletCollisionCommon.h>
 
 void BoxCollider::set_size(Vec3 size) {
+    if (size == size_) return; // unchanged: no rebuild
     size_ = size;
     mark_shape_dirty();
 }

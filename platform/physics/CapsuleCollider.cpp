@@ -4,18 +4,23 @@
 
 #include <algorithm>
 
+// Setters that change nothing do nothing: a rebuilt shape costs a body rebuild and allocations.
 void CapsuleCollider::set_radius(float radius) {
+    if (radius == radius_) return;
     radius_ = radius;
     mark_shape_dirty();
 }
 
 void CapsuleCollider::set_height(float height) {
+    if (height == height_) return;
     height_ = height;
     mark_shape_dirty();
 }
 
 void CapsuleCollider::set_direction(int axis) {
-    direction_ = std::clamp(axis, 0, 2);
+    axis = std::clamp(axis, 0, 2);
+    if (axis == direction_) return;
+    direction_ = axis;
     mark_shape_dirty();
 }
 

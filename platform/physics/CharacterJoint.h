@@ -15,11 +15,7 @@ class CharacterJoint : public Behaviour<CharacterJoint, Joint> {
     float swing2_limit = 40.0f;
 
     static void describe(Describe<CharacterJoint>& d) {
-        d.field("swing_axis", &CharacterJoint::swing_axis)
-            .field("low_twist_limit", &CharacterJoint::low_twist_limit)
-            .field("high_twist_limit", &CharacterJoint::high_twist_limit)
-            .field("swing1_limit", &CharacterJoint::swing1_limit)
-            .field("swing2_limit", &CharacterJoint::swing2_limit);
+        MH_FIELDS(d, swing_axis, low_twist_limit, high_twist_limit, swing1_limit, swing2_limit);
     }
 
   protected:

@@ -23,6 +23,7 @@ void Collider::set_is_trigger(bool trigger) {
 }
 
 void Collider::set_center(Vec3 center) {
+    if (center == center_) return; // unchanged: no rebuild
     center_ = center;
     mark_shape_dirty();
 }

@@ -30,12 +30,7 @@ class Joint : public Behaviour<Joint> {
     /// Call after changing the fields while running, so the joint is rebuilt.
     void refresh();
 
-    static void describe(Describe<Joint>& d) {
-        d.field("connected_body", &Joint::connected_body)
-            .field("anchor", &Joint::anchor)
-            .field("axis", &Joint::axis)
-            .field("enable_collision", &Joint::enable_collision);
-    }
+    static void describe(Describe<Joint>& d) { MH_FIELDS(d, connected_body, anchor, axis, enable_collision); }
 
   protected:
     Joint();

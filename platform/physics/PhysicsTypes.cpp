@@ -1,9 +1,12 @@
 #include "platform/physics/PhysicsTypes.h"
 
+#include "platform/core/CoreStatics.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
+#include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,4 +20,9 @@ void register_physics_types() {
     TypeRegistry::add<MeshCollider>();
     TypeRegistry::add<CharacterJoint>();
     TypeRegistry::add<HingeJoint>();
+}
+
+void register_physics_statics() {
+    register_core_statics();
+    StaticRegistry::add_reset("CollisionMatrix", [] { CollisionMatrix::reset(); });
 }

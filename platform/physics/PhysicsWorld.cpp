@@ -256,6 +256,7 @@ void PhysicsWorld::remove_own_object(Collider& c) {
 }
 
 void PhysicsWorld::rebuild_collider(Collider& c) {
+    ++rebuilds_;
     c.dirty_ = false;
     remove_own_object(c);
     if (c.shape_) retired_shapes_.push_back(std::move(c.shape_));
@@ -302,6 +303,7 @@ void PhysicsWorld::rebuild_collider(Collider& c) {
 }
 
 void PhysicsWorld::rebuild_body(Rigidbody& b) {
+    ++rebuilds_;
     b.dirty_ = false;
     btRigidBody& body = *b.body_;
     if (b.in_world_) {

@@ -67,6 +67,9 @@ class PhysicsWorld : public SceneExtension {
 
     /// Brings the Bullet world up to date with the scene now (done before each step and query).
     void sync();
+    /// Collider shapes and bodies rebuilt since the world was made (a change of size, mass,
+    /// trigger flag or hierarchy rebuilds them; a setter that changes nothing must not).
+    std::uint64_t rebuild_count() const { return rebuilds_; }
     /// Line segments outlining every collider (and joint frames) for the debug overlay.
     void debug_lines(std::vector<DebugLine>& out);
 
@@ -149,6 +152,7 @@ class PhysicsWorld : public SceneExtension {
     std::vector<Collider*> colliders_; // registered, in serial order
     std::vector<Rigidbody*> bodies_;   // registered, in registration order
     std::vector<Joint*> joints_;
+    std::uint64_t rebuilds_ = 0;
     std::vector<std::unique_ptr<btCollisionShape>> retired_shapes_; // freed after the next rebuild
     bool structure_dirty_ = true;
     int next_body_id_ = 1;

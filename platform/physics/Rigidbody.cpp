@@ -28,7 +28,9 @@ void Rigidbody::on_transform_parent_changed() {
 }
 
 void Rigidbody::set_mass(float mass) {
-    mass_ = mass > 1e-6f ? mass : 1e-6f;
+    mass = mass > 1e-6f ? mass : 1e-6f;
+    if (mass == mass_) return; // unchanged: no body rebuild
+    mass_ = mass;
     if (world_) world_->body_changed(*this);
 }
 
@@ -49,6 +51,7 @@ void Rigidbody::set_is_kinematic(bool on) {
 }
 
 void Rigidbody::set_constraints(RigidbodyConstraints c) {
+    if (c == constraints_) return;
     constraints_ = c;
     if (body_) apply_flags();
 }

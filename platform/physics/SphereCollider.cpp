@@ -5,6 +5,7 @@
 #include <algorithm>
 
 void SphereCollider::set_radius(float radius) {
+    if (radius == radius_) return; // unchanged: no rebuild
     radius_ = radius;
     mark_shape_dirty();
 }

@@ -9,27 +9,8 @@
 
 enum class CameraClear { Sky, Color, Depth, Nothing };
 
-template <> struct FieldTraits<CameraClear> {
-    static std::string kind() { return "clear (sky, color, depth, nothing)"; }
-    static void read(CameraClear& v, const nlohmann::json& j, const LoadContext& ctx) {
-        static const char* k_names[] = {"sky", "color", "depth", "nothing"};
-        if (j.is_string()) {
-            for (int i = 0; i < 4; ++i) {
-                if (j.get<std::string>() == k_names[i]) {
-                    v = static_cast<CameraClear>(i);
-                    return;
-                }
-            }
-        }
-        ctx.problem("expected " + kind());
-    }
-    static void copy(const CameraClear& from, CameraClear& to, const CloneMap&) { to = from; }
-    static nlohmann::json write(const CameraClear& v) {
-        static const char* k_names[] = {"sky", "color", "depth", "nothing"};
-        const auto i = static_cast<std::size_t>(v);
-        return i < 4 ? nlohmann::json(k_names[i]) : nlohmann::json(static_cast<long long>(i));
-    }
-};
+MH_ENUM_NAMES(CameraClear, {"sky", CameraClear::Sky}, {"color", CameraClear::Color},
+              {"depth", CameraClear::Depth}, {"nothing", CameraClear::Nothing});
 
 struct Ray {
     Vec3 origin{0.0f};
@@ -51,7 +32,7 @@ class Camera : public Behaviour<Camera> {
     Color sky_ground{0.55f, 0.58f, 0.6f, 1.0f};
     float fog_start = 90.0f; ///< metres; fog_end <= fog_start turns fog off
     float fog_end = 350.0f;
-    int culling_mask = -1; ///< bit per layer drawn
+    LayerMask culling_mask = 0xffffffffu; ///< bit per layer drawn
     /// Part of the target drawn into, as fractions (x, y from the lower left, width, height).
     Vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
     /// Pixels of the camera's own texture; 0 draws to the screen.
@@ -83,23 +64,9 @@ class Camera : public Behaviour<Camera> {
     std::uint64_t enable_order() const { return enable_order_; }
 
     static void describe(Describe<Camera>& d) {
-        d.field("field_of_view", &Camera::field_of_view)
-            .field("near_clip", &Camera::near_clip)
-            .field("far_clip", &Camera::far_clip)
-            .field("orthographic", &Camera::orthographic)
-            .field("orthographic_size", &Camera::orthographic_size)
-            .field("depth", &Camera::depth)
-            .field("clear", &Camera::clear)
-            .field("background", &Camera::background)
-            .field("sky_top", &Camera::sky_top)
-            .field("sky_horizon", &Camera::sky_horizon)
-            .field("sky_ground", &Camera::sky_ground)
-            .field("fog_start", &Camera::fog_start)
-            .field("fog_end", &Camera::fog_end)
-            .field("culling_mask", &Camera::culling_mask)
-            .field("viewport", &Camera::viewport)
-            .field("target_width", &Camera::target_width)
-            .field("target_height", &Camera::target_height);
+        MH_FIELDS(d, field_of_view, near_clip, far_clip, orthographic, orthographic_size, depth, clear,
+                  background, sky_top, sky_horizon, sky_ground, fog_start, fog_end, culling_mask, viewport,
+                  target_width, target_height);
     }
 
   protected:

@@ -19,13 +19,8 @@ class DirectionalLight : public Behaviour<DirectionalLight> {
     float shadow_strength = 0.75f;
 
     static void describe(Describe<DirectionalLight>& d) {
-        d.field("color", &DirectionalLight::color)
-            .field("intensity", &DirectionalLight::intensity)
-            .field("sky_ambient", &DirectionalLight::sky_ambient)
-            .field("ground_ambient", &DirectionalLight::ground_ambient)
-            .field("shadows", &DirectionalLight::shadows)
-            .field("shadow_distance", &DirectionalLight::shadow_distance)
-            .field("shadow_strength", &DirectionalLight::shadow_strength);
+        MH_FIELDS(d, color, intensity, sky_ambient, ground_ambient, shadows, shadow_distance,
+                  shadow_strength);
     }
 
   protected:

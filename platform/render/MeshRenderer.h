@@ -27,14 +27,7 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
     Mat4 part_matrix() const;
 
     static void describe(Describe<MeshRenderer>& d) {
-        d.field("shape", &MeshRenderer::shape)
-            .field("color", &MeshRenderer::color)
-            .field("size", &MeshRenderer::size)
-            .field("offset", &MeshRenderer::offset)
-            .field("pattern", &MeshRenderer::pattern)
-            .field("pattern_color", &MeshRenderer::pattern_color)
-            .field("pattern_scale", &MeshRenderer::pattern_scale)
-            .field("cast_shadows", &MeshRenderer::cast_shadows);
+        MH_FIELDS(d, shape, color, size, offset, pattern, pattern_color, pattern_scale, cast_shadows);
     }
 
   protected:

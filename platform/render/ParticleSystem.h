@@ -64,30 +64,13 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
     Color color_of(const Particle& p) const;
 
     static void describe(Describe<ParticleSystem>& d) {
-        d.field("play_on_awake", &ParticleSystem::play_on_awake)
-            .field("looping", &ParticleSystem::looping)
-            .field("duration", &ParticleSystem::duration)
-            .field("rate", &ParticleSystem::rate)
-            .field("bursts", &ParticleSystem::bursts)
-            .field("lifetime", &ParticleSystem::lifetime)
-            .field("lifetime_spread", &ParticleSystem::lifetime_spread)
-            .field("start_speed", &ParticleSystem::start_speed)
-            .field("speed_spread", &ParticleSystem::speed_spread)
-            .field("direction", &ParticleSystem::direction)
-            .field("spread_angle", &ParticleSystem::spread_angle)
-            .field("shape_radius", &ParticleSystem::shape_radius)
-            .field("gravity", &ParticleSystem::gravity)
-            .field("drag", &ParticleSystem::drag)
-            .field("start_size", &ParticleSystem::start_size)
-            .field("end_size", &ParticleSystem::end_size)
-            .field("start_color", &ParticleSystem::start_color)
-            .field("end_color", &ParticleSystem::end_color)
-            .field("additive", &ParticleSystem::additive)
-            .field("max_particles", &ParticleSystem::max_particles)
-            .method("Play", &ParticleSystem::play)
-            .method("Stop", &ParticleSystem::stop)
-            .method("Clear", &ParticleSystem::clear)
-            .method("Emit", &ParticleSystem::emit);
+        MH_FIELDS(d, play_on_awake, looping, duration, rate, bursts, lifetime, lifetime_spread, start_speed,
+                  speed_spread, direction, spread_angle, shape_radius, gravity, drag, start_size, end_size,
+                  start_color, end_color, additive, max_particles);
+        d.method("Play", &ParticleSystem::play);
+        d.method("Stop", &ParticleSystem::stop);
+        d.method("Clear", &ParticleSystem::clear);
+        d.method("Emit", &ParticleSystem::emit);
     }
 
   protected:

@@ -15,11 +15,9 @@ class PointLight : public Behaviour<PointLight> {
     void turn_off() { set_enabled(false); }
 
     static void describe(Describe<PointLight>& d) {
-        d.field("color", &PointLight::color)
-            .field("intensity", &PointLight::intensity)
-            .field("range", &PointLight::range)
-            .method("TurnOn", &PointLight::turn_on)
-            .method("TurnOff", &PointLight::turn_off);
+        MH_FIELDS(d, color, intensity, range);
+        d.method("TurnOn", &PointLight::turn_on);
+        d.method("TurnOff", &PointLight::turn_off);
     }
 
   protected:

@@ -3,8 +3,6 @@
 #include <cmath>
 
 namespace {
-constexpr const char* k_shape_names[] = {"box", "cylinder", "sphere", "capsule", "wedge", "plane"};
-constexpr const char* k_pattern_names[] = {"none", "windows", "road"};
 constexpr float k_pi = 3.14159265358979f;
 
 void tri(std::vector<MeshVertex>& out, Vec3 a, Vec3 b, Vec3 c) {
@@ -96,31 +94,20 @@ void build_plane(std::vector<MeshVertex>& out) {
 } // namespace
 
 namespace primitive {
+// One table of names: the scene-data names declared with the enums.
 const char* name(PrimitiveShape s) {
-    return k_shape_names[static_cast<int>(s)];
+    return enum_name(s).data();
 }
 const char* name(SurfacePattern p) {
-    return k_pattern_names[static_cast<int>(p)];
+    return enum_name(p).data();
 }
 
 bool parse(std::string_view text, PrimitiveShape& out) {
-    for (int i = 0; i < k_primitive_count; ++i) {
-        if (text == k_shape_names[i]) {
-            out = static_cast<PrimitiveShape>(i);
-            return true;
-        }
-    }
-    return false;
+    return parse_enum(text, out);
 }
 
 bool parse(std::string_view text, SurfacePattern& out) {
-    for (int i = 0; i < 3; ++i) {
-        if (text == k_pattern_names[i]) {
-            out = static_cast<SurfacePattern>(i);
-            return true;
-        }
-    }
-    return false;
+    return parse_enum(text, out);
 }
 
 std::vector<MeshVertex> build(PrimitiveShape s) {

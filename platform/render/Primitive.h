@@ -33,20 +33,8 @@ std::vector<MeshVertex> build(PrimitiveShape s);
 } // namespace primitive
 
 // Scene files name shapes and patterns by word ("box", "windows") rather than by number.
-template <> struct FieldTraits<PrimitiveShape> {
-    static std::string kind() { return "shape (box, cylinder, sphere, capsule, wedge, plane)"; }
-    static void read(PrimitiveShape& v, const nlohmann::json& j, const LoadContext& ctx) {
-        if (!j.is_string() || !primitive::parse(j.get<std::string>(), v)) ctx.problem("expected " + kind());
-    }
-    static void copy(const PrimitiveShape& from, PrimitiveShape& to, const CloneMap&) { to = from; }
-    static nlohmann::json write(const PrimitiveShape& v) { return primitive::name(v); }
-};
-
-template <> struct FieldTraits<SurfacePattern> {
-    static std::string kind() { return "pattern (none, windows, road)"; }
-    static void read(SurfacePattern& v, const nlohmann::json& j, const LoadContext& ctx) {
-        if (!j.is_string() || !primitive::parse(j.get<std::string>(), v)) ctx.problem("expected " + kind());
-    }
-    static void copy(const SurfacePattern& from, SurfacePattern& to, const CloneMap&) { to = from; }
-    static nlohmann::json write(const SurfacePattern& v) { return primitive::name(v); }
-};
+MH_ENUM_NAMES(PrimitiveShape, {"box", PrimitiveShape::Box}, {"cylinder", PrimitiveShape::Cylinder},
+              {"sphere", PrimitiveShape::Sphere}, {"capsule", PrimitiveShape::Capsule},
+              {"wedge", PrimitiveShape::Wedge}, {"plane", PrimitiveShape::Plane});
+MH_ENUM_NAMES(SurfacePattern, {"none", SurfacePattern::None}, {"windows", SurfacePattern::Windows},
+              {"road", SurfacePattern::Road});

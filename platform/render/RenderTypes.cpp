@@ -1,5 +1,9 @@
 #include "platform/render/RenderTypes.h"
 
+#include "platform/core/CoreStatics.h"
+#include "platform/core/StaticRegistry.h"
+#include "platform/render/DebugDraw.h"
+
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
@@ -19,4 +23,9 @@ void register_render_types() {
     TypeRegistry::add<DirectionalLight>();
     TypeRegistry::add<ParticleSystem>();
     TypeRegistry::add<Text3D>();
+}
+
+void register_render_statics() {
+    register_core_statics();
+    StaticRegistry::add_reset("DebugDraw", [] { DebugDraw::clear(); });
 }

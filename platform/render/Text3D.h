@@ -23,13 +23,8 @@ class Text3D : public Behaviour<Text3D> {
     void set_color(Color c) { color = c; }
 
     static void describe(Describe<Text3D>& d) {
-        d.field("text", &Text3D::text)
-            .field("color", &Text3D::color)
-            .field("size", &Text3D::size)
-            .field("bold", &Text3D::bold)
-            .field("outline", &Text3D::outline)
-            .field("offset", &Text3D::offset)
-            .method("SetText", &Text3D::set_text);
+        MH_FIELDS(d, text, color, size, bold, outline, offset);
+        d.method("SetText", &Text3D::set_text);
     }
 
   protected:

@@ -28,6 +28,23 @@ bool Button::tap() {
     return true;
 }
 
+void Button::check_bindings(const Button& b, const LoadContext& ctx) {
+    for (std::size_t i = 0; i < b.bindings.size(); ++i) {
+        const ButtonBinding& binding = b.bindings[i];
+        LoadContext at = ctx;
+        at.field = "Button.bindings[" + std::to_string(i) + "]";
+        const GameObject* target = binding.target.try_get();
+        if (!target) {
+            // A dangling reference is reported by the field reader already.
+            continue;
+        }
+        if (!target->has_method(binding.method)) {
+            at.field += ".method";
+            at.problem("no component of '" + target->path() + "' has a method \"" + binding.method + "\"");
+        }
+    }
+}
+
 Color Button::tint() const {
     if (!interactable) return disabled_color;
     return pressed() ? pressed_color : normal_color;

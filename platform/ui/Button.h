@@ -37,15 +37,13 @@ class Button : public Behaviour<Button>, public Tappable, public PointerHandler 
     void on_pointer_up(const PointerEvent& event) override;
 
     static void describe(Describe<Button>& d) {
-        d.field("interactable", &Button::interactable)
-            .field("normal_color", &Button::normal_color)
-            .field("pressed_color", &Button::pressed_color)
-            .field("disabled_color", &Button::disabled_color)
-            .field("bindings", &Button::bindings)
-            .field("click_sound", &Button::click_sound)
-            .field("click_volume", &Button::click_volume)
-            .method("Tap", &Button::tap_by_name);
+        MH_FIELDS(d, interactable, normal_color, pressed_color, disabled_color, bindings, click_sound,
+                  click_volume);
+        d.method("Tap", &Button::tap_by_name);
+        d.check(&Button::check_bindings);
     }
+    /// Every binding names a target and a method one of the target's components registers.
+    static void check_bindings(const Button& b, const LoadContext& ctx);
 
   protected:
     void on_disable() override { pressed_count_ = 0; }

@@ -18,9 +18,7 @@ class Canvas : public Behaviour<Canvas> {
     float scale_for(Vec2 screen) const;
 
     static void describe(Describe<Canvas>& d) {
-        d.field("reference_resolution", &Canvas::reference_resolution)
-            .field("match_width_or_height", &Canvas::match_width_or_height)
-            .field("sort_order", &Canvas::sort_order);
+        MH_FIELDS(d, reference_resolution, match_width_or_height, sort_order);
     }
 
   protected:

@@ -27,9 +27,7 @@ class Graphic : public Behaviour<Graphic> {
 
     virtual void draw(const UiDrawContext& context) const = 0;
 
-    static void describe(Describe<Graphic>& d) {
-        d.field("color", &Graphic::color).field("raycast_target", &Graphic::raycast_target);
-    }
+    static void describe(Describe<Graphic>& d) { MH_FIELDS(d, color, raycast_target); }
 };
 
 namespace ui_detail {

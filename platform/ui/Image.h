@@ -3,12 +3,13 @@
 #pragma once
 
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/EnumNames.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/UiEnumField.h"
 #include "platform/ui/UiTexture.h"
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };
-MH_UI_NAMED_ENUM(FillMethod, "none", "horizontal", "vertical", "radial");
+MH_ENUM_NAMES(FillMethod, {"none", FillMethod::None}, {"horizontal", FillMethod::Horizontal},
+              {"vertical", FillMethod::Vertical}, {"radial", FillMethod::Radial});
 
 class Image : public Behaviour<Image, Graphic> {
   public:
@@ -25,10 +26,7 @@ class Image : public Behaviour<Image, Graphic> {
     void draw(const UiDrawContext& context) const override;
 
     static void describe(Describe<Image>& d) {
-        d.field("texture", &Image::texture)
-            .field("fill_method", &Image::fill_method)
-            .field("fill_origin", &Image::fill_origin)
-            .field("fill_amount", &Image::fill_amount)
-            .method("SetFillAmount", &Image::set_fill_amount);
+        MH_FIELDS(d, texture, fill_method, fill_origin, fill_amount);
+        d.method("SetFillAmount", &Image::set_fill_amount);
     }
 };

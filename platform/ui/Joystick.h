@@ -27,11 +27,7 @@ class Joystick : public Behaviour<Joystick>, public PointerHandler {
     void on_pointer_up(const PointerEvent& event) override;
 
     static void describe(Describe<Joystick>& d) {
-        d.field("horizontal_axis", &Joystick::horizontal_axis)
-            .field("vertical_axis", &Joystick::vertical_axis)
-            .field("radius", &Joystick::radius)
-            .field("dead_zone", &Joystick::dead_zone)
-            .field("handle", &Joystick::handle);
+        MH_FIELDS(d, horizontal_axis, vertical_axis, radius, dead_zone, handle);
     }
 
   protected:

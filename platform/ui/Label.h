@@ -1,8 +1,8 @@
 // A line or block of text drawn with the game's font: size, colour, alignment, wrapping, bold.
 #pragma once
 
+#include "platform/core/EnumNames.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/UiEnumField.h"
 
 #include <string>
 
@@ -19,8 +19,11 @@ enum class TextAlign {
     LowerCenter,
     LowerRight
 };
-MH_UI_NAMED_ENUM(TextAlign, "upper_left", "upper_center", "upper_right", "middle_left", "middle_center",
-                 "middle_right", "lower_left", "lower_center", "lower_right");
+MH_ENUM_NAMES(TextAlign, {"upper_left", TextAlign::UpperLeft}, {"upper_center", TextAlign::UpperCenter},
+              {"upper_right", TextAlign::UpperRight}, {"middle_left", TextAlign::MiddleLeft},
+              {"middle_center", TextAlign::MiddleCenter}, {"middle_right", TextAlign::MiddleRight},
+              {"lower_left", TextAlign::LowerLeft}, {"lower_center", TextAlign::LowerCenter},
+              {"lower_right", TextAlign::LowerRight});
 
 class Label : public Behaviour<Label, Graphic> {
   public:
@@ -42,11 +45,7 @@ class Label : public Behaviour<Label, Graphic> {
     static void set_fonts(ImFont* regular, ImFont* bold);
 
     static void describe(Describe<Label>& d) {
-        d.field("text", &Label::text)
-            .field("font_size", &Label::font_size)
-            .field("alignment", &Label::alignment)
-            .field("wrap", &Label::wrap)
-            .field("bold", &Label::bold)
-            .method("SetText", &Label::set_text);
+        MH_FIELDS(d, text, font_size, alignment, wrap, bold);
+        d.method("SetText", &Label::set_text);
     }
 };

@@ -7,7 +7,7 @@
 #include "platform/ui/UiRect.h"
 
 class ScrollView : public Behaviour<ScrollView>, public PointerHandler {
-public:
+  public:
     /// The content that moves: a child anchored to the viewport's top edge.
     Ref<UiRect> content;
     /// How far the content has scrolled down, canvas units (0 = top).
@@ -23,9 +23,9 @@ public:
     void on_pointer_down(const PointerEvent& event) override;
     void on_pointer_drag(const PointerEvent& event) override;
 
-private:
+  private:
     float offset_ = 0.0f;
-    float base_y_ = 0.0f;        // the content's position.y at offset 0
-    float drag_start_y_ = 0.0f;  // pointer y at the press, drawable pixels (y down)
+    float base_y_ = 0.0f;       // the content's position.y at offset 0
+    float drag_start_y_ = 0.0f; // pointer y at the press, drawable pixels (y down)
     float drag_start_offset_ = 0.0f;
 };

@@ -40,13 +40,7 @@ class UiRect : public Behaviour<UiRect> {
         canvas_scale_ = scale;
     }
 
-    static void describe(Describe<UiRect>& d) {
-        d.field("anchor_min", &UiRect::anchor_min)
-            .field("anchor_max", &UiRect::anchor_max)
-            .field("pivot", &UiRect::pivot)
-            .field("position", &UiRect::position)
-            .field("size", &UiRect::size);
-    }
+    static void describe(Describe<UiRect>& d) { MH_FIELDS(d, anchor_min, anchor_max, pivot, position, size); }
 
   private:
     ScreenRect screen_rect_;

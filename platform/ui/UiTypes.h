@@ -2,3 +2,5 @@
 #pragma once
 
 void register_ui_types();
+/// The statics the widgets use (input, renderer, core), for StaticRegistry::reset_all().
+void register_ui_statics();

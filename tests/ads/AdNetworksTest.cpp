@@ -1,18 +1,20 @@
-// The networks' event pump: the engine's ad system and a scene's pump may both ask in one frame,
-// yet the networks advance once per frame, by real time.
+// The networks' event pump: the engine's ad system delivers their events; a second ask in the
+// same frame changes nothing, and the networks advance by real time.
 #include "platform/ads/AdNetworks.h"
+#include "platform/ads/AdStatics.h"
 #include "platform/ads/AdSystem.h"
 #include "platform/ads/DesktopMobileAds.h"
 #include "platform/ads/DesktopVideoAds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 
 #include <gtest/gtest.h>
 
 TEST(AdNetworks, PumpsOncePerFrameInRealTime) {
-    Time::reset();
-    SceneManager::reset();
+    register_ad_statics();
+    StaticRegistry::reset_all();
     DesktopAdConfig config;
     config.load_seconds = 1.0f;
     AdNetworks::install(std::make_unique<DesktopMobileAds>(config),
@@ -29,6 +31,5 @@ TEST(AdNetworks, PumpsOncePerFrameInRealTime) {
         engine.frame(0.6f);
         EXPECT_TRUE(ad->is_loaded());
     }
-    AdNetworks::reset();
-    Time::reset();
+    StaticRegistry::reset_all();
 }

@@ -6,7 +6,10 @@
 #include "platform/anim/Animator.h"
 #include "platform/app/Log.h"
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/CoreStatics.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneDriver.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +69,13 @@ class AnimTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        Log::clear_recent();
-        Time::reset();
-        AssetLibrary::clear();
+        register_core_statics();
+        StaticRegistry::reset_all();
         AssetLibrary::set_root(std::string(MH_SOURCE_DIR) + "/tests/fixtures");
         AnimProbe::order.clear();
         scene.begin();
     }
-    void TearDown() override { AssetLibrary::clear(); }
+    void TearDown() override { StaticRegistry::reset_all(); }
 
     static std::shared_ptr<AnimatorController> controller(const nlohmann::json& j) {
         std::string error;
@@ -93,7 +95,7 @@ class AnimTest : public ::testing::Test {
     AnimProbe& probe(Animator& a) { return *probes_[a.sequence()]; }
     /// Runs the scene's animation phase `n` times with frames of `dt` seconds.
     void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) scene.run_animate(dt);
+        for (int i = 0; i < n; ++i) SceneDriver::run_animate(scene, dt);
     }
 
     Scene scene;

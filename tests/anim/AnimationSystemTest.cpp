@@ -127,7 +127,7 @@ TEST_F(AnimTest, AnimatorsRunInCreationOrder) {
     EXPECT_EQ(AnimProbe::order, (std::vector<std::string>{"First", "Second", "Third"}));
     EXPECT_EQ(scene.extension<AnimationSystem>().count(), 3u);
     scene.destroy(made[1]->game_object());
-    scene.flush_destroyed();
+    SceneDriver::flush_destroyed(scene);
     EXPECT_EQ(scene.extension<AnimationSystem>().count(), 2u);
     frames(60);
     EXPECT_EQ(AnimProbe::order.size(), 5u);

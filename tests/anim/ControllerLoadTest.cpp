@@ -2,6 +2,7 @@
 #include "platform/anim/AnimTypes.h"
 #include "platform/core/SceneLoader.h"
 #include "tests/anim/AnimWorld.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ TEST_F(AnimTest, BadControllersAreRefusedNamingTheField) {
 
 TEST_F(AnimTest, SceneFileFieldsBindTheController) {
     register_anim_types();
+    TypeRegistry::add<AnimProbe>(); // receives the run clip's "FootStep" event
     SceneLoader loader(std::string(MH_SOURCE_DIR) + "/tests/fixtures/anim/scene.json", "Fixture", -1);
     loader.run();
     std::unique_ptr<Scene> loaded = loader.take_scene();
@@ -147,6 +149,26 @@ TEST_F(AnimTest, SceneWithABadOrMissingControllerIsRefusedWithBothProblems) {
         << report;
     EXPECT_NE(report.find("Missing"), std::string::npos) << report;
     EXPECT_NE(report.find("nowhere.json"), std::string::npos) << report;
+}
+
+TEST_F(AnimTest, AnEventNoComponentOfTheObjectReceivesIsALoadError) {
+    register_anim_types();
+    TypeRegistry::add<AnimProbe>();
+    TempDir dir;
+    write_bytes(dir / "scene.json", R"({"objects": [
+        {"name": "Silent", "components": [{"type": "Animator", "controller": {"asset": "anim/hero.json"}}]},
+        {"name": "Heard", "components": [{"type": "Animator", "controller": {"asset": "anim/hero.json"}},
+                                         {"type": "AnimProbe"}]}]})");
+    SceneLoader loader(dir / "scene.json", "Events", -1);
+    loader.run();
+    EXPECT_FALSE(loader.take_scene());
+    const std::string report = loader.report().text();
+    EXPECT_NE(
+        report.find("Silent: Animator.controller: event \"FootStep\" of clip \"run\" names no method of a "
+                    "component of 'Silent'"),
+        std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("Heard"), std::string::npos) << "a received event is fine: " << report;
 }
 
 } // namespace

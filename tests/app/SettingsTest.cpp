@@ -263,11 +263,13 @@ TEST_F(SettingsTest, ShippedDefaultsLoadAndTheirAddressesCanBeOpened) {
         const std::string url = urls[name].get<std::string>();
         EXPECT_TRUE(App::is_openable_url(url)) << name;
         // Placeholders only: a real store's address is set per build, never shipped here.
-        const std::string host = url.substr(url.find("://") + 3, url.find('/', url.find("://") + 3) - url.find("://") - 3);
+        const std::string host =
+            url.substr(url.find("://") + 3, url.find('/', url.find("://") + 3) - url.find("://") - 3);
         EXPECT_TRUE(host == "example.org" || host.ends_with(".example.org")) << name << ": " << host;
     }
     for (const auto& [name, id] : Settings::section("ads").items()) {
-        if (id.is_string()) EXPECT_THAT(id.get<std::string>(), ::testing::MatchesRegex("[a-z]+(-[a-z0-9]+)*")) << name;
+        if (id.is_string())
+            EXPECT_THAT(id.get<std::string>(), ::testing::MatchesRegex("[a-z]+(-[a-z0-9]+)*")) << name;
     }
     for (const char* name : {"/audio/master", "/audio/music", "/audio/effects"}) {
         const float volume = Settings::get_float(name, -1.0f);

@@ -5,9 +5,11 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/CoreStatics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 
 #include <SDL.h>
@@ -38,8 +40,8 @@ class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        Time::reset();
-        SceneManager::reset();
+        register_core_statics();
+        StaticRegistry::reset_all();
         audio = static_cast<AudioSystem*>(
             &engine.add_system(std::make_unique<AudioSystem>(AudioSystem::Output::Silent)));
         scene.begin();
@@ -215,8 +217,8 @@ TEST(AudioClipTest, NotesPlayAtTheirPitchAndRestsAreSilent) {
 TEST(Mixer, LoudMomentsAreTurnedDownInsteadOfClippedAndTheLevelComesBack) {
     std::string error;
     const auto square = [&](float seconds, float gain) {
-        nlohmann::json layer = {{"wave", "square"}, {"frequency", 100}, {"length", seconds},
-                                {"attack", 0},      {"release", 0}};
+        nlohmann::json layer = {
+            {"wave", "square"}, {"frequency", 100}, {"length", seconds}, {"attack", 0}, {"release", 0}};
         nlohmann::json description = {{"gain", gain}, {"layers", nlohmann::json::array({layer})}};
         auto clip = AudioClip::synthesize(description, "square", error);
         EXPECT_TRUE(clip) << error;
@@ -230,10 +232,12 @@ TEST(Mixer, LoudMomentsAreTurnedDownInsteadOfClippedAndTheLevelComesBack) {
     mixer.play(square(3.0f, 0.2f), 1.0f, false, AudioBus::Effects);
     mixer.mix(out.data(), second / 4);
     float loudest = 0.0f;
-    for (int i = 0; i < second / 2; ++i) loudest = std::max(loudest, std::fabs(out[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < second / 2; ++i)
+        loudest = std::max(loudest, std::fabs(out[static_cast<std::size_t>(i)]));
     EXPECT_LE(loudest, Mixer::k_limit + 1e-6f);
     EXPECT_GT(loudest, 0.8f * Mixer::k_limit) << "turned down to the limit, not far below it";
     mixer.mix(out.data(), second); // a second of the quiet tone alone
     EXPECT_NEAR(mixer.limiter_gain(), 1.0f, 1e-3f);
-    EXPECT_NEAR(std::fabs(out[static_cast<std::size_t>(2 * second - 2)]), 0.2f, 1e-3f) << "heard at its own level";
+    EXPECT_NEAR(std::fabs(out[static_cast<std::size_t>(2 * second - 2)]), 0.2f, 1e-3f)
+        << "heard at its own level";
 }

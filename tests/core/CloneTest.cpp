@@ -28,21 +28,24 @@ TEST_F(CoreTest, CloneRemapsInternalReferencesAndKeepsExternalOnes) {
 
     const Recorder* copy_tank = copy.get_component<Recorder>();
     ASSERT_NE(copy_tank, nullptr);
-    EXPECT_EQ(copy_tank->target.try_get(), &copy_barrel->game_object()) << "inside the tree: follows the copy";
-    EXPECT_EQ(copy.transform().find("Turret")->game_object().get_component<Recorder>()->target.try_get(), &outside)
+    EXPECT_EQ(copy_tank->target.try_get(), &copy_barrel->game_object())
+        << "inside the tree: follows the copy";
+    EXPECT_EQ(copy.transform().find("Turret")->game_object().get_component<Recorder>()->target.try_get(),
+              &outside)
         << "outside the tree: kept";
     EXPECT_EQ(copy_tank->label, "tank");
 
     const Vec3 p = copy_barrel->position();
     EXPECT_NEAR(p.x, 12.0f, 1e-4f) << "placed at the given pose: local +z turned by 90 degrees points to +x";
     EXPECT_NEAR(p.z, 0.0f, 1e-4f);
-    EXPECT_EQ(take_events(), (std::vector<std::string>{"tank.awake", "tank.on_enable", "turret.awake",
-                                                       "turret.on_enable"}))
+    EXPECT_EQ(take_events(),
+              (std::vector<std::string>{"tank.awake", "tank.on_enable", "turret.awake", "turret.on_enable"}))
         << "the copy wakes once whole, parents first";
 }
 
 TEST_F(CoreTest, TemplatesLoadOnceAndCloneIntoTheScene) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("mh_tpl_" + std::to_string(::getpid()));
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("mh_tpl_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "templates");
     std::ofstream(root / "templates" / "Crate.json")
         << R"({"objects": [{"name": "Crate", "components": [{"type": "Recorder", "label": "crate"}],
@@ -59,7 +62,8 @@ TEST_F(CoreTest, TemplatesLoadOnceAndCloneIntoTheScene) {
     EXPECT_NE(a.transform().find("Lid"), nullptr);
     frames(1);
     const std::vector<std::string> j = take_journal();
-    EXPECT_EQ(std::count(j.begin(), j.end(), "crate.update"), 2) << "both copies run, the template never does";
+    EXPECT_EQ(std::count(j.begin(), j.end(), "crate.update"), 2)
+        << "both copies run, the template never does";
     EXPECT_EQ(std::count(j.begin(), j.end(), "crate.awake"), 2);
     std::filesystem::remove_all(root);
 }

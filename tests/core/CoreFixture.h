@@ -4,9 +4,11 @@
 
 #include "platform/app/Log.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/CoreStatics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/TemplateLibrary.h"
 #include "platform/core/Time.h"
 
@@ -18,7 +20,7 @@
 
 /// Every hook appends "<label>.<hook>" to one shared journal.
 class Recorder : public Behaviour<Recorder> {
-public:
+  public:
     static inline std::vector<std::string> journal;
     /// The label the next Recorder gets (set before add_component, so that awake is labelled).
     static inline std::string next_label = "r";
@@ -37,9 +39,7 @@ public:
         journal.push_back(label + ".Ping");
     }
     /// Dereferences `target`: throws when it is gone.
-    void Touch() {
-        journal.push_back(label + ".Touch:" + target->name());
-    }
+    void Touch() { journal.push_back(label + ".Touch:" + target->name()); }
     void awake() override { journal.push_back(label + ".awake"); }
     void on_enable() override { journal.push_back(label + ".on_enable"); }
     void on_disable() override { journal.push_back(label + ".on_disable"); }
@@ -51,13 +51,11 @@ public:
 };
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
+        register_core_statics();
+        StaticRegistry::reset_all();
         Log::set_echo(false);
-        Log::clear_recent();
-        Time::reset();
-        SceneManager::reset();
-        TemplateLibrary::clear();
         Recorder::journal.clear();
         TypeRegistry::add<Recorder>();
         engine_ = std::make_unique<Engine>();
@@ -65,9 +63,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        SceneManager::reset();
-        TemplateLibrary::clear();
-        Time::reset();
+        StaticRegistry::reset_all();
     }
     Scene& scene() { return *scene_; }
     void frames(int n, float dt = 1.0f / 60.0f) {

@@ -3,6 +3,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneDriver.h"
 #include "platform/core/TemplateLibrary.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -81,7 +82,7 @@ TEST(FieldWrite, EveryKindWritesWhatASceneFileWouldHold) {
         "broken": "nan", "far": "-inf"})"));
 
     scene.destroy(lamp);
-    scene.flush_destroyed();
+    SceneDriver::flush_destroyed(scene);
     EXPECT_TRUE(TypeRegistry::info<Sample>().field("target")->write(s).is_null()) << "a destroyed target";
 }
 

@@ -20,9 +20,9 @@ TEST_F(CoreTest, HooksFollowActivationEnablingAndRemoval) {
     EXPECT_EQ(take_journal(), (Journal{"a.start", "a.update", "a.late_update"}));
 
     b.set_enabled(true);
-    frames(1);  // 2/60 s: the first physics step comes now
-    EXPECT_EQ(take_journal(), (Journal{"b.on_enable", "b.start", "a.fixed_update", "b.fixed_update", "a.update",
-                                       "b.update", "a.late_update", "b.late_update"}))
+    frames(1); // 2/60 s: the first physics step comes now
+    EXPECT_EQ(take_journal(), (Journal{"b.on_enable", "b.start", "a.fixed_update", "b.fixed_update",
+                                       "a.update", "b.update", "a.late_update", "b.late_update"}))
         << "start runs once, before the component's first every-frame or physics-step call";
 
     parent.set_active(false);
@@ -31,7 +31,8 @@ TEST_F(CoreTest, HooksFollowActivationEnablingAndRemoval) {
     EXPECT_EQ(take_events(), (Journal{"a.on_disable", "b.on_disable"}))
         << "an object inactive itself stays so when its parent comes back";
     child.set_active(true);
-    EXPECT_EQ(take_events(), (Journal{"a.on_enable", "b.on_enable"})) << "no second creation hook, no second start";
+    EXPECT_EQ(take_events(), (Journal{"a.on_enable", "b.on_enable"}))
+        << "no second creation hook, no second start";
     frames(1);
     EXPECT_EQ(take_events(), Journal{});
 
@@ -60,7 +61,8 @@ TEST_F(CoreTest, DestroyingAnObjectEndsItsTreeAtTheEndOfTheFrame) {
     scene().destroy(root);
     EXPECT_TRUE(root_ref) << "still there until the end of the frame";
     frames(1);
-    EXPECT_EQ(take_events(), (Journal{"root.on_disable", "root.on_destroy", "leaf.on_disable", "leaf.on_destroy"}))
+    EXPECT_EQ(take_events(),
+              (Journal{"root.on_disable", "root.on_destroy", "leaf.on_disable", "leaf.on_destroy"}))
         << "a component that never woke hears no destroy hook";
     EXPECT_FALSE(root_ref);
     EXPECT_FALSE(leaf_ref);
@@ -71,7 +73,7 @@ TEST_F(CoreTest, DelayedDestructionCountsGameTime) {
     GameObject& g = scene().create_object("g");
     Ref<GameObject> ref(g);
     scene().destroy(g, 0.5f);
-    frames(29);  // 29/60 s
+    frames(29); // 29/60 s
     EXPECT_TRUE(ref);
     Time::set_time_scale(0.0f);
     frames(100);
@@ -83,7 +85,7 @@ TEST_F(CoreTest, DelayedDestructionCountsGameTime) {
 
 TEST_F(CoreTest, ComponentsAddedDuringAFrameStartInTheNextOne) {
     class Adder : public Behaviour<Adder> {
-    public:
+      public:
         bool added = false;
         void update() override {
             if (!added) {
@@ -106,9 +108,9 @@ TEST_F(CoreTest, HooksRunInCreationOrder) {
     for (const char* name : {"first", "second", "third"}) add_recorder(scene().create_object(name), name);
     take_journal();
     frames(1);
-    EXPECT_EQ(take_journal(), (Journal{"first.start", "second.start", "third.start", "first.update", "second.update",
-                                       "third.update", "first.late_update", "second.late_update",
-                                       "third.late_update"}));
+    EXPECT_EQ(take_journal(),
+              (Journal{"first.start", "second.start", "third.start", "first.update", "second.update",
+                       "third.update", "first.late_update", "second.late_update", "third.late_update"}));
 }
 
 TEST_F(CoreTest, LookupsByTagTypeAndHierarchy) {

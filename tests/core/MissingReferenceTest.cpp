@@ -3,15 +3,15 @@
 
 namespace {
 class Follower : public Behaviour<Follower> {
-public:
+  public:
     Ref<GameObject> target;
     int reached = 0;
     void update() override {
-        (void)target->name();  // required reference
+        (void)target->name(); // required reference
         ++reached;
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(CoreTest, MissingReferenceEndsOnlyItsOwnHandler) {
     GameObject& g = scene().create_object("Tank");
@@ -24,7 +24,7 @@ TEST_F(CoreTest, MissingReferenceEndsOnlyItsOwnHandler) {
     EXPECT_EQ(broken.reached, 0);
     EXPECT_EQ(fine.reached, 3);
     EXPECT_EQ(std::count_if(Recorder::journal.begin(), Recorder::journal.end(),
-                       [](const std::string& s) { return s == "after.update"; }),
+                            [](const std::string& s) { return s == "after.update"; }),
               3)
         << "the next component on the same object still runs";
     EXPECT_EQ(Log::count("warning: MissingReference in Follower.update on 'Tank': reference not set"), 3u);
@@ -34,6 +34,8 @@ TEST_F(CoreTest, MissingReferenceEndsOnlyItsOwnHandler) {
     scene().destroy(target);
     after.invoke("Touch", 0.05f);
     frames(5);
-    EXPECT_EQ(Log::count("warning: MissingReference in Recorder.Touch on 'Tank': referenced object was destroyed"), 1u);
+    EXPECT_EQ(
+        Log::count("warning: MissingReference in Recorder.Touch on 'Tank': referenced object was destroyed"),
+        1u);
     EXPECT_EQ(fine.reached, 4) << "its target lived to the end of the frame it was destroyed in, then not";
 }

@@ -9,8 +9,8 @@
 
 namespace {
 class Counter : public Behaviour<Counter> {
-public:
-    static inline int woken = 0;  // game-style static state: survives scene loads
+  public:
+    static inline int woken = 0; // game-style static state: survives scene loads
     int amount = 1;
     float speed = 0.0f;
     Vec3 offset{0.0f};
@@ -31,7 +31,7 @@ public:
 };
 
 class SceneFiles : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         TypeRegistry::add<Counter>();
@@ -49,12 +49,10 @@ protected:
         std::filesystem::remove_all(dir_);
         CoreTest::TearDown();
     }
-    void write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir_ / rel) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
     std::filesystem::path dir_;
 };
-}  // namespace
+} // namespace
 
 TEST_F(SceneFiles, AGoodSceneLoadsWithReferencesAndTemplates) {
     write("scenes/One.json", R"({"objects": [
@@ -134,7 +132,8 @@ TEST_F(SceneFiles, MalformedJsonAndMissingScenesAreRefused) {
 }
 
 TEST_F(SceneFiles, ReloadKeepsStaticsAndDropsObjects) {
-    write("scenes/One.json", R"({"objects": [{"name": "A", "components": [{"type": "Counter", "amount": 5}]}]})");
+    write("scenes/One.json",
+          R"({"objects": [{"name": "A", "components": [{"type": "Counter", "amount": 5}]}]})");
     write("scenes/Two.json", R"({"objects": [{"name": "B"}]})");
     LoadReport report;
     ASSERT_TRUE(SceneManager::load_now("One", report));
@@ -154,7 +153,8 @@ TEST_F(SceneFiles, ReloadKeepsStaticsAndDropsObjects) {
 TEST_F(SceneFiles, BackgroundLoadKeepsTheOldSceneRunning) {
     write("scenes/One.json", R"({"objects": [{"name": "A", "components": [{"type": "Counter"}]}]})");
     std::string many = R"({"objects": [)";
-    for (int i = 0; i < 1000; ++i) many += std::string(i ? "," : "") + R"({"name": "N)" + std::to_string(i) + "\"}";
+    for (int i = 0; i < 1000; ++i)
+        many += std::string(i ? "," : "") + R"({"name": "N)" + std::to_string(i) + "\"}";
     write("scenes/Two.json", many + "]}");
     LoadReport report;
     ASSERT_TRUE(SceneManager::load_now("One", report));

@@ -5,7 +5,7 @@
 
 namespace {
 class Waiter : public Behaviour<Waiter> {
-public:
+  public:
     std::vector<std::string> steps;
     Routine walk() {
         steps.push_back("begin");
@@ -29,12 +29,12 @@ public:
 int count(const std::vector<std::string>& v, const std::string& s) {
     return static_cast<int>(std::count(v.begin(), v.end(), s));
 }
-}  // namespace
+} // namespace
 
 TEST_F(CoreTest, DelayedCallFiresOnceWhenItsGameTimeComes) {
     Recorder& r = add_recorder(scene().create_object("g"), "r");
     frames(1);
-    r.invoke("Ping", 4.0f);  // due at 1/60 + 4 s
+    r.invoke("Ping", 4.0f); // due at 1/60 + 4 s
     frames(239);
     EXPECT_EQ(r.calls, 0);
     frames(1);
@@ -52,7 +52,7 @@ TEST_F(CoreTest, TimeScaleZeroHoldsDelaysRepeatsAndRoutines) {
     r.invoke_repeating("Ping", 0.1f, 0.1f);
     w.start_routine(w.walk());
     EXPECT_EQ(w.steps, (std::vector<std::string>{"begin"})) << "a routine runs at once up to its first wait";
-    frames(12);  // 0.2 s
+    frames(12); // 0.2 s
     EXPECT_EQ(r.calls, 2);
 
     Time::set_time_scale(0.0f);
@@ -61,11 +61,12 @@ TEST_F(CoreTest, TimeScaleZeroHoldsDelaysRepeatsAndRoutines) {
     EXPECT_EQ(w.steps.size(), 1u);
 
     Time::set_time_scale(1.0f);
-    frames(18);  // 0.5 s of game time since the start
+    frames(18); // 0.5 s of game time since the start
     EXPECT_EQ(r.calls, 5);
     EXPECT_EQ(w.steps, (std::vector<std::string>{"begin", "half"}));
     frames(15);
-    EXPECT_EQ(w.steps, (std::vector<std::string>{"begin", "half", "nested", "end"})) << "awaited routine ran first";
+    EXPECT_EQ(w.steps, (std::vector<std::string>{"begin", "half", "nested", "end"}))
+        << "awaited routine ran first";
     r.cancel_invoke("Ping");
     const int calls = r.calls;
     frames(60);

@@ -8,7 +8,7 @@ void expect_near(Vec3 a, Vec3 b, const char* what) {
     EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
     EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
 }
-}  // namespace
+} // namespace
 
 TEST_F(CoreTest, HeadingAndPitchFollowTheWorldConventions) {
     Transform& t = scene().create_object("t").transform();
@@ -43,10 +43,11 @@ TEST_F(CoreTest, ParentingKeepsOrMovesTheWorldPose) {
     expect_near(other.local_position(), Vec3(0, 0, 1), "without keep_world the local values stay");
     expect_near(other.position(), Vec3(2, 3, 0), "so the world pose follows the parent's");
     expect_near(hand.transform().inverse_transform_point(other.position()), Vec3(0, 0, 1), "round trip");
-    expect_near(hand.transform().transform_direction(Vec3(0, 0, 1)), Vec3(1, 0, 0), "direction ignores scale");
+    expect_near(hand.transform().transform_direction(Vec3(0, 0, 1)), Vec3(1, 0, 0),
+                "direction ignores scale");
     EXPECT_EQ(&other.root(), &hand.transform());
 
-    hand.transform().set_parent(&other);  // would make a cycle: refused
+    hand.transform().set_parent(&other); // would make a cycle: refused
     EXPECT_EQ(hand.transform().parent(), nullptr);
 }
 

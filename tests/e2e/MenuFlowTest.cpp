@@ -10,9 +10,10 @@ TEST(MenuFlow, FirstLaunchToTheFirstLevelStoresConsentAndProgress) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("mh_e2e_menu_" + std::to_string(getpid()));
     std::filesystem::remove_all(data);
-    const GameRun run = run_game({"--headless", "--data-dir", data.string(), "--frames", "2000", "--assets",
-                                  (std::filesystem::path(MH_SOURCE_DIR) / "assets").string(), "--script",
-                                  (std::filesystem::path(MH_SOURCE_DIR) / "tests/e2e/scripts/menu_to_level.txt").string()});
+    const GameRun run =
+        run_game({"--headless", "--data-dir", data.string(), "--frames", "2000", "--assets",
+                  (std::filesystem::path(MH_SOURCE_DIR) / "assets").string(), "--script",
+                  (std::filesystem::path(MH_SOURCE_DIR) / "tests/e2e/scripts/menu_to_level.txt").string()});
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_NE(run.output.find("Open Tanks1 Level: 0"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("gameplay open"), std::string::npos);

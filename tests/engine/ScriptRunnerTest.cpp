@@ -1,18 +1,19 @@
 // Scripted play: the format's errors, and a run that taps, holds, presses and expects.
+#include "platform/engine/ScriptRunner.h"
 #include "platform/app/Log.h"
+#include "platform/core/AssetLibrary.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/Tappable.h"
-#include "platform/core/Time.h"
-#include "platform/engine/ScriptRunner.h"
-#include "platform/input/VirtualInput.h"
-#include "platform/core/AssetLibrary.h"
-#include "platform/core/Describe.h"
 #include "platform/core/StaticRegistry.h"
+#include "platform/core/Tappable.h"
 #include "platform/core/TemplateLibrary.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/engine/PlatformTypes.h"
 #include "platform/engine/SceneInspector.h"
+#include "platform/input/VirtualInput.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 
 namespace {
 class FakeButton : public Behaviour<FakeButton>, public Tappable {
-public:
+  public:
     int taps = 0;
     bool takes_taps = true;
     bool tap() override {
@@ -33,7 +34,7 @@ public:
 };
 
 class Watcher : public Behaviour<Watcher> {
-public:
+  public:
     std::vector<std::int64_t> jump_down_frames;
     std::vector<std::int64_t> back_frames;
     float last_axis = 0.0f;
@@ -45,13 +46,11 @@ public:
 };
 
 class ScriptTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
+        register_platform_statics();
+        StaticRegistry::reset_all();
         Log::set_echo(false);
-        Log::clear_recent();
-        Time::reset();
-        SceneManager::reset();
-        VirtualInput::reset();
         engine_ = std::make_unique<Engine>();
         runner_ = static_cast<ScriptRunner*>(&engine_->add_system(std::make_unique<ScriptRunner>()));
         Scene& s = SceneManager::start_scene(std::make_unique<Scene>("Menu"));
@@ -61,8 +60,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        SceneManager::reset();
-        VirtualInput::reset();
+        StaticRegistry::reset_all();
     }
     void run_frames(int n) {
         for (int i = 0; i < n && !runner_->quit_requested(); ++i) engine_->frame(1.0f / 60.0f);
@@ -72,7 +70,7 @@ protected:
     FakeButton* button_ = nullptr;
     Watcher* watcher_ = nullptr;
 };
-}  // namespace
+} // namespace
 
 TEST(ScriptFormat, MalformedLinesAreRefusedWithTheirLineNumber) {
     struct Case {
@@ -105,7 +103,7 @@ TEST_F(ScriptTest, ActionsRunAtTheirMomentsAndAreLogged) {
                                    "frame 22 quit\n",
                                    error))
         << error;
-    Time::set_time_scale(0.0f);  // a frozen game: the play clock still runs
+    Time::set_time_scale(0.0f); // a frozen game: the play clock still runs
     run_frames(100);
     EXPECT_TRUE(runner_->quit_requested());
     EXPECT_FALSE(runner_->failed());
@@ -137,7 +135,7 @@ TEST_F(ScriptTest, AFailedLineFailsTheScript) {
 // [Looking inside components] call, set, expect-*, static, spawn and dump on a small scene.
 namespace {
 class Probe : public Behaviour<Probe> {
-public:
+  public:
     int count = 0;
     float speed = 1.5f;
     bool armed = false;
@@ -176,7 +174,7 @@ public:
 };
 
 class InspectTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::set_echo(false);
         Log::clear_recent();
@@ -222,18 +220,19 @@ protected:
     ScriptRunner* runner_ = nullptr;
     Probe* box_ = nullptr;
 };
-}  // namespace
+} // namespace
 
 TEST_F(InspectTest, EachActionPassesOrFailsWithWhatItExpectedAndFound) {
     struct Case {
         const char* script;
-        const char* error;  // nullptr: the script passes
+        const char* error; // nullptr: the script passes
     } cases[] = {
         // call: every argument kind, and the failures met during the run.
         {"frame 2 call Shed/Box Probe.Add 3\nframe 3 expect-field Box Probe.count 3", nullptr},
         {"frame 2 call Box Probe.Scale 2\nframe 3 expect-field Box Probe.speed 3", nullptr},
         {"frame 2 call Box Probe.Arm\nframe 3 expect-field Box Probe.armed true", nullptr},
-        {"frame 2 call Box Probe.Rename \"on guard\"\nframe 3 expect-field Box Probe.label \"on guard\"", nullptr},
+        {"frame 2 call Box Probe.Rename \"on guard\"\nframe 3 expect-field Box Probe.label \"on guard\"",
+         nullptr},
         {"frame 2 call Box Probe.Aim Hidden\nframe 3 expect-field Box Probe.count 0", nullptr},
         {"frame 2 call Box Probe.Aim Nowhere", "script line 1: Probe.Aim: no object \"Nowhere\" to pass"},
         {"frame 2 call Crate Probe.Add 1", "script line 1: no object \"Crate\" in scene \"Yard\""},
@@ -244,7 +243,8 @@ TEST_F(InspectTest, EachActionPassesOrFailsWithWhatItExpectedAndFound) {
         {"frame 2 set Box Probe.target Hidden\nframe 3 expect-field Box Probe.target Hidden", nullptr},
         {"frame 2 set Box Probe.steps [1,2,3]\nframe 3 expect-field Box Probe.steps [1,2,3]", nullptr},
         {"frame 2 set Box Probe.speed 0.1\nframe 3 expect-field Box Probe.speed 0.1", nullptr},
-        {"frame 2 set Box Probe.target Nowhere", "script line 1: Probe.target: dangling reference \"Nowhere\""},
+        {"frame 2 set Box Probe.target Nowhere",
+         "script line 1: Probe.target: dangling reference \"Nowhere\""},
         {"frame 2 set Box Probe.count 5\nframe 3 expect-field Box Probe.count 4",
          "script line 2: expected Probe.count of \"Shed/Box\" to be 4, found 5"},
         {"frame 2 expect-field Box Probe.speed 1.4 0.2", nullptr},
@@ -254,12 +254,13 @@ TEST_F(InspectTest, EachActionPassesOrFailsWithWhatItExpectedAndFound) {
          "script line 1: expected Probe.target of \"Shed/Box\" to be {\"ref\":\"Shed\"}, found null"},
         // positions, activity, counts.
         {"frame 2 expect-position Shed/Box 1 2 3.05 0.1", nullptr},
-        {"frame 2 expect-position Box 1 2 4 0.5",
-         "script line 1: expected \"Shed/Box\" within 0.5 m of (1.000, 2.000, 4.000), found (1.000, 2.000, 3.000)"},
+        {"frame 2 expect-position Box 1 2 4 0.5", "script line 1: expected \"Shed/Box\" within 0.5 m of "
+                                                  "(1.000, 2.000, 4.000), found (1.000, 2.000, 3.000)"},
         {"frame 2 expect-active Hidden false\nframe 2 expect-active Shed/Box true", nullptr},
-        {"frame 2 expect-active Hidden true", "script line 1: expected \"Hidden\" to be active, found it inactive"},
+        {"frame 2 expect-active Hidden true",
+         "script line 1: expected \"Hidden\" to be active, found it inactive"},
         {"frame 2 expect-active Nowhere true", "script line 1: no object \"Nowhere\""},
-        {"frame 2 expect-count Probe 1", nullptr},  // the disabled one does not count
+        {"frame 2 expect-count Probe 1", nullptr}, // the disabled one does not count
         {"frame 2 expect-count Probe 2", "script line 1: expected 2 live Probe, found 1"},
         // statics.
         {"frame 2 static Probe.total\nframe 2 expect-static Probe.total 0", nullptr},
@@ -311,7 +312,8 @@ TEST_F(InspectTest, DumpWritesEveryObjectWithItsFields) {
     EXPECT_EQ(box["position"], nlohmann::json::parse("[1, 2, 3]"));
     EXPECT_EQ(doc["objects"][2]["active"], false);
     EXPECT_EQ(box["components"][0]["type"], "Probe");
-    EXPECT_EQ(box["components"][0]["fields"], nlohmann::json::parse(R"({"count": 0, "speed": 1.5, "armed": false,
+    EXPECT_EQ(box["components"][0]["fields"],
+              nlohmann::json::parse(R"({"count": 0, "speed": 1.5, "armed": false,
         "label": "idle", "offset": [0, 0, 0], "turn": [0, 0, 0], "target": {"ref": "Hidden"}, "steps": []})"));
     EXPECT_EQ(doc["objects"][3]["components"][0]["enabled"], false);
 }

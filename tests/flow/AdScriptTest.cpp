@@ -3,6 +3,7 @@
 #include "FlowWorld.h"
 
 #include "flow/Progress.h"
+#include "platform/core/SceneDriver.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,8 +39,7 @@ class AdWorld {
         g.set_active(true); // wakes now, with the fields set
     }
     ~AdWorld() {
-        AdNetworks::reset();
-        Settings::reset();
+        StaticRegistry::reset_all();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -50,7 +50,7 @@ class AdWorld {
     void seconds(float s) {
         for (int i = 0; i < static_cast<int>(s * 60.0f + 0.5f); ++i) {
             engine_.frame(k_frame);
-            scene_.run_scheduled();
+            SceneDriver::run_scheduled(scene_);
         }
     }
 
@@ -246,7 +246,7 @@ TEST(AdScript, BannersLeaveWithTheService) {
     w.ads().ShowSmartBanner();
     ASSERT_EQ(mobile_ads().live_banners().size(), 2u);
     w.scene().destroy(w.ads().game_object());
-    w.scene().flush_destroyed();
+    SceneDriver::flush_destroyed(w.scene());
     EXPECT_TRUE(mobile_ads().live_banners().empty());
     // A reward that arrives after the scene has gone still pays.
     AdScript::HandleUserEarnedReward(AdReward{"coins", 1});

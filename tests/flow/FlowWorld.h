@@ -21,6 +21,7 @@
 #include "platform/core/TemplateLibrary.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -28,26 +29,12 @@
 #include <optional>
 #include <string>
 
-inline constexpr float k_frame = 1.0f / 60.0f;
+inline constexpr float k_frame = TestWorld::k_frame;
 
-/// Resets every static the flow touches and installs ad stand-ins with the given settings.
+/// Every static back to a fresh process's value, and ad stand-ins with the given settings.
 inline void reset_flow_statics(DesktopAdConfig ads = {}) {
-    Log::set_echo(false);
-    Log::clear_recent();
-    Time::reset();
-    SceneManager::reset();
-    TemplateLibrary::clear();
-    Settings::reset();
-    Prefs::reset();
-    GlobalScripts::reset();
-    GamePlay::reset_statics();
-    GameManager::reset_statics();
-    GameDialogs::reset_statics();
-    AdScript::reset_statics();
+    reset_test_statics();
     AdNetworks::install(std::make_unique<DesktopMobileAds>(ads), std::make_unique<DesktopVideoAds>(ads));
-    register_game_types();
-    TypeRegistry::add<Label>();
-    TypeRegistry::add<AudioSource>();
 }
 
 inline DesktopMobileAds& mobile_ads() {
@@ -62,39 +49,21 @@ class FlowWorld {
     /// The video network gets no ads unless `video_fill` is raised; the mobile one fills all.
     /// Without a level, CurrLevelIndex stays as a fresh process has it. The goal is set as the
     /// wave table would set it.
-    explicit FlowWorld(std::optional<int> level = std::nullopt, float video_fill = 0.0f, int goal = 4) {
+    explicit FlowWorld(std::optional<int> level = std::nullopt, float video_fill = 0.0f, int goal = 4)
+        : world_(std::string(MH_SOURCE_DIR) + "/tests/flow/fixtures") {
         DesktopAdConfig ads;
         ads.load_seconds = 0.5f;
         ads.video_fill = video_fill;
-        reset_flow_statics(ads);
+        AdNetworks::install(std::make_unique<DesktopMobileAds>(ads), std::make_unique<DesktopVideoAds>(ads));
         if (level) GlobalScripts::CurrLevelIndex = *level;
         GamePlay::TotalEnemies = goal;
-        LoadReport report;
-        EXPECT_TRUE(
-            SceneManager::set_content_root(std::string(MH_SOURCE_DIR) + "/tests/flow/fixtures", report))
-            << report.text();
-        engine_ = std::make_unique<Engine>();
-        engine_->add_system(std::make_unique<AdSystem>());
-        EXPECT_TRUE(SceneManager::load_now("Gameplay 1", report)) << report.text();
-    }
-    ~FlowWorld() {
-        engine_.reset();
-        SceneManager::reset();
-        AdNetworks::reset();
+        world_.add_system<AdSystem>();
+        world_.load("Gameplay 1");
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->frame(k_frame);
-    }
+    void frames(int n) { world_.frames(n); }
     /// Frames until `done` holds (at most `limit`); the number of frames run.
-    template <class F> int frames_until(F done, int limit = 3000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            engine_->frame(k_frame);
-            ++n;
-        }
-        return n;
-    }
+    template <class F> int frames_until(F done, int limit = 3000) { return world_.frames_until(done, limit); }
     /// Settles the scene and taps the start gate.
     void start_play() {
         frames_until([&] { return active("PlayButton"); });
@@ -114,7 +83,7 @@ class FlowWorld {
     bool active(const std::string& name) const { return object(name).active_self(); }
     /// Destroys enemies up to the goal; the win check sees it in the next frame.
     static void meet_goal() { GamePlay::EnemyCount = GamePlay::TotalEnemies; }
-    Engine& engine() { return *engine_; }
+    Engine& engine() { return world_.engine(); }
     /// Banners of one position created so far.
     static int banners_at(AdPosition position) {
         int n = 0;
@@ -125,5 +94,5 @@ class FlowWorld {
     }
 
   private:
-    std::unique_ptr<Engine> engine_;
+    TestWorld world_;
 };

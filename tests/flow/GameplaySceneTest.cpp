@@ -17,31 +17,18 @@ namespace {
 class ShippedScene {
   public:
     ShippedScene() {
-        reset_flow_statics();
-        register_platform_types();
-        register_ui_types();
-        register_render_types();
-        register_audio_types();
-        const std::string assets = std::string(MH_SOURCE_DIR) + "/assets";
-        AssetLibrary::set_root(assets);
-        LoadReport report;
-        EXPECT_TRUE(SceneManager::set_content_root(assets, report)) << report.text();
-        engine_.add_system(std::make_unique<AdSystem>());
-        audio_ = static_cast<AudioSystem*>(
-            &engine_.add_system(std::make_unique<AudioSystem>(AudioSystem::Output::Silent)));
-        EXPECT_TRUE(SceneManager::load_now("Gameplay 1", report)) << report.text();
+        AdNetworks::install(std::make_unique<DesktopMobileAds>(DesktopAdConfig{}),
+                            std::make_unique<DesktopVideoAds>(DesktopAdConfig{}));
+        world_.add_system<AdSystem>();
+        audio_ = &world_.add_system<AudioSystem>(AudioSystem::Output::Silent);
+        world_.load("Gameplay 1");
     }
     ~ShippedScene() {
         for (const std::string& line : Log::recent()) {
             if (line.starts_with("error") || line.starts_with("warning")) ADD_FAILURE() << line;
         }
-        SceneManager::reset();
-        AdNetworks::reset();
-        AssetLibrary::clear();
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine_.frame(k_frame);
-    }
+    void frames(int n) { world_.frames(n); }
     GameObject* find(const std::string& name) const {
         for (const auto& o : SceneManager::active_scene()->objects()) {
             if (o->name() == name) return o.get();
@@ -65,7 +52,7 @@ class ShippedScene {
     AudioSource& music() const { return *find("Main Camera")->get_component<AudioSource>(); }
 
   private:
-    Engine engine_;
+    TestWorld world_;
     AudioSystem* audio_ = nullptr;
 };
 } // namespace

@@ -64,13 +64,10 @@ TEST(HeroContent, AKickReachesOutWithTheRightFoot) {
 }
 
 TEST(HeroContent, DistrictSceneLoadsAndRandomPlayKeepsTheHeroOnItsGround) {
-    reset_hero_statics();
-    LoadReport report;
-    ASSERT_TRUE(SceneManager::set_content_root(std::string(MH_SOURCE_DIR) + "/assets", report))
-        << report.text();
-    Engine engine;
-    engine.add_system(std::make_unique<InputSystem>(false));
-    ASSERT_TRUE(SceneManager::load_now("district", report)) << report.text();
+    TestWorld world;
+    world.add_system<InputSystem>(false);
+    ASSERT_TRUE(world.load("district"));
+    Engine& engine = world.engine();
     Scene& scene = *SceneManager::active_scene();
     GameObject* hero = scene.find_with_tag("Player");
     ASSERT_NE(hero, nullptr);
@@ -99,13 +96,10 @@ TEST(HeroContent, DistrictSceneLoadsAndRandomPlayKeepsTheHeroOnItsGround) {
 }
 
 TEST(HeroContent, DistrictControlsFeedTheHeroInputNamesAndReachTheHero) {
-    reset_hero_statics();
-    LoadReport report;
-    ASSERT_TRUE(SceneManager::set_content_root(std::string(MH_SOURCE_DIR) + "/assets", report))
-        << report.text();
-    Engine engine;
-    engine.add_system(std::make_unique<InputSystem>(false));
-    ASSERT_TRUE(SceneManager::load_now("district", report)) << report.text();
+    TestWorld world;
+    world.add_system<InputSystem>(false);
+    ASSERT_TRUE(world.load("district"));
+    Engine& engine = world.engine();
     Scene& scene = *SceneManager::active_scene();
 
     std::set<std::string> buttons;

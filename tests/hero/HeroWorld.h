@@ -24,42 +24,26 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 
+#include "tests/support/TestWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-inline constexpr float k_frame = 1.0f / 60.0f;
+inline constexpr float k_frame = TestWorld::k_frame;
 inline constexpr int k_ground_layer = 8;
 inline constexpr int k_head_layer = 10;
 
 inline void reset_hero_statics() {
-    Log::set_echo(false);
-    Log::clear_recent();
-    Time::reset();
-    SceneManager::reset();
-    VirtualInput::reset();
-    TemplateLibrary::clear();
-    AssetLibrary::clear();
-    AssetLibrary::set_root(std::string(MH_SOURCE_DIR) + "/assets");
-    GameManager::reset_statics();
-    register_physics_types();
-    register_anim_types();
-    register_render_types();
-    register_ui_types();
-    register_audio_types();
-    register_kits_camera_types();
-    register_game_types();
-    register_hero_types();
+    reset_test_statics();
 }
 
 class HeroWorld {
   public:
     /// `with_camera`: a camera object tagged "MainCamera" looking along `camera_heading`.
     explicit HeroWorld(bool with_camera = true, float camera_heading = 0.0f) {
-        reset_hero_statics();
-        engine_ = std::make_unique<Engine>();
-        engine_->add_system(std::make_unique<InputSystem>(false));
+        world_.add_system<InputSystem>(false);
         scene_ = &SceneManager::start_scene(std::make_unique<Scene>("hero test"));
         scene_->begin();
         GameObject& ground = scene_->create_object("Ground");
@@ -79,19 +63,10 @@ class HeroWorld {
         character_ = hero_->get_component<MyThirdPersonCharacter>();
         input_ = hero_->get_component<MyThirdPersonUserControl>();
     }
-    ~HeroWorld() {
-        engine_.reset();
-        SceneManager::reset();
-        VirtualInput::reset();
-        GameManager::reset_statics();
-    }
-
     /// One frame of `dt` seconds (0.01 runs no physics step from a fresh accumulator, 0.02 one).
-    void frame(float dt = k_frame) { engine_->frame(dt); }
-    void frames(int n, float dt = k_frame) {
-        for (int i = 0; i < n; ++i) frame(dt);
-    }
-    void seconds(float s) { frames(static_cast<int>(s / k_frame + 0.5f)); }
+    void frame(float dt = k_frame) { world_.frame(dt); }
+    void frames(int n, float dt = k_frame) { world_.frames(n, dt); }
+    void seconds(float s) { world_.run_for_seconds(s); }
     /// Frames until the hero stands on the ground in its idle state (it is placed on the ground).
     void settle() { seconds(0.5f); }
 
@@ -103,10 +78,10 @@ class HeroWorld {
     Animator& animator() { return *hero_->get_component<Animator>(); }
     Rigidbody& body() { return *hero_->get_component<Rigidbody>(); }
     CapsuleCollider& capsule() { return *hero_->get_component<CapsuleCollider>(); }
-    Engine& engine() { return *engine_; }
+    Engine& engine() { return world_.engine(); }
 
   private:
-    std::unique_ptr<Engine> engine_;
+    TestWorld world_;
     Scene* scene_ = nullptr;
     GameObject* camera_ = nullptr;
     GameObject* hero_ = nullptr;

@@ -4,7 +4,9 @@
 #include "platform/app/Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputStatics.h"
 #include "platform/input/Screen.h"
 #include "platform/input/VirtualInput.h"
 #include "tests/input/SdlEvents.h"
@@ -22,13 +24,12 @@ class InputSystemTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        Time::reset();
-        SceneManager::reset();
-        VirtualInput::reset();
+        register_input_statics();
+        StaticRegistry::reset_all();
         Screen::set_size(Vec2(1000.0f, 500.0f));
         input = static_cast<InputSystem*>(&engine.add_system(std::make_unique<InputSystem>(false)));
     }
-    void TearDown() override { VirtualInput::reset(); }
+    void TearDown() override { StaticRegistry::reset_all(); }
 
     Engine engine;
     InputSystem* input = nullptr;
@@ -159,7 +160,7 @@ TEST_F(InputSystemTest, UnpluggingAPadLetsGoOfWhatItHeld) {
 }
 
 TEST_F(InputSystemTest, SettingsReplaceBindingsPerActionAndUnknownNamesAreWarned) {
-    Log::clear_recent();
+    StaticRegistry::reset_all();
     input->set_bindings(nlohmann::json{{"Jump", {"J", "NoSuchKey"}}}, nlohmann::json::object());
     EXPECT_TRUE(Log::contains("warning: input binding /keys/Jump: unknown key \"NoSuchKey\""));
     input->handle_event(key(SDL_SCANCODE_SPACE, true));

@@ -3,7 +3,9 @@
 #include "platform/app/Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputStatics.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/PointerLook.h"
 #include "platform/input/Screen.h"
@@ -31,16 +33,15 @@ class LookInputTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        Time::reset();
-        SceneManager::reset();
-        VirtualInput::reset();
+        register_input_statics();
+        StaticRegistry::reset_all();
         Screen::set_size(Vec2(1000.0f, 500.0f));
         input = static_cast<InputSystem*>(&engine.add_system(std::make_unique<InputSystem>(false)));
         input->mouse_look_sensitivity = 1.0f;
         input->touch_look_sensitivity = 1.0f;
         engine.frame(k_dt);
     }
-    void TearDown() override { VirtualInput::reset(); }
+    void TearDown() override { StaticRegistry::reset_all(); }
 
     Engine engine;
     InputSystem* input = nullptr;
@@ -82,7 +83,7 @@ TEST_F(LookInputTest, TheTurnFollowsTheDistanceDraggedAtAnyFrameRate) {
     };
     for (const Case c :
          {Case{1.0f / 30.0f, 15, 1.0f}, Case{1.0f / 120.0f, 60, 1.0f}, Case{1.0f / 60.0f, 30, 2.0f}}) {
-        VirtualInput::reset();
+        StaticRegistry::reset_all();
         input->mouse_look_sensitivity = c.sensitivity;
         input->handle_event(mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)); // no UI: off widgets
         float turned = 0.0f;

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/kits/FollowCamera.h"
@@ -23,15 +24,11 @@ class CameraKit : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        Time::reset();
-        SceneManager::reset();
-        VirtualInput::reset();
+        register_ui_statics();
+        StaticRegistry::reset_all();
         scene_ = &SceneManager::start_scene(std::make_unique<Scene>("kit"));
     }
-    void TearDown() override {
-        SceneManager::reset();
-        VirtualInput::reset();
-    }
+    void TearDown() override { StaticRegistry::reset_all(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine_.frame(1.0f / 60.0f);
     }
@@ -122,7 +119,8 @@ TEST_F(CameraKit, FreeLookCameraComesInFrontOfAWallAndEasesBackOut) {
     rig.move_speed = 0.0f;
     rig.set_angles(0.0f, 0.0f);
     frames(2);
-    EXPECT_NEAR(rig.camera_distance(), 12.0f, 1e-4f) << "nothing in the way; the hero's own tail does not count";
+    EXPECT_NEAR(rig.camera_distance(), 12.0f, 1e-4f)
+        << "nothing in the way; the hero's own tail does not count";
 
     // A building's wall 6 m behind the hero: the camera's sphere stays on the near side.
     auto& wall = scene_->create_object("wall");
@@ -223,8 +221,8 @@ TEST_F(CameraKit, MarkersShowAndHideAndLeaveWithTheirObject) {
 
 TEST(SandboxScene, LoadsWithEveryPartRegistered) {
     Log::set_echo(false);
-    Time::reset();
-    SceneManager::reset();
+    register_ui_statics();
+    StaticRegistry::reset_all();
     register_render_types();
     register_kits_camera_types();
     register_ui_types();

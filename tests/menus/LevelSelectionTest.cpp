@@ -3,10 +3,12 @@
 
 TEST_F(MenuWorld, OpenLevelCountIsCorrectedAndOpensThatManyButtons) {
     struct Case {
-        int stored;  // -1: absent
+        int stored; // -1: absent
         int expected_open;
         const char* log_line;
-    } cases[] = {{-1, 1, "Open Tanks1 Level: 0"}, {0, 1, "Open Tanks1 Level: 0"}, {3, 3, "Open Tanks1 Level: 3"},
+    } cases[] = {{-1, 1, "Open Tanks1 Level: 0"},
+                 {0, 1, "Open Tanks1 Level: 0"},
+                 {3, 3, "Open Tanks1 Level: 3"},
                  {8, 7, "Open Tanks1 Level: 8"}};
     for (const Case& c : cases) {
         Prefs::reset();
@@ -16,7 +18,8 @@ TEST_F(MenuWorld, OpenLevelCountIsCorrectedAndOpensThatManyButtons) {
         EXPECT_TRUE(Log::contains(c.log_line)) << c.stored;
         EXPECT_EQ(Prefs::get_int("Tank1"), c.expected_open) << c.stored;
         EXPECT_EQ(m.levelOpen, c.expected_open);
-        for (int i = 0; i < 8; ++i) EXPECT_EQ(open(m.levelsContent, i), i < c.expected_open) << c.stored << " button " << i + 1;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(open(m.levelsContent, i), i < c.expected_open) << c.stored << " button " << i + 1;
         Prefs::set_int("Tank1", 7);
         frames(2);
         EXPECT_EQ(open(m.levelsContent, c.expected_open < 7 ? c.expected_open : 6), c.expected_open == 7)
@@ -45,7 +48,7 @@ TEST_F(MenuWorld, LevelButtonsSetTheIndexShowLoadingAndAskForAds) {
 TEST_F(MenuWorld, BackKeyOnlyClicksOnDesktopAndBackButtonReturnsToTheMenu) {
     MissionOneSelection& m = open_level_selection();
     const int before = clicks();
-    VirtualInput::press_back();  // a tap of the key: down and up
+    VirtualInput::press_back(); // a tap of the key: down and up
     frames(2);
     EXPECT_EQ(clicks(), before + 1);
     EXPECT_EQ(SceneManager::active_scene_index(), 1) << "not Android: no scene load";

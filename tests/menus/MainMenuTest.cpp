@@ -13,7 +13,7 @@ TEST_F(MenuWorld, FirstLaunchKeepsThePanelAndShowsNoBanner) {
     EXPECT_EQ(Prefs::get_int("Add"), 1);
     EXPECT_EQ(banners(AdPosition::TopRight), 1);
 
-    MainMenu& again = open_main_menu();  // the next launch: consent stored
+    MainMenu& again = open_main_menu(); // the next launch: consent stored
     EXPECT_FALSE(again.Privicy_penal->active_self()) << "hidden at once";
 }
 
@@ -39,7 +39,7 @@ TEST_F(MenuWorld, BackKeyOnlyArmsFirstThenOpensTheExitDialogForTheProcess) {
     EXPECT_TRUE(m.play->active_self() && m.feedback->active_self() && m.exitbt->active_self());
     EXPECT_EQ(banners(AdPosition::TopRight), 1) << "ButtonNo brings back the top banner";
 
-    MainMenu& later = open_main_menu();  // a later visit in the same process
+    MainMenu& later = open_main_menu(); // a later visit in the same process
     VirtualInput::press_back();
     frames(1);
     EXPECT_TRUE(later.dialogexit->active_self()) << "the back key stays armed";

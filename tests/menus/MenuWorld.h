@@ -5,7 +5,6 @@
 #include "ads/AdScript.h"
 #include "flow/GlobalScripts.h"
 #include "game/GameTypes.h"
-#include "platform/engine/PlatformTypes.h"
 #include "menus/MainMenu.h"
 #include "menus/MissionOneSelection.h"
 #include "platform/ads/AdNetworks.h"
@@ -21,10 +20,13 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/engine/PlatformTypes.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
+
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -33,45 +35,23 @@
 #include <vector>
 
 class MenuWorld : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        Log::set_echo(false);
-        Log::clear_recent();
-        Time::reset();
-        SceneManager::reset();
-        Settings::reset();
-        Prefs::reset();
-        App::reset();
+        world_ = std::make_unique<TestWorld>();
         App::set_url_opener([](const std::string&) { return true; });
-        VirtualInput::reset();
-        GlobalScripts::reset();
-        MainMenu::reset_statics();
-        AdScript::reset_statics();
-        AssetLibrary::set_root(std::string(MH_SOURCE_DIR) + "/assets");
         AdNetworks::install(std::make_unique<DesktopMobileAds>(DesktopAdConfig{}),
                             std::make_unique<DesktopVideoAds>(DesktopAdConfig{}));
-        register_platform_types();
-        register_game_types();
         const std::filesystem::path user = std::filesystem::temp_directory_path() / "mh_menu_settings.json";
         std::filesystem::remove(user);
         ASSERT_TRUE(Settings::load(std::string(MH_SOURCE_DIR) + "/assets/settings/defaults.json", user));
-        LoadReport report;
-        ASSERT_TRUE(SceneManager::set_content_root(std::string(MH_SOURCE_DIR) + "/assets", report)) << report.text();
-        engine_ = std::make_unique<Engine>();
-        engine_->add_system(std::make_unique<InputSystem>(false));
-        engine_->add_system(std::make_unique<AdSystem>());
-        audio_ = static_cast<AudioSystem*>(
-            &engine_->add_system(std::make_unique<AudioSystem>(AudioSystem::Output::Silent)));
+        world_->add_system<InputSystem>(false);
+        world_->add_system<AdSystem>();
+        audio_ = &world_->add_system<AudioSystem>(AudioSystem::Output::Silent);
         std::string error;
         click_ = AssetLibrary::load<AudioClip>("audio/button_click.json", error);
         ASSERT_TRUE(click_) << error;
     }
-    void TearDown() override {
-        engine_.reset();
-        SceneManager::reset();
-        AdNetworks::reset();
-        App::reset();
-    }
+    void TearDown() override { world_.reset(); }
 
     /// A scene with the ad service and a sound source for the menu component.
     Scene& new_scene(const std::string& name, int index) {
@@ -86,7 +66,7 @@ protected:
         Scene& s = new_scene("Main Menu", 0);
         GameObject& host = s.create_object("Menu");
         host.add_component<AudioSource>();
-        host.set_active(false);  // wire the fields before the component wakes
+        host.set_active(false); // wire the fields before the component wakes
         MainMenu& m = host.add_component<MainMenu>();
         m.buttonSound = Asset<AudioClip>{"audio/button_click.json", click_};
         m.dialogexit = Ref<GameObject>(object(s, "ExitDialog"));
@@ -119,9 +99,7 @@ protected:
         frames(1);
         return m;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->frame(1.0f / 60.0f);
-    }
+    void frames(int n) { world_->frames(n); }
     static DesktopMobileAds& mobile_ads() { return dynamic_cast<DesktopMobileAds&>(AdNetworks::mobile()); }
     static int banners(AdPosition p) {
         int n = 0;
@@ -130,7 +108,8 @@ protected:
     }
     static int full_screen_requests() {
         int n = static_cast<int>(mobile_ads().calls("interstitial.show").size());
-        for (const AdCall& c : dynamic_cast<DesktopVideoAds&>(AdNetworks::video()).calls()) n += c.op == "video.show";
+        for (const AdCall& c : dynamic_cast<DesktopVideoAds&>(AdNetworks::video()).calls())
+            n += c.op == "video.show";
         return n;
     }
     int clicks() const { return static_cast<int>(audio_->played().size()); }
@@ -139,7 +118,7 @@ protected:
                !buttons[static_cast<std::size_t>(i)]->transform().child(0).game_object().active_self();
     }
 
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<TestWorld> world_;
     AudioSystem* audio_ = nullptr;
     std::shared_ptr<AudioClip> click_;
 };

@@ -30,7 +30,7 @@ class SettingsMenuTest : public MenuWorld {
     }
     std::filesystem::path user() const { return dir_ / "settings.json"; }
     json saved() const { return json::parse(read_bytes(user())); }
-    InputSystem& input() { return *engine_->system<InputSystem>(); }
+    InputSystem& input() { return *world_->engine().system<InputSystem>(); }
     /// An object by its path below one of the scene's root objects ("Canvas/SettingsButton").
     static GameObject* find(const std::string& path) {
         const std::string root = path.substr(0, path.find('/'));

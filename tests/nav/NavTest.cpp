@@ -3,11 +3,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +30,15 @@ class NavTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        Log::clear_recent();
-        Time::reset();
-        SceneManager::reset();
+        register_physics_statics();
+        StaticRegistry::reset_all();
         NavMesh::set_cache_folder({});
         engine_ = std::make_unique<Engine>();
         scene_ = &SceneManager::start_scene(std::make_unique<Scene>("nav"));
     }
     void TearDown() override {
         engine_.reset();
-        SceneManager::reset();
+        StaticRegistry::reset_all();
         NavMesh::set_cache_folder({});
     }
     /// Frames of 1/60 s.

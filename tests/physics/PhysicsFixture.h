@@ -6,11 +6,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/CollisionMatrix.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -43,16 +45,14 @@ class PhysicsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        Time::reset();
-        SceneManager::reset();
-        CollisionMatrix::reset();
+        register_physics_statics();
+        StaticRegistry::reset_all();
         engine_ = std::make_unique<Engine>();
         scene_ = &SceneManager::start_scene(std::make_unique<Scene>("physics"));
     }
     void TearDown() override {
         engine_.reset();
-        SceneManager::reset();
-        CollisionMatrix::reset();
+        StaticRegistry::reset_all();
     }
 
     Scene& scene() { return *scene_; }

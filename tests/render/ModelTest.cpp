@@ -5,9 +5,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/FixedPose.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/render/RenderWorld.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +94,8 @@ TEST(Model, PoseSourceIsFoundOnAParentAndAnInactiveModelIsLeftAlone) {
 }
 
 TEST(DebugDraw, LinesLastOneFrame) {
-    Time::reset();
-    SceneManager::reset();
+    register_render_statics();
+    StaticRegistry::reset_all();
     Engine engine;
     engine.frame(1.0f / 60.0f);
     DebugDraw::line(Vec3(0), Vec3(1));

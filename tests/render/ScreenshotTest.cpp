@@ -4,10 +4,12 @@
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Text3D.h"
 
@@ -95,8 +97,9 @@ void build_shadow_scene(Scene& scene) {
 class ScreenshotTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
+        register_render_statics();
+        StaticRegistry::reset_all();
         Log::set_echo(false);
-        Time::reset();
         std::string error;
         renderer_ = open_renderer(GetParam(), error);
         if (!renderer_) GTEST_SKIP() << "no window or GL context here: " << error;

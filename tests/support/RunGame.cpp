@@ -49,7 +49,9 @@ ContentDir::ContentDir(const std::string& tag) {
     write("scenes/index.json", R"({"scenes": ["Start"]})");
 }
 
-ContentDir::~ContentDir() { std::filesystem::remove_all(dir_); }
+ContentDir::~ContentDir() {
+    std::filesystem::remove_all(dir_);
+}
 
 void ContentDir::write(const std::string& relative, const std::string& text) const {
     std::ofstream(dir_ / relative) << text;

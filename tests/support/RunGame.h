@@ -7,7 +7,7 @@
 
 struct GameRun {
     int exit_code = -1;
-    std::string output;  // stdout and stderr together
+    std::string output; // stdout and stderr together
 };
 
 /// Runs the built game with these arguments (no shell involved) and waits for it.
@@ -18,12 +18,12 @@ GameRun run_command(const std::vector<std::string>& argv);
 /// A fresh content folder with the repository's settings defaults and a scene list, removed
 /// when the object goes.
 class ContentDir {
-public:
+  public:
     explicit ContentDir(const std::string& tag);
     ~ContentDir();
     const std::filesystem::path& path() const { return dir_; }
     void write(const std::string& relative, const std::string& text) const;
 
-private:
+  private:
     std::filesystem::path dir_;
 };

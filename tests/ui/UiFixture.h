@@ -4,6 +4,7 @@
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/input/Screen.h"
 #include "platform/input/VirtualInput.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiScene.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +35,14 @@ class UiFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        Log::clear_recent();
-        Time::reset();
-        VirtualInput::reset();
+        register_ui_statics();
+        StaticRegistry::reset_all();
         Screen::set_size(Vec2(1280.0f, 720.0f));
         scene.begin();
         canvas_object = &scene.create_object("Canvas");
         canvas = &canvas_object->add_component<Canvas>();
     }
-    void TearDown() override { VirtualInput::reset(); }
+    void TearDown() override { StaticRegistry::reset_all(); }
 
     /// A widget with a rectangle of `size` whose pivot sits `position` from the anchor point.
     GameObject& widget(const std::string& name, Vec2 position, Vec2 size, Transform* parent = nullptr,

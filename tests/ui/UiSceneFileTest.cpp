@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Screen.h"
@@ -34,9 +35,8 @@ class UiSceneFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::set_echo(false);
-        Time::reset();
-        SceneManager::reset();
-        VirtualInput::reset();
+        register_ui_statics();
+        StaticRegistry::reset_all();
         AssetLibrary::set_root(std::string(MH_SOURCE_DIR) + "/assets");
         Screen::set_size(Vec2(1280.0f, 720.0f));
         register_ui_types();
@@ -50,11 +50,7 @@ class UiSceneFileTest : public ::testing::Test {
             SceneManager::set_content_root(std::string(MH_SOURCE_DIR) + "/tests/ui/fixtures", report));
         ASSERT_TRUE(SceneManager::load_now("hud", report)) << report.text();
     }
-    void TearDown() override {
-        SceneManager::reset();
-        VirtualInput::reset();
-        AssetLibrary::clear();
-    }
+    void TearDown() override { StaticRegistry::reset_all(); }
     void frame() { engine.frame(1.0f / 60.0f); }
 
     Engine engine;

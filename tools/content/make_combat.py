@@ -17,9 +17,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
 
-# Physics layers of the combat content (the district uses 0 for buildings, 8 for the ground,
-# 10 for ceilings; the hero is on 9).
+# Physics layers of the combat content (layers.json names them: the district uses 0 "Default" for
+# buildings, 8 "Ground", 10 "Ceiling"; the hero is on 9 "Player", the enemies on 12 "Enemies").
 BUILDINGS, GROUND, HERO, ENEMIES = 0, 8, 9, 12
+HERO_LAYER, ENEMY_LAYER = "Player", "Enemies"
 ENEMY_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << HERO)
 HERO_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << ENEMIES)
 
@@ -114,7 +115,7 @@ def tank_object(name, ident, position, rotation):
          "target": {"ref": "hero/AimPoint"}, "CurrentWeapon": 0, "FireOnGroundPunch": False}],
         children=turret_children + [barrel])
     return {
-        "name": name, "id": ident, "tag": "TrafficCar", "layer": ENEMIES, "active": False,
+        "name": name, "id": ident, "tag": "TrafficCar", "layer": ENEMY_LAYER, "active": False,
         "transform": {"position": list(position), "rotation": [0, rotation, 0]},
         "components": [
             {"type": "Rigidbody", "mass": 3000, "drag": 0.5, "angular_drag": 3},
@@ -147,7 +148,7 @@ def tank_wreck(name):
         looping=True, duration=1.0, rate=16, lifetime=0.7, lifetime_spread=0.3, start_speed=1.6,
         spread_angle=20, shape_radius=0.5, start_size=0.9, end_size=0.2, start_color="#ffb040",
         end_color="#ff300000", additive=True, max_particles=16)])
-    return {"name": name, "tag": "Trafficcarparts", "layer": ENEMIES,
+    return {"name": name, "tag": "Trafficcarparts", "layer": ENEMY_LAYER,
             "components": [{"type": "BoxCollider", "size": [3.6, 1.8, 6.4], "center": [0, 0.9, 0]}],
             "children": parts + [turret, smoke, fire]}
 
@@ -217,7 +218,7 @@ def heli_object(name, ident, position):
                       children=[part("Barrel", "cylinder", (0.14, 1.0, 0.14), "#15171a", (0, 0, 0.4), (90, 0, 0)),
                                 node("Muzzle", (0, 0, 0.95))])])
     return {
-        "name": name, "id": ident, "layer": ENEMIES, "active": False,
+        "name": name, "id": ident, "layer": ENEMY_LAYER, "active": False,
         "transform": {"position": list(position)},
         "components": [
             {"type": "Rigidbody", "mass": 20000, "use_gravity": False, "drag": 1, "angular_drag": 1},
@@ -372,7 +373,7 @@ def scene_objects():
         {"type": "Camera", "field_of_view": 55, "far_clip": 400, "depth": 1, "viewport": [0.69, 0.06, 0.28, 0.28]},
         {"type": "FollowCamera", "distance": 10, "height": 5, "look_height": 1}]})
     objs.append({"name": "Navigation", "components": [
-        {"type": "NavMeshSurface", "layer_mask": (1 << GROUND) | (1 << BUILDINGS),
+        {"type": "NavMeshSurface", "layer_mask": ["Default", "Ground"],
          "settings": {"agent_radius": 2.0, "agent_height": 2.5, "cell_size": 0.5, "cell_height": 0.25}}]})
     return objs
 
@@ -451,7 +452,7 @@ def update_hero():
         if obj.get("name") in ("LeftHand", "RightHand"):
             fist = obj["name"].replace("Hand", "Fist")
             obj["children"] = [c for c in obj.get("children", []) if c.get("name") != fist]
-            obj["children"].append({"name": fist, "tag": "HandCollider", "layer": HERO,
+            obj["children"].append({"name": fist, "tag": "HandCollider", "layer": HERO_LAYER,
                                     "transform": {"position": [0, -0.35, 0.1]},
                                     "components": [{"type": "BoxCollider", "size": [0.8, 0.9, 0.8]}]})
         for c in obj.get("children", []):

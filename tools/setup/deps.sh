@@ -4,7 +4,7 @@ MH_PACKAGES=(
     libbullet-dev librecast-dev libsdl2-dev libglm-dev libimgui-dev libsqlite3-dev
     nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
-    xvfb xauth
+    xvfb xauth clang-format
 )
 
 mh_ensure_packages() {
