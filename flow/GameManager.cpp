@@ -115,8 +115,15 @@ void GameManager::OnSuccessRate() {
     GameDialogs::instance->Dia_Rate();
 }
 
+void GameManager::cancel_pending_outcome() {
+    cancel_invoke("OnSuccess");
+    cancel_invoke("OnFail");
+    cancel_invoke("OnSuccessRate");
+}
+
 void GameManager::OnTapRestart() {
     playing_ = false;
+    cancel_pending_outcome();
     Time::set_time_scale(1.0f);
     GameDialogs::instance->Btn_Restart();
     SceneManager::load_scene_async(scene().name());
@@ -125,6 +132,7 @@ void GameManager::OnTapRestart() {
 
 void GameManager::OnTapMain() {
     playing_ = false;
+    cancel_pending_outcome();
     GameDialogs::instance->Btn_Main();
     SceneManager::load_scene(0);
     AdScript::adScript->RemoveBanner();
@@ -132,6 +140,7 @@ void GameManager::OnTapMain() {
 
 void GameManager::OnTapNext() {
     playing_ = false;
+    cancel_pending_outcome();
     GameDialogs::instance->Btn_Next();
     if (GlobalScripts::CurrLevelIndex >= 6) GlobalScripts::CurrLevelIndex = 0;
     SceneManager::load_scene(scene().name());

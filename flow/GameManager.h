@@ -59,6 +59,9 @@ class GameManager : public Behaviour<GameManager> {
     void on_application_quit() override;
 
   private:
+    /// A pending success or failure must not run in the scene being left (a background load
+    /// keeps it running, with game time flowing, for a few frames).
+    void cancel_pending_outcome();
     /// Between the start of play (or a resume) and a pause, a dialog or leaving the level: the
     /// state in which losing the focus pauses the game. Only the player resumes it.
     bool playing_ = false;

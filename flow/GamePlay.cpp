@@ -19,7 +19,12 @@ void GamePlay::start() {
 }
 
 void GamePlay::update() {
-    if (EnemyCount == TotalEnemies) GameManager::instance->Success();
+    // The success is scheduled once per level run: each Success call would schedule its own,
+    // and they would pile up while the goal holds. A count that passes the goal in one frame
+    // (two kills at once) still meets it. A goal that was never set (0) wins nothing.
+    if (success_scheduled_ || TotalEnemies <= 0 || EnemyCount < TotalEnemies) return;
+    success_scheduled_ = true;
+    GameManager::instance->Success();
 }
 
 void GamePlay::reset_statics() {

@@ -27,6 +27,9 @@ class GamePlay : public Behaviour<GamePlay> {
 
   protected:
     void start() override;
-    /// Every frame, also while frozen: each frame the goal holds schedules its own success.
+    /// Every frame, also while frozen: the first frame the goal is met schedules the success.
     void update() override;
+
+  private:
+    bool success_scheduled_ = false;
 };

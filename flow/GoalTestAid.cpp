@@ -2,7 +2,7 @@
 
 #include "flow/GamePlay.h"
 
-void GoalTestAid::awake() {
+void GoalTestAid::start() {
     if (goal >= 0) GamePlay::TotalEnemies = goal;
 }
 

@@ -15,8 +15,10 @@ class GoalTestAid : public Behaviour<GoalTestAid> {
     static void describe(Describe<GoalTestAid>& d) {
         MH_FIELDS(d, goal);
         MH_METHODS(d, AddKill);
+        // After the wave table, which sets the level's own goal when the scene starts.
+        d.execution_order(100);
     }
 
   protected:
-    void awake() override;
+    void start() override;
 };

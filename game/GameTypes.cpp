@@ -9,6 +9,7 @@
 #include "flow/GoalTestAid.h"
 #include "flow/Progress.h"
 #include "flow/StartGate.h"
+#include "game/CombatTypes.h"
 #include "game/HeroTypes.h"
 #include "menus/MainMenu.h"
 #include "menus/MissionOneSelection.h"
@@ -16,6 +17,7 @@
 #include "menus/privacypolicy.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/TypeRegistry.h"
+#include "wanted/WantedStarsManager.h"
 
 void register_game_types() {
     // Game flow.
@@ -27,6 +29,8 @@ void register_game_types() {
     register_hero_types();
     TypeRegistry::add<StartGate>();
     TypeRegistry::add<GoalTestAid>();
+    // Combat: damage, enemies, the wanted meter and the weapon mounts.
+    register_combat_types();
     // Menus.
     TypeRegistry::add<MainMenu>();
     TypeRegistry::add<privacypolicy>();
@@ -59,6 +63,7 @@ void register_game_statics() {
     StaticRegistry::add("MainMenu.adsalternative", &MainMenu::adsalternative);
     StaticRegistry::add("AdScript.adScript", &AdScript::adScript);
     StaticRegistry::add("AdScript.isAd", &AdScript::isAd);
+    StaticRegistry::add("WantedStarsManager.instance", &WantedStarsManager::instance);
 }
 
 void set_start_level_index(int index) {

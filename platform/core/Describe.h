@@ -127,6 +127,13 @@ template <class T> class Describe {
         return *this;
     }
 
+    /// Where the type runs within one moment (wake, start, every-frame hooks): lower first,
+    /// creation order among equals. Types that do not set it run at 0.
+    Describe& execution_order(int order) {
+        info_.execution_order = order;
+        return *this;
+    }
+
     /// A load-time check of the names this type calls (see TypeInfo::checks).
     Describe& check(void (*fn)(const T&, const LoadContext&)) {
         info_.checks.push_back(

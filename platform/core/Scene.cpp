@@ -9,6 +9,37 @@
 namespace {
 constexpr double k_time_epsilon = 1e-6;
 constexpr std::uint32_t k_hook_bits[] = {k_hook_update, k_hook_fixed_update, k_hook_late_update};
+
+int execution_order(const Component* c) {
+    return c->type_info().execution_order;
+}
+
+/// Stable insertion sort by the types' execution order: the lists are nearly sorted, equal
+/// orders keep the order they came in (creation order), and nothing is allocated.
+void order_by_execution(std::vector<Component*>& list) {
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        Component* c = list[i];
+        const int key = execution_order(c);
+        std::size_t j = i;
+        while (j > 0 && execution_order(list[j - 1]) > key) {
+            list[j] = list[j - 1];
+            --j;
+        }
+        list[j] = c;
+    }
+}
+
+/// The components of `objects` that may wake, in execution order (objects in the given order,
+/// an object's components in their order, among equal execution orders).
+std::vector<Component*> wake_order(const std::vector<GameObject*>& objects) {
+    std::vector<Component*> out;
+    for (GameObject* g : objects) {
+        if (!g || !g->active_in_hierarchy() || g->is_destroying()) continue;
+        for (const auto& c : g->components()) out.push_back(c.get());
+    }
+    order_by_execution(out);
+    return out;
+}
 } // namespace
 
 Scene::Scene(std::string name, int build_index) : name_(std::move(name)), build_index_(build_index) {}
@@ -122,19 +153,18 @@ GameObject& Scene::instantiate(const GameObject& original, Vec3 position, Quat r
 
 void Scene::wake(const std::vector<GameObject*>& objects) {
     if (!begun_ || building_ > 0) return;
-    for (GameObject* g : objects) {
-        if (g->active_in_hierarchy_ && !g->destroying_) refresh_object_components(*g);
-    }
+    for (Component* c : wake_order(objects)) refresh_component(*c);
 }
 
 void Scene::begin() {
     if (begun_) return;
     begun_ = true;
-    // Objects are in creation order, parents before children: wake them in that order.
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* g = objects_[i].get();
-        if (g && g->active_in_hierarchy_ && !g->destroying_) refresh_object_components(*g);
-    }
+    // Objects are in creation order, parents before children: wake them in that order, lower
+    // execution orders first.
+    std::vector<GameObject*> all;
+    all.reserve(objects_.size());
+    for (const auto& g : objects_) all.push_back(g.get());
+    for (Component* c : wake_order(all)) refresh_component(*c);
 }
 
 // [Lifecycle]
@@ -145,6 +175,9 @@ void Scene::on_component_attached(Component& c) {
         if (skipped & k_hook_bits[h]) continue;
         c.list_index_[h] = static_cast<std::int32_t>(lists_[h].size());
         lists_[h].push_back(&c);
+        const int order = execution_order(&c);
+        if (lists_[h].size() > 1 && order < lists_max_order_[h]) lists_unsorted_[h] = true;
+        lists_max_order_[h] = lists_[h].size() == 1 ? order : std::max(lists_max_order_[h], order);
     }
     if (c.owner_->destroying_) c.destroying_ = true;
     refresh_component(c);
@@ -195,6 +228,7 @@ void Scene::notify_parent_changed(GameObject& g) {
 void Scene::run_pending_starts() {
     if (pending_start_.empty()) return;
     start_batch_.swap(pending_start_);
+    order_by_execution(start_batch_);
     for (Component* c : start_batch_) {
         c->start_queued_ = false;
         if (c->live_ && !c->started_) {
@@ -230,6 +264,14 @@ void Scene::compact_lists() {
     }
 }
 
+void Scene::sort_list(int hook) {
+    lists_unsorted_[hook] = false;
+    auto& list = lists_[hook];
+    std::erase(list, nullptr);
+    order_by_execution(list);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->list_index_[hook] = static_cast<std::int32_t>(i);
+}
+
 namespace {
 template <class Call>
 void dispatch(std::vector<Component*>& list, int hook, std::uint32_t bit, bool& dirty, const char* name,
@@ -254,6 +296,7 @@ void dispatch(std::vector<Component*>& list, int hook, std::uint32_t bit, bool& 
 } // namespace
 
 void Scene::run_fixed_update(float step) {
+    if (lists_unsorted_[k_fixed]) sort_list(k_fixed);
     dispatch(lists_[k_fixed], k_fixed, k_hook_fixed_update, lists_dirty_, "fixed_update",
              [](Component& c) { c.fixed_update(); });
     for_each_extension([&](SceneExtension& e) { e.physics_step(*this, step); });
@@ -261,6 +304,7 @@ void Scene::run_fixed_update(float step) {
 }
 
 void Scene::run_update() {
+    if (lists_unsorted_[k_update]) sort_list(k_update);
     dispatch(lists_[k_update], k_update, k_hook_update, lists_dirty_, "update",
              [](Component& c) { c.update(); });
 }
@@ -275,6 +319,7 @@ void Scene::run_animate(float dt) {
 }
 
 void Scene::run_late_update() {
+    if (lists_unsorted_[k_late]) sort_list(k_late);
     dispatch(lists_[k_late], k_late, k_hook_late_update, lists_dirty_, "late_update",
              [](Component& c) { c.late_update(); });
 }

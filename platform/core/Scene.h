@@ -136,6 +136,8 @@ class Scene {
     void notify_parent_changed(GameObject& g);
     void remove_from_lists(Component& c);
     void compact_lists();
+    /// Puts a dispatch list back in execution order after a component of a lower order joined it.
+    void sort_list(int hook);
     void mark_destroying(GameObject& g);
     /// Disable and destroy hooks (as far as they apply), and the end of its routines and calls.
     void end_component(Component& c);
@@ -169,6 +171,9 @@ class Scene {
     std::vector<HandleId> destroy_batch_; // the destructions being carried out (buffer kept)
     std::vector<DelayedDestroy> delayed_destroy_;
     bool lists_dirty_ = false;
+    // A list holds components out of execution order (sorted before its next pass).
+    bool lists_unsorted_[k_hook_count] = {};
+    int lists_max_order_[k_hook_count] = {};
     InvokeQueue invokes_;
     RoutineRunner routines_;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneExtension>>> extensions_;

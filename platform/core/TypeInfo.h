@@ -64,6 +64,9 @@ struct TypeInfo {
     std::uint32_t skipped_hooks = 0;
     /// Registration order, for deterministic listings.
     int order = 0;
+    /// Execution order within one moment (wake, start, every-frame hooks): lower runs first;
+    /// components of equal order run in creation order. 0 unless the registration sets it.
+    int execution_order = 0;
 
     const FieldInfo* field(std::string_view field_name) const;
     const MethodInfo* method(std::string_view method_name) const;

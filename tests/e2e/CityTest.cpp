@@ -251,7 +251,9 @@ TEST_F(CityScene, TheHeroCannotLeaveTheCityThroughItsWall) {
         }
         VirtualInput::set_button("Sprint", false);
         VirtualInput::set_axis("Vertical", 0.0f);
-        EXPECT_LT(farthest, k_wall) << p.side << ": stopped at the wall";
+        // The hero's solid fists, swinging into a corner, can press the capsule part way into the
+        // 2 m wall; it must never get past the wall's middle.
+        EXPECT_LT(farthest, k_wall + 1.0f) << p.side << ": stopped at the wall";
         EXPECT_GT(farthest, k_wall - 3.0f) << p.side << ": reached the wall";
         EXPECT_GT(hero_->transform().position().y, -0.1f) << p.side;
     }

@@ -60,9 +60,9 @@ class ShippedScene {
 TEST(GameplayScene, PlaysFromLoadThroughItsButtons) {
     ShippedScene s;
     Prefs::set_int(Progress::k_open_levels, 2);
-    GamePlay::TotalEnemies = 3; // what the wave table would set
     s.frames(1);
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 1) << "a fresh process plays level index 1";
+    EXPECT_EQ(GamePlay::TotalEnemies, 6) << "the wave table's goal of level index 1";
     EXPECT_EQ(s.find("MissionLabel")->get_component<Label>()->text,
               "Be the Monster Hero and Destroy all Tanks & Helicopters");
     EXPECT_FALSE(s.shown("PlayButton"));
@@ -94,7 +94,7 @@ TEST(GameplayScene, PlaysFromLoadThroughItsButtons) {
     EXPECT_FALSE(s.shown("ControlsHint")) << "the hint leaves with the first pause";
     EXPECT_FLOAT_EQ(Time::time_scale(), 1.0f);
 
-    GamePlay::EnemyCount = 3;
+    GamePlay::EnemyCount = 6;
     s.frames(239);
     EXPECT_FALSE(s.shown("SuccessPanel"));
     s.frames(2);

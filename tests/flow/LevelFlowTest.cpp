@@ -45,7 +45,7 @@ TEST(LevelFlow, SuccessOpensExactlyFourSecondsAfterTheGoalAndOnce) {
     EXPECT_FALSE(w.active("Minimap"));
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 2) << "raised once, although Success ran every frame";
     EXPECT_EQ(FlowWorld::banners_at(AdPosition::BottomRight), 1);
-    w.frames(600); // the goal still holds: more calls pile up, frozen
+    w.frames(600); // the goal still holds, frozen
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 2);
     EXPECT_EQ(FlowWorld::banners_at(AdPosition::BottomRight), 1);
     EXPECT_EQ(Log::count("0"), 1u) << "the Cash line is written once";
@@ -187,6 +187,69 @@ TEST(LevelFlow, QuittingFromALevelMarksTheStoredLevel) {
     Prefs::set_int(Progress::k_stored_to_load, 0);
     w.engine().shutdown();
     EXPECT_EQ(Prefs::get_int(Progress::k_stored_to_load), 1);
+}
+
+TEST(LevelFlow, TheGoalSchedulesOneSuccessPerRunAndIsMetByPassingIt) {
+    {
+        FlowWorld w;
+        w.start_play();
+        FlowWorld::meet_goal();
+        w.frames(1);
+        const std::size_t pending = w.scene().invokes().size();
+        w.frames(200); // the goal goes on holding
+        EXPECT_LE(w.scene().invokes().size(), pending) << "no further success calls pile up";
+    }
+    {
+        FlowWorld w; // goal 4
+        w.start_play();
+        GamePlay::EnemyCount = 5; // two kills in one frame took the count past the goal
+        w.frames(1);
+        const double met_at = Time::time();
+        w.frames_until([&] { return w.active("SuccessPanel"); });
+        EXPECT_NEAR(Time::time() - met_at, 4.0, 1e-4);
+    }
+    {
+        FlowWorld w(std::nullopt, 0.0f, 0); // a level whose goal was never set
+        w.start_play();
+        w.frames(600);
+        EXPECT_FALSE(w.active("SuccessPanel")) << "no enemy fell: nothing is won";
+    }
+}
+
+TEST(LevelFlow, LeavingTheLevelDropsAPendingSuccessOrFailure) {
+    // Restart from the pause dialog a few frames before the outcome was due: the background
+    // load runs the old scene on at time scale 1, yet the outcome never runs there.
+    for (const bool success : {true, false}) {
+        SCOPED_TRACE(success ? "success pending" : "failure pending");
+        FlowWorld w(1);
+        w.start_play();
+        if (success) {
+            FlowWorld::meet_goal();
+        } else {
+            GameManager::instance->OnFailAfter(4.0f);
+        }
+        w.frames(239); // the frame before the dialog
+        GameManager::instance->OnTapPause();
+        GameManager::instance->OnTapRestart();
+        const auto loads = SceneManager::load_count();
+        w.frames_until([&] { return SceneManager::load_count() > loads; }, 200);
+        ASSERT_EQ(SceneManager::load_count(), loads + 1);
+        EXPECT_EQ(GlobalScripts::CurrLevelIndex, 1) << "the same level is played again";
+        EXPECT_EQ(Prefs::get_int(Progress::k_open_levels), 0);
+        EXPECT_EQ(FlowWorld::banners_at(AdPosition::BottomRight), 1) << "only the pause dialog's banner";
+    }
+    // Next and the main menu drop them too (they load at the end of the same frame).
+    for (const char* button : {"OnTapNext", "OnTapMain"}) {
+        SCOPED_TRACE(button);
+        FlowWorld w(1);
+        w.start_play();
+        GameManager& manager = *GameManager::instance;
+        manager.Success();
+        manager.OnFailAfter(3.0f);
+        manager.call(button);
+        EXPECT_FALSE(manager.is_invoking("OnSuccess"));
+        EXPECT_FALSE(manager.is_invoking("OnFail"));
+    }
 }
 
 TEST(LevelFlow, LosingTheFocusPausesOnlyAPlayedLevelAndOnlyThePlayerResumes) {

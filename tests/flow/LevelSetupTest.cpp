@@ -56,14 +56,14 @@ TEST(LevelSetup, MissionStatementPerLevel) {
     }
 }
 
-TEST(LevelSetup, WinCheckIsEqualityAndRunsWhileFrozen) {
+TEST(LevelSetup, WinCheckIsMetAtOrPastTheGoalAndRunsWhileFrozen) {
     FlowWorld w(0);
     w.frames_until([&] { return w.active("PlayButton"); });
     ASSERT_FLOAT_EQ(Time::time_scale(), 0.0f);
-    GamePlay::EnemyCount = 5; // past the goal of 4: not a win
+    GamePlay::EnemyCount = 3;
     w.frames(2);
-    EXPECT_FALSE(GameManager::instance->is_invoking("OnSuccess"));
-    GamePlay::EnemyCount = 4;
+    EXPECT_FALSE(GameManager::instance->is_invoking("OnSuccess")) << "one short of the goal of 4";
+    GamePlay::EnemyCount = 5; // past the goal: two fell in one frame
     w.frames(1);
     EXPECT_TRUE(GameManager::instance->is_invoking("OnSuccess")) << "checked behind the start gate too";
 }

@@ -1,0 +1,39 @@
+// The content checker behind `monsterhero --check [--assets DIR]`: loads every scene and template
+// of the content folder with the loader's own checks, then checks the scene-data contract the
+// combat code relies on, and reports every problem with its file and object path.
+#pragma once
+
+#include "platform/core/LoadReport.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class GameObject;
+class Scene;
+
+class SceneChecker {
+  public:
+    explicit SceneChecker(std::filesystem::path assets) : assets_(std::move(assets)) {}
+
+    /// Loads and checks every scene and template; the problems found (none: the content holds).
+    const LoadReport& run();
+    int scenes_checked() const { return scenes_; }
+    int templates_checked() const { return templates_; }
+
+    /// The `--check` mode: 0 when the content holds, 2 with the report otherwise.
+    static int main(const std::vector<std::string>& args);
+
+  private:
+    void check_scene(const Scene& scene, const std::string& file);
+    void check_gameplay(const Scene& scene, const std::string& file);
+    /// Every DamageManager with a HealthBar in the tree needs HP > 0 (the bar divides by it).
+    void check_health_bars(const GameObject& root, const std::string& file);
+    void problem(const std::string& file, const GameObject* object, const std::string& field,
+                 const std::string& message);
+
+    std::filesystem::path assets_;
+    LoadReport report_;
+    int scenes_ = 0;
+    int templates_ = 0;
+};

@@ -1,0 +1,145 @@
+#include "damage/DamageManager.h"
+
+#include "enemies/TankSpawner.h"
+#include "flow/GameManager.h"
+#include "flow/GamePlay.h"
+#include "hero/MyThirdPersonCharacter.h"
+#include "platform/app/Log.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/kits/MinimapMarker.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+/// The first live component of `g` whose registered type has this name.
+Component* component_named(const GameObject& g, std::string_view type) {
+    for (Component* c : g.get_components<Component>()) {
+        if (c->type_name() == type) return c;
+    }
+    return nullptr;
+}
+
+/// The scene run last warned about a missing "GamePlay" spawner (one warning per scene run).
+const Scene* warned_scene = nullptr;
+std::uint64_t warned_load = 0;
+} // namespace
+
+void DamageManager::describe(Describe<DamageManager>& d) {
+    d.field("HealthBar", &DamageManager::HealthBar)
+        .field("HitSound", &DamageManager::HitSound)
+        .field("Effect", &DamageManager::Effect)
+        .field("UseRotationOf", &DamageManager::UseRotationOf)
+        .field("HP", &DamageManager::HP)
+        .field("hp", &DamageManager::hp)
+        .field("CanDestroy", &DamageManager::CanDestroy)
+        .method("ApplyDamage", &DamageManager::ApplyDamage)
+        .method("Dead", &DamageManager::Dead);
+}
+
+void DamageManager::on_enable() {
+    // A re-enabled enemy comes back whole; the hero keeps what it had.
+    if (!compare_tag("Player")) hp = HP;
+    if (HealthBar) HealthBar->set_fill_amount(temphp);
+}
+
+void DamageManager::start() {
+    hp = HP;
+    if (HealthBar) HealthBar->set_fill_amount(1.0f);
+}
+
+void DamageManager::on_disable() {
+    if (HealthBar) temphp = HealthBar->fill_amount;
+}
+
+float DamageManager::fill() const {
+    if (HP <= 0) return hp > 0 ? 1.0f : 0.0f;
+    return static_cast<float>(hp) / static_cast<float>(HP);
+}
+
+void DamageManager::set_bar(float value) {
+    if (HealthBar) HealthBar->set_fill_amount(std::isfinite(value) ? value : 0.0f);
+}
+
+void DamageManager::ApplyDamage(int damage) {
+    // An object standing at exactly 0 still takes hits; below 0 it takes none.
+    if (hp < 0) return;
+    if (!HitSound.empty()) {
+        const int pick = Random::range(0, static_cast<int>(HitSound.size()));
+        const Asset<AudioClip>& clip = HitSound[static_cast<std::size_t>(pick)];
+        if (clip) AudioSource::play_clip_at_point(clip, transform().position());
+    }
+    hp -= damage;
+    if (hp <= 0) {
+        if (MinimapMarker* marker = get_component<MinimapMarker>()) marker->hide();
+        ++GamePlay::EnemyCount;
+        hand_to_spawner();
+        Log::info("enemycount: " + std::to_string(GamePlay::EnemyCount));
+        Dead();
+    }
+    set_bar(fill());
+}
+
+void DamageManager::hand_to_spawner() {
+    GameObject* level = scene().find_with_tag("GamePlay");
+    TankSpawner* spawner = level ? level->get_component<TankSpawner>() : nullptr;
+    if (!spawner) {
+        // The death still runs; the object just never comes back.
+        if (warned_scene != &scene() || warned_load != SceneManager::load_count()) {
+            warned_scene = &scene();
+            warned_load = SceneManager::load_count();
+            Log::warning("DamageManager: no object tagged \"GamePlay\" with a TankSpawner in scene '" +
+                         scene().name() + "'; dead objects are not respawned");
+        }
+        return;
+    }
+    spawner->SpawnAI(game_object());
+}
+
+void DamageManager::spawn_effect() {
+    switch (UseRotationOf) {
+    case EffectRotations::Effect:
+        instantiate(Effect.get(), transform().position(), Effect->transform().rotation());
+        break;
+    case EffectRotations::Self:
+        instantiate(Effect.get(), transform().position(), transform().rotation());
+        break;
+    }
+}
+
+void DamageManager::Dead() {
+    GameObject& self_object = game_object();
+    if (Effect) {
+        spawn_effect();
+        if (CanDestroy) {
+            destroy(self_object);
+        } else {
+            self_object.set_active(false);
+        }
+        if (component_named(self_object, k_car_controller_type)) {
+            // The driven car was the player's: the level fails, and its driving buttons go.
+            GameManager::instance->OnFailAfter(k_car_fail_delay);
+            for (const auto& g : scene().objects()) {
+                if (g && !g->is_destroying() && component_named(*g, k_car_buttons_type)) {
+                    g->set_active(false);
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    if (Component* robot = component_named(self_object, "RobotAI")) {
+        robot->call("Die");
+    } else if (MyThirdPersonCharacter* hero = get_component<MyThirdPersonCharacter>()) {
+        hero->die();
+    } else if (Component* dragon = component_named(self_object, "DragonController")) {
+        dragon->call("Die");
+    } else if (component_named(self_object, k_car_controller_type)) {
+        self_object.set_active(false);
+    } else if (Component* police = component_named(self_object, "PoliceManAI")) {
+        police->call("Die");
+    }
+}

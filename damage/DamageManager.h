@@ -1,0 +1,71 @@
+// The hit points of every damageable object: takes hits, shows them on an optional bar, counts a
+// death towards the level's goal, hands the dead object to the tank spawner and runs the death
+// that fits the object (a death effect, or its controller's die routine).
+#pragma once
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/AssetLibrary.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+#include "platform/core/TemplateRef.h"
+#include "platform/kits/Damageable.h"
+#include "platform/ui/Image.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class DamageManager : public Behaviour<DamageManager>, public Damageable {
+  public:
+    /// Which rotation a spawned death effect gets.
+    enum class EffectRotations : std::int32_t {
+        /// The template's own rotation.
+        Effect = 0,
+        /// The dying object's rotation.
+        Self = 1,
+    };
+
+    /// Optional bar showing hp / HP.
+    Ref<Image> HealthBar;
+    /// One is played at random, at the object, on each accepted hit; may be empty.
+    std::vector<Asset<AudioClip>> HitSound;
+    /// Optional death effect.
+    TemplateRef Effect;
+    EffectRotations UseRotationOf = EffectRotations::Effect;
+    /// Maximum hit points (the wave table writes the hero's at level start).
+    std::int32_t HP = 100;
+    /// Current hit points.
+    std::int32_t hp = 0;
+    /// A death with an effect destroys the object when set, else only deactivates it.
+    bool CanDestroy = false;
+
+    /// Takes a hit of `damage` points; a negative amount heals, without a cap.
+    void ApplyDamage(int damage);
+    /// Runs the death of this object's kind.
+    void Dead();
+    /// A kit weapon's hit.
+    void take_damage(int amount) override { ApplyDamage(amount); }
+
+    /// Registered type names of the car-physics kit: its car controller and its on-screen
+    /// driving buttons. A death looks them up by name, so it needs no header of that kit.
+    static constexpr std::string_view k_car_controller_type = "CarController";
+    static constexpr std::string_view k_car_buttons_type = "CarControlButtons";
+    /// Seconds from the death of a driven car with an effect to the failure dialog.
+    static constexpr float k_car_fail_delay = 2.0f;
+
+    static void describe(Describe<DamageManager>& d);
+
+  protected:
+    void on_enable() override;
+    void start() override;
+    void on_disable() override;
+
+  private:
+    void set_bar(float fill);
+    /// hp / HP for the bar; a bar over HP <= 0 shows empty or full, never a NaN or infinity.
+    float fill() const;
+    void spawn_effect();
+    void hand_to_spawner();
+
+    float temphp = 0.0f;
+};

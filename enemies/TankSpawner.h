@@ -1,0 +1,43 @@
+// Brings a finished enemy back into play: a spawn point in the ring around the hero decides
+// whether it returns, and 7 s later it reappears at `transformpoint`.
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+
+#include <vector>
+
+class TankSpawner : public Behaviour<TankSpawner> {
+  public:
+    /// The hero; spawn distances are measured to it.
+    Ref<GameObject> Target;
+    /// Candidate places, tried in list order.
+    std::vector<Ref<GameObject>> SpawnPoints;
+    /// A point qualifies when its distance to Target lies strictly between MinDist and MaxDist (m).
+    float MaxDist = 0.0f;
+    float MinDist = 0.0f;
+    /// The one object waiting to return (a later one replaces it).
+    Ref<GameObject> Tank;
+    /// Where the waiting object reappears.
+    Ref<GameObject> transformpoint;
+
+    /// Seconds from SpawnAI to the return.
+    static constexpr float k_return_delay = 7.0f;
+
+    /// Given an object just finished off: schedules its return when a spawn point qualifies.
+    /// The hero (tagged "Player") is left where it fell.
+    void SpawnAI(Ref<GameObject> finished);
+    /// The return: activates the waiting object at transformpoint and shows its map marker.
+    void TankShow();
+
+    static void describe(Describe<TankSpawner>& d) {
+        d.field("Target", &TankSpawner::Target)
+            .field("SpawnPoints", &TankSpawner::SpawnPoints)
+            .field("MaxDist", &TankSpawner::MaxDist)
+            .field("MinDist", &TankSpawner::MinDist)
+            .field("Tank", &TankSpawner::Tank)
+            .field("transformpoint", &TankSpawner::transformpoint)
+            .method("SpawnAI", &TankSpawner::SpawnAI)
+            .method("TankShow", &TankSpawner::TankShow);
+    }
+};

@@ -1,0 +1,30 @@
+// Registration of the combat component types: damage, enemies, wanted meter, weapon mounts.
+#include "game/CombatTypes.h"
+
+#include "damage/DamageManager.h"
+#include "damage/HealthManager.h"
+#include "enemies/HeliController.h"
+#include "enemies/TankController.h"
+#include "enemies/TankSpawner.h"
+#include "hero/CrosshairMovment.h"
+#include "hero/FireBreatherController.h"
+#include "hero/Weapon_Controller.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/kits/KitsTypes.h"
+#include "wanted/WantedCaller.h"
+#include "wanted/WantedStarsManager.h"
+
+void register_combat_types() {
+    // The weapon mounts and the content they come with need the kit's launcher and projectile.
+    register_kits_weapon_types();
+    TypeRegistry::add<DamageManager>();
+    TypeRegistry::add<HealthManager>();
+    TypeRegistry::add<TankController>();
+    TypeRegistry::add<TankSpawner>();
+    TypeRegistry::add<HeliController>();
+    TypeRegistry::add<WantedStarsManager>();
+    TypeRegistry::add<WantedCaller>();
+    TypeRegistry::add<Weapon_Controller>();
+    TypeRegistry::add<FireBreatherController>();
+    TypeRegistry::add<CrosshairMovment>();
+}

@@ -1,0 +1,311 @@
+// Hit points, the bar, the death count and the death that fits each kind of object.
+#include "tests/support/CombatWorld.h"
+
+#include "enemies/TankSpawner.h"
+#include "platform/kits/MinimapMarker.h"
+#include "platform/ui/Image.h"
+
+#include <cmath>
+
+namespace {
+std::vector<std::string> die_calls;
+
+/// Stand-ins for controllers that die by their own routine, under the type names the damage
+/// model looks for. A robot in car form stores its car-form effect and calls Dead back.
+class RobotAI : public Behaviour<RobotAI> {
+  public:
+    TemplateRef car_form_effect;
+    void Die() {
+        die_calls.push_back("RobotAI");
+        if (car_form_effect) {
+            DamageManager* d = get_component<DamageManager>();
+            d->Effect = car_form_effect;
+            d->Dead();
+        }
+    }
+    static void describe(Describe<RobotAI>& d) { d.method("Die", &RobotAI::Die); }
+};
+class DragonController : public Behaviour<DragonController> {
+  public:
+    void Die() { die_calls.push_back("DragonController"); }
+    static void describe(Describe<DragonController>& d) { d.method("Die", &DragonController::Die); }
+};
+class PoliceManAI : public Behaviour<PoliceManAI> {
+  public:
+    void Die() { die_calls.push_back("PoliceManAI"); }
+    static void describe(Describe<PoliceManAI>& d) { d.method("Die", &PoliceManAI::Die); }
+};
+class CarControllerStandIn : public Behaviour<CarControllerStandIn> {
+  public:
+    static constexpr const char* k_type_name = "CarController";
+};
+class CarControlButtonsStandIn : public Behaviour<CarControlButtonsStandIn> {
+  public:
+    static constexpr const char* k_type_name = "CarControlButtons";
+};
+
+class DamageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        die_calls.clear();
+        TypeRegistry::add<RobotAI>();
+        TypeRegistry::add<DragonController>();
+        TypeRegistry::add<PoliceManAI>();
+        TypeRegistry::add<CarControllerStandIn>();
+        TypeRegistry::add<CarControlButtonsStandIn>();
+        manager_ = &w.object("GameController").add_component<GameManager>();
+        level_ = &w.object("Level");
+        level_->set_tag("GamePlay");
+        spawner_ = &level_->add_component<TankSpawner>();
+        spawner_->Target = w.object("Hero", Vec3(0, 0, 0));
+        spawner_->MinDist = 10;
+        spawner_->MaxDist = 50;
+        spawner_->SpawnPoints = {Ref<GameObject>(w.object("Far", Vec3(30, 0, 0)))};
+        spawner_->transformpoint = w.object("Back", Vec3(0, 0, 40));
+        effect_ = &w.object("Blast");
+        effect_->set_active(false);
+        effect_->transform().set_rotation(math::euler(Vec3(0, 90, 0)));
+        w.frames(1);
+    }
+    TemplateRef effect() const { return TemplateRef{"Blast", Ref<GameObject>(*effect_)}; }
+    int clones() const {
+        int n = 0;
+        for (const auto& g : w.scene().objects())
+            n += g->name() == "Blast(Clone)" && !g->is_destroying() ? 1 : 0;
+        return n;
+    }
+    GameObject* clone() const {
+        for (const auto& g : w.scene().objects())
+            if (g->name() == "Blast(Clone)") return g.get();
+        return nullptr;
+    }
+
+    CombatWorld w;
+    GameManager* manager_ = nullptr;
+    GameObject* level_ = nullptr;
+    TankSpawner* spawner_ = nullptr;
+    GameObject* effect_ = nullptr;
+};
+} // namespace
+
+TEST_F(DamageTest, HitsCountDownToADeathThatIsCountedAndHandedToTheSpawner) {
+    DamageManager& d = w.damageable("Robot");
+    d.game_object().add_component<RobotAI>(); // stays active through its death, like a robot
+    MinimapMarker& marker = d.game_object().add_component<MinimapMarker>();
+    Image& bar = w.object("Bar").add_component<Image>();
+    d.HealthBar = bar;
+    d.HitSound = {CombatWorld::clip("thud"), CombatWorld::clip("clang")};
+    w.frames(1);
+    w.take_played();
+
+    struct Hit {
+        int damage;
+        int hp;
+        int enemy_count;
+        int deaths;
+        bool sound;
+        float fill;
+    };
+    const Hit hits[] = {
+        {50, 50, 0, 0, true, 0.5f},
+        {50, 0, 1, 1, true, 0.0f},     // exactly 0: dead
+        {50, -50, 2, 2, true, -0.5f},  // still active at 0: counted and dead again
+        {50, -50, 2, 2, false, -0.5f}, // below 0: nothing at all, not even the sound
+    };
+    for (const Hit& h : hits) {
+        SCOPED_TRACE("hit down to " + std::to_string(h.hp));
+        d.ApplyDamage(h.damage);
+        w.frames(1);
+        EXPECT_EQ(d.hp, h.hp);
+        EXPECT_EQ(GamePlay::EnemyCount, h.enemy_count);
+        EXPECT_EQ(static_cast<int>(die_calls.size()), h.deaths);
+        EXPECT_EQ(w.take_played().size(), h.sound ? 1u : 0u);
+        EXPECT_FLOAT_EQ(bar.fill_amount, std::clamp(h.fill, 0.0f, 1.0f));
+    }
+    EXPECT_FALSE(marker.visible) << "the dead object's map marker is hidden";
+    EXPECT_EQ(Log::count("enemycount: 1"), 1u);
+    EXPECT_EQ(Log::count("enemycount: 2"), 1u);
+    EXPECT_EQ(spawner_->Tank.try_get(), &d.game_object()) << "handed to the spawner, which keeps it";
+    EXPECT_EQ(d.game_object().transform().position(), Vec3(30, 0, 0)) << "moved to the spawn point";
+}
+
+TEST_F(DamageTest, ANegativeHitHealsWithoutACapAndAnEmptySoundListStillHits) {
+    DamageManager& d = w.damageable("Car");
+    d.ApplyDamage(-30);
+    EXPECT_EQ(d.hp, 130);
+    d.ApplyDamage(130);
+    EXPECT_EQ(d.hp, 0);
+    EXPECT_EQ(GamePlay::EnemyCount, 1);
+    w.frames(1);
+    EXPECT_TRUE(w.take_played().empty());
+}
+
+TEST_F(DamageTest, DeathRunsTheFirstRowThatFitsTheObject) {
+    enum class Kind { None, Robot, Dragon, Police, Car };
+    struct Case {
+        const char* name;
+        bool effect;
+        bool can_destroy;
+        Kind kind;
+        int rotation; // UseRotationOf as stored
+        // Expected:
+        const char* die; // nullptr: no die routine
+        bool active_after;
+        bool destroyed;
+        int clones;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"effect deactivates, whatever the controller", true, false, Kind::Robot, 0, nullptr, false, false, 1,
+         false},
+        {"effect and CanDestroy destroy", true, true, Kind::None, 1, nullptr, false, true, 1, false},
+        {"effect with an unknown rotation clones nothing", true, false, Kind::None, 5, nullptr, false, false,
+         0, false},
+        {"driven car with effect fails the level", true, false, Kind::Car, 0, nullptr, false, false, 1, true},
+        {"robot", false, false, Kind::Robot, 0, "RobotAI", true, false, 0, false},
+        {"dragon", false, false, Kind::Dragon, 0, "DragonController", true, false, 0, false},
+        {"car without effect is only deactivated", false, false, Kind::Car, 0, nullptr, false, false, 0,
+         false},
+        {"policeman", false, false, Kind::Police, 0, "PoliceManAI", true, false, 0, false},
+        {"nothing fits: it keeps standing", false, false, Kind::None, 0, nullptr, true, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        die_calls.clear();
+        GameObject& buttons = w.object("DriveButtons");
+        buttons.add_component<CarControlButtonsStandIn>();
+        DamageManager& d = w.damageable("Victim");
+        GameObject& g = d.game_object();
+        g.transform().set_rotation(math::euler(Vec3(0, 30, 0)));
+        switch (c.kind) {
+        case Kind::Robot:
+            g.add_component<RobotAI>();
+            break;
+        case Kind::Dragon:
+            g.add_component<DragonController>();
+            break;
+        case Kind::Police:
+            g.add_component<PoliceManAI>();
+            break;
+        case Kind::Car:
+            g.add_component<CarControllerStandIn>();
+            break;
+        case Kind::None:
+            break;
+        }
+        if (c.effect) d.Effect = effect();
+        d.CanDestroy = c.can_destroy;
+        d.UseRotationOf = static_cast<DamageManager::EffectRotations>(c.rotation);
+        Ref<GameObject> victim(g);
+        d.ApplyDamage(100);
+        w.frames(1);
+
+        if (c.die) {
+            EXPECT_EQ(die_calls, std::vector<std::string>{c.die});
+        } else {
+            EXPECT_TRUE(die_calls.empty());
+        }
+        EXPECT_EQ(victim.try_get() == nullptr, c.destroyed);
+        if (!c.destroyed) EXPECT_EQ(g.active_self(), c.active_after);
+        EXPECT_EQ(clones(), c.clones);
+        if (c.clones == 1) {
+            const float expected_yaw = c.rotation == 1 ? 30.0f : 90.0f;
+            EXPECT_NEAR(clone()->transform().euler_angles().y, expected_yaw, 1e-3);
+        }
+        EXPECT_EQ(manager_->is_invoking("OnFail"), c.fails);
+        EXPECT_EQ(buttons.active_self(), !c.fails) << "the driving buttons go with the driven car";
+        manager_->cancel_invoke();
+        if (GameObject* made = clone()) w.scene().destroy(*made);
+        if (GameObject* v = victim.try_get()) w.scene().destroy(*v);
+        w.scene().destroy(buttons);
+        w.frames(1);
+    }
+}
+
+TEST_F(DamageTest, TheDrivenCarFailsTheLevelTwoSecondsLater) {
+    DamageManager& d = w.damageable("Car");
+    d.game_object().add_component<CarControllerStandIn>();
+    d.Effect = effect();
+    const double at = Time::time();
+    d.ApplyDamage(100);
+    bool failed = false;
+    // OnFail needs the dialogs this world lacks: it ends at once, but its call is what counts.
+    while (!failed && Time::time() - at < 3.0) {
+        w.frames(1);
+        failed = !manager_->is_invoking("OnFail");
+    }
+    EXPECT_NEAR(Time::time() - at, 2.0, CombatWorld::k_frame + 1e-4);
+}
+
+TEST_F(DamageTest, ARobotInCarFormDiesThroughItsEffectWithoutASecondCount) {
+    DamageManager& d = w.damageable("RobotCar");
+    RobotAI& robot = d.game_object().add_component<RobotAI>();
+    robot.car_form_effect = effect();
+    d.ApplyDamage(100);
+    w.frames(1);
+    EXPECT_EQ(die_calls, std::vector<std::string>{"RobotAI"});
+    EXPECT_EQ(clones(), 1);
+    EXPECT_FALSE(d.game_object().active_self());
+    EXPECT_EQ(GamePlay::EnemyCount, 1) << "only ApplyDamage counts";
+    EXPECT_EQ(Log::count("tankfalsename" + std::string("RobotCar")), 1u) << "handed over once";
+}
+
+TEST_F(DamageTest, WithoutASpawnerTheDeathStillRunsAndOneWarningIsWritten) {
+    w.scene().destroy(*level_);
+    w.frames(1);
+    DamageManager& a = w.damageable("A");
+    a.Effect = effect();
+    DamageManager& b = w.damageable("B");
+    b.Effect = effect();
+    a.ApplyDamage(100);
+    b.ApplyDamage(100);
+    w.frames(1);
+    EXPECT_FALSE(a.game_object().active_self());
+    EXPECT_FALSE(b.game_object().active_self());
+    EXPECT_EQ(GamePlay::EnemyCount, 2);
+    int warnings = 0;
+    for (const std::string& line : Log::recent())
+        warnings += line.find("no object tagged \"GamePlay\"") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(DamageTest, ReEnablingKeepsTheHerosHitPointsAndResetsAnEnemysAndTheBarShowsTheSavedFill) {
+    for (const bool hero : {true, false}) {
+        SCOPED_TRACE(hero ? "hero" : "enemy");
+        DamageManager& d = w.damageable(hero ? "Hero" : "Tank", 200, hero ? "Player" : "");
+        Image& bar = w.object("Bar").add_component<Image>();
+        d.HealthBar = bar;
+        d.ApplyDamage(50);
+        ASSERT_FLOAT_EQ(bar.fill_amount, 0.75f);
+        d.game_object().set_active(false);
+        bar.set_fill_amount(0.2f); // whatever the bar shows meanwhile
+        d.game_object().set_active(true);
+        EXPECT_EQ(d.hp, hero ? 150 : 200);
+        EXPECT_FLOAT_EQ(bar.fill_amount, 0.75f) << "the fill it had when deactivated";
+        d.ApplyDamage(0);
+        EXPECT_FLOAT_EQ(bar.fill_amount, hero ? 0.75f : 1.0f) << "the next hit sets it from hp / HP";
+    }
+}
+
+TEST_F(DamageTest, ABarOverNoHitPointsNeverShowsANaNOrInfinity) {
+    for (const int max_hp : {0, -10}) {
+        SCOPED_TRACE(max_hp);
+        DamageManager& d = w.damageable("Odd", max_hp);
+        Image& bar = w.object("Bar").add_component<Image>();
+        d.HealthBar = bar;
+        d.hp = 0;
+        d.ApplyDamage(-5); // heals to 5 over a maximum of 0 or less
+        EXPECT_TRUE(std::isfinite(bar.fill_amount));
+        d.ApplyDamage(10);
+        EXPECT_TRUE(std::isfinite(bar.fill_amount));
+        EXPECT_FLOAT_EQ(bar.fill_amount, 0.0f);
+    }
+}
+
+TEST_F(DamageTest, AKitProjectileHitsThroughTheDamageableInterface) {
+    DamageManager& d = w.damageable("Target");
+    Damageable* seen = d.game_object().get_component_in_parent<Damageable>();
+    ASSERT_EQ(seen, static_cast<Damageable*>(&d));
+    seen->take_damage(30);
+    EXPECT_EQ(d.hp, 70);
+}

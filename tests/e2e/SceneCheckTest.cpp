@@ -1,0 +1,70 @@
+// The scene checker (`monsterhero --check`): the shipped content holds, and each break of the
+// combat scene-data contract is reported with its file and object path, with exit code 2.
+#include "tests/support/RunGame.h"
+#include "tests/support/ShippedContent.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+TEST(SceneCheck, TheShippedContentHolds) {
+    const GameRun run = run_game({"--check", "--assets", (fs::path(MH_SOURCE_DIR) / "assets").string()});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("scene check: "), std::string::npos) << run.output;
+}
+
+TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        std::string expected; // after "<file>: "
+    };
+    const auto spawner = [](json& s) -> json& {
+        return component(root_object(s, "GamePlay"), "TankSpawner");
+    };
+    const auto meter = [](json& s) -> json& {
+        return component(root_object(s, "GameController"), "WantedStarsManager");
+    };
+    const Case cases[] = {
+        {"ring", [&](json& s) { spawner(s)["MaxDist"] = spawner(s)["MinDist"]; },
+         "GamePlay: TankSpawner.MaxDist: must be greater than MinDist"},
+        {"two GamePlay objects",
+         [](json& s) { s["objects"].push_back(json::parse(R"({"name": "Extra", "tag": "GamePlay"})")); },
+         "needs exactly one object tagged \"GamePlay\", has 2"},
+        {"no spawner", [](json& s) { root_object(s, "GamePlay")["components"] = json::array(); },
+         "GamePlay: the object tagged \"GamePlay\" has no TankSpawner"},
+        {"two helicopters", [&](json& s) { meter(s)["Helicopter"].erase(2); },
+         "GameController: WantedStarsManager.Helicopter: needs at least 3 entries, has 2"},
+        {"a tank without launcher",
+         [](json& s) {
+             json& barrel = root_object(s, "Tank")["children"][0]["children"].back()["children"].back();
+             ASSERT_EQ(barrel["name"], "Barrel");
+             barrel["components"] = json::array();
+         },
+         "Tank: (WantedStarsManager.Tank[0]) has no Launcher among its children"},
+        {"a player without hit points",
+         [&](json& s) {
+             meter(s)["Player"] = json{{"ref", "points"}};
+         },
+         "StartPoints: (WantedStarsManager.Player) has no DamageManager"},
+        {"a bar over no hit points", [](json& s) { root_object(s, "Hero")["components"][0]["HP"] = 0; },
+         "Hero: DamageManager.HP: is 0 but a HealthBar is set"},
+        {"a level without a points total",
+         [&](json& s) { meter(s)["totaldestructpointsByLevel"] = json::array({300}); },
+         "GameController: WantedStarsManager.totaldestructpointsByLevel[1]: needs a positive points total"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const fs::path content = shipped_content_with(scratch.path(), c.edit);
+        const GameRun run = run_game({"--check", "--assets", content.string()});
+        EXPECT_EQ(run.exit_code, 2) << run.output;
+        const std::string file = (content / "scenes" / "Gameplay 1.json").string();
+        EXPECT_NE(run.output.find(file + ": " + c.expected), std::string::npos) << run.output;
+    }
+}

@@ -1,0 +1,89 @@
+// The tank spawner's ring test, its single waiting slot and the return 7 s later.
+#include "tests/support/CombatWorld.h"
+
+#include "enemies/TankSpawner.h"
+#include "platform/kits/MinimapMarker.h"
+
+namespace {
+struct SpawnerWorld {
+    CombatWorld w;
+    TankSpawner* spawner = nullptr;
+    explicit SpawnerWorld(const std::vector<float>& point_distances) {
+        spawner = &w.object("Level").add_component<TankSpawner>();
+        spawner->Target = w.object("Hero", Vec3(0, 0, 0));
+        spawner->MinDist = 10.0f;
+        spawner->MaxDist = 50.0f;
+        for (std::size_t i = 0; i < point_distances.size(); ++i)
+            spawner->SpawnPoints.push_back(
+                w.object("Point" + std::to_string(i), Vec3(point_distances[i], 0, 0)));
+        spawner->transformpoint = w.object("Return", Vec3(0, 0, 99));
+        w.frames(1);
+    }
+    GameObject& finished(const std::string& name) {
+        GameObject& g = w.object(name, Vec3(-5, 0, -5));
+        g.add_component<MinimapMarker>().hide();
+        g.set_active(false); // as its death or pick-up left it
+        return g;
+    }
+};
+} // namespace
+
+TEST(TankSpawner, TheFirstPointStrictlyInsideTheRingIsUsed) {
+    struct Case {
+        std::vector<float> points;
+        float expected_x; // NaN: nothing qualifies
+    };
+    const float none = std::nanf("");
+    const Case cases[] = {
+        {{10.0f}, none},                      // exactly MinDist
+        {{50.0f}, none},                      // exactly MaxDist
+        {{10.01f}, 10.01f},                   // just inside
+        {{5.0f, 50.0f, 30.0f, 20.0f}, 30.0f}, // list order decides among several
+        {{}, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points.empty() ? -1.0f : c.points.back());
+        SpawnerWorld s(c.points);
+        GameObject& tank = s.finished("Tank");
+        s.spawner->SpawnAI(tank);
+        if (std::isnan(c.expected_x)) {
+            EXPECT_FALSE(s.spawner->is_invoking("TankShow"));
+            EXPECT_EQ(tank.transform().position(), Vec3(-5, 0, -5));
+            s.w.seconds(8.0);
+            EXPECT_FALSE(tank.active_self()) << "out of play for good";
+        } else {
+            EXPECT_EQ(s.spawner->Tank.try_get(), &tank);
+            EXPECT_NEAR(tank.transform().position().x, c.expected_x, 1e-4);
+            EXPECT_EQ(Log::count("tankfalsenameTank"), 1u);
+        }
+    }
+}
+
+TEST(TankSpawner, TheObjectReturnsSevenSecondsLaterAtTheReturnPointAndALaterOneTakesTheSlot) {
+    SpawnerWorld s({30.0f});
+    GameObject& first = s.finished("First");
+    GameObject& second = s.finished("Second");
+    const double at = Time::time();
+    s.spawner->SpawnAI(first);
+    s.w.seconds(3.0);
+    s.spawner->SpawnAI(second); // within 7 s: replaces the first in the waiting slot
+    s.w.frames_until([&] { return second.active_self(); });
+    EXPECT_NEAR(Time::time() - at, 7.0, CombatWorld::k_frame + 1e-4)
+        << "the first call's return acts on the second";
+    EXPECT_EQ(second.transform().position(), Vec3(0, 0, 99))
+        << "reappears at transformpoint, not the spawn point";
+    EXPECT_TRUE(second.get_component<MinimapMarker>()->visible);
+    s.w.seconds(5.0); // past the second call's return too
+    EXPECT_FALSE(first.active_self()) << "the first never returns";
+    EXPECT_TRUE(second.active_self());
+}
+
+TEST(TankSpawner, TheDeadHeroIsLeftWhereItFell) {
+    SpawnerWorld s({30.0f});
+    GameObject& hero = s.finished("DeadHero");
+    hero.set_tag("Player");
+    s.spawner->SpawnAI(hero);
+    EXPECT_EQ(hero.transform().position(), Vec3(-5, 0, -5));
+    EXPECT_FALSE(s.spawner->is_invoking("TankShow"));
+    EXPECT_FALSE(s.spawner->Tank);
+}

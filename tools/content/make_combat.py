@@ -1,0 +1,482 @@
+#!/usr/bin/env python3
+"""Writes the combat content: the tank and helicopter models with their guns, wrecks and death
+effects, the projectiles of the enemies and of the hero's shoulder launcher, the helicopter's
+rotor animation, and in "Gameplay 1" the cast (two tanks, three helicopters), the "GamePlay"
+object with its spawn points, the wreck camera, the wanted meter and the level HUD.
+
+    tools/content/make_combat.py [--help]
+
+It edits "Gameplay 1" in place: the objects it owns (by name) are replaced, everything else in
+the scene is kept, so running it again gives the same file. Run it from anywhere.
+"""
+
+import json
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+ASSETS = ROOT / "assets"
+
+# Physics layers of the combat content (layers.json names them: the district uses 0 "Default" for
+# buildings, 8 "Ground", 10 "Ceiling"; the hero is on 9 "Player", the enemies on 12 "Enemies").
+BUILDINGS, GROUND, HERO, ENEMIES = 0, 8, 9, 12
+HERO_LAYER, ENEMY_LAYER = "Player", "Enemies"
+ENEMY_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << HERO)
+HERO_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << ENEMIES)
+
+OLIVE, OLIVE_LIGHT, OLIVE_DARK = "#5b6b3a", "#6e7f45", "#3f4a27"
+TRACK, WHEEL = "#2b2b29", "#55554d"
+HELI, HELI_STRIPE, GLASS, ROTOR = "#3d4a5c", "#f2c230", "#9fd3ff", "#26292e"
+CHAR, CHAR_LIGHT = "#2a2622", "#463d34"
+
+
+# [Parts] one primitive per object, positions in the parent's frame.
+
+def part(name, shape, size, color, position=(0, 0, 0), rotation=None, shadows=True, children=None):
+    obj = {"name": name, "transform": {"position": list(position)},
+           "components": [{"type": "MeshRenderer", "shape": shape, "color": color, "size": list(size),
+                           "offset": [0, 0, 0], "cast_shadows": shadows}]}
+    if rotation:
+        obj["transform"]["rotation"] = list(rotation)
+    if children:
+        obj["children"] = children
+    return obj
+
+
+def node(name, position=(0, 0, 0), rotation=None, components=None, children=None, **extra):
+    obj = {"name": name, "transform": {"position": list(position)}}
+    if rotation:
+        obj["transform"]["rotation"] = list(rotation)
+    if components:
+        obj["components"] = components
+    if children:
+        obj["children"] = children
+    obj.update(extra)
+    return obj
+
+
+def particles(**fields):
+    base = {"type": "ParticleSystem", "looping": False, "rate": 0, "direction": [0, 1, 0]}
+    base.update(fields)
+    return base
+
+
+def template_file(root):
+    return {"objects": [root]}
+
+
+def write(path, data):
+    path.write_text(json.dumps(data, indent=1) + "\n")
+
+
+# [Tank] hull, tracks with road wheels, a turret whose gun mount aims the barrel.
+
+def tank_parts(hull, turret_color, dark, wheel, wreck=False):
+    tilt = (0, 14, 6) if wreck else None
+    wheels = []
+    for side in (-1, 1):
+        for i, z in enumerate((-2.3, -1.15, 0.0, 1.15, 2.3)):
+            wheels.append(part(f"Wheel{'L' if side < 0 else 'R'}{i}", "cylinder", (0.78, 0.12, 0.78), wheel,
+                               (side * 2.12, 0.48, z), (0, 0, 90)))
+    parts = [
+        part("Hull", "box", (3.0, 1.0, 6.0), hull, (0, 1.05, 0)),
+        part("Glacis", "box", (3.0, 0.16, 1.3), dark, (0, 1.3, 3.05), (-28, 0, 0)),
+        part("RearDeck", "box", (2.6, 0.2, 1.4), dark, (0, 1.62, -2.2)),
+        part("TrackL", "box", (0.8, 0.95, 6.5), TRACK, (-1.72, 0.48, 0)),
+        part("TrackR", "box", (0.8, 0.95, 6.5), TRACK, (1.72, 0.48, 0)),
+        part("FenderL", "box", (0.9, 0.1, 6.6), dark, (-1.72, 1.0, 0)),
+        part("FenderR", "box", (0.9, 0.1, 6.6), dark, (1.72, 1.0, 0)),
+    ] + wheels
+    turret_children = [
+        part("TurretBody", "box", (2.3, 0.85, 2.7), turret_color, (0, 0, 0)),
+        part("Mantlet", "box", (1.0, 0.6, 0.5), dark, (0, 0, 1.5)),
+        part("Hatch", "cylinder", (0.8, 0.2, 0.8), dark, (0.45, 0.5, -0.5)),
+        part("Antenna", "cylinder", (0.05, 1.6, 0.05), dark, (-0.8, 1.1, -1.0)),
+    ]
+    return parts, turret_children, tilt
+
+
+def health_bar():
+    """The kit's bar floating over the enemy, facing the camera."""
+    return {"name": "HealthBar", "template": "KitHealthBar"}
+
+
+def tank_object(name, ident, position, rotation):
+    parts, turret_children, _ = tank_parts(OLIVE, OLIVE_LIGHT, OLIVE_DARK, WHEEL)
+    barrel = node("Barrel", (0, 0.05, 1.6), components=[
+        {"type": "Launcher", "FireRate": 2.0, "Projectile": {"template": "TankShell"},
+         "Muzzle": {"ref": f"{ident}/Model/Turret/Barrel/Muzzle"}, "MuzzleFlash": {"template": "KitMuzzleFlash"},
+         "FireSound": {"asset": "audio/explosion.json"}}],
+        children=[part("Tube", "cylinder", (0.26, 3.2, 0.26), OLIVE_DARK, (0, 0, 1.0), (90, 0, 0)),
+                  part("Brake", "cylinder", (0.4, 0.45, 0.4), OLIVE_DARK, (0, 0, 2.6), (90, 0, 0)),
+                  node("Muzzle", (0, 0, 2.9))])
+    turret = node("Turret", (0, 1.95, -0.3), components=[
+        {"type": "Weapon_Controller", "WeaponLists": [{"ref": f"{ident}/Model/Turret/Barrel"}],
+         "target": {"ref": "hero/AimPoint"}, "CurrentWeapon": 0, "FireOnGroundPunch": False}],
+        children=turret_children + [barrel])
+    return {
+        "name": name, "id": ident, "tag": "TrafficCar", "layer": ENEMY_LAYER, "active": False,
+        "transform": {"position": list(position), "rotation": [0, rotation, 0]},
+        "components": [
+            {"type": "Rigidbody", "mass": 3000, "drag": 0.5, "angular_drag": 3},
+            {"type": "BoxCollider", "size": [3.6, 2.0, 6.4], "center": [0, 1.0, 0]},
+            {"type": "NavMeshAgent", "speed": 5, "acceleration": 6, "angular_speed": 70, "radius": 2.2,
+             "height": 2.6},
+            {"type": "AudioSource", "play_on_awake": False, "spatial": True, "min_distance": 10},
+            {"type": "TankController", "Target": {"ref": "hero"}, "NavAgent": {"ref": ident},
+             "DeadIts": {"template": "TankWreck"}, "cam": {"ref": "wreckcam"}},
+            {"type": "DamageManager", "HP": 200, "Effect": {"template": "TankDeath"}, "UseRotationOf": 1,
+             "CanDestroy": False, "HitSound": [{"asset": "audio/kick_impact.json"}],
+             "HealthBar": {"ref": f"{ident}/HealthBar/Bar/Fill"}},
+            {"type": "MinimapMarker", "color": "#e04a3a", "icon_size": 12},
+            {"type": "WantedCaller", "wantedValue": 40},
+        ],
+        "children": [node("Model", children=parts + [turret]), health_bar()],
+    }
+
+
+def tank_wreck(name):
+    parts, turret_children, tilt = tank_parts(CHAR, CHAR_LIGHT, "#1c1a17", "#3a3631", wreck=True)
+    turret = node("Turret", (0.4, 2.0, -0.6), rotation=tilt,
+                  children=turret_children + [part("Tube", "cylinder", (0.26, 3.0, 0.26), "#1c1a17",
+                                                   (0.2, -0.3, 2.4), (100, 18, 0))])
+    smoke = node("Smoke", (0, 2.4, 0), components=[particles(
+        looping=True, duration=1.0, rate=9, lifetime=3.0, lifetime_spread=0.3, start_speed=2.2,
+        spread_angle=18, shape_radius=0.6, gravity=-0.05, drag=0.4, start_size=1.2, end_size=4.5,
+        start_color="#2e2a26c0", end_color="#5a555000", max_particles=32)])
+    fire = node("Fire", (0.2, 1.8, -0.4), components=[particles(
+        looping=True, duration=1.0, rate=16, lifetime=0.7, lifetime_spread=0.3, start_speed=1.6,
+        spread_angle=20, shape_radius=0.5, start_size=0.9, end_size=0.2, start_color="#ffb040",
+        end_color="#ff300000", additive=True, max_particles=16)])
+    return {"name": name, "tag": "Trafficcarparts", "layer": ENEMY_LAYER,
+            "components": [{"type": "BoxCollider", "size": [3.6, 1.8, 6.4], "center": [0, 0.9, 0]}],
+            "children": parts + [turret, smoke, fire]}
+
+
+def blast(name, scale, position=(0, 1.2, 0)):
+    return node(name, position, components=[particles(
+        duration=0.1, bursts=[{"time": 0, "count": 40}], lifetime=0.7, lifetime_spread=0.3,
+        start_speed=7 * scale, speed_spread=0.5, spread_angle=90, shape_radius=1.0 * scale, drag=2,
+        start_size=2.2 * scale, end_size=4.5 * scale, start_color="#ffd36a", end_color="#ff3a0000",
+        additive=True, max_particles=44)], children=[
+        node("Debris", components=[particles(
+            duration=0.05, bursts=[{"time": 0, "count": 24}], lifetime=1.4, lifetime_spread=0.4,
+            start_speed=12 * scale, speed_spread=0.5, spread_angle=70, shape_radius=0.5, gravity=1.5,
+            start_size=0.35, end_size=0.25, start_color="#3a342e", end_color="#3a342e80", max_particles=26)]),
+        node("Smoke", components=[particles(
+            duration=0.4, bursts=[{"time": 0, "count": 20}, {"time": 0.2, "count": 10}], lifetime=2.4,
+            lifetime_spread=0.3, start_speed=3 * scale, spread_angle=60, shape_radius=1.2 * scale,
+            gravity=-0.08, drag=1.0, start_size=2.0 * scale, end_size=6.0 * scale,
+            start_color="#3c3834d0", end_color="#5a555000", max_particles=34)])])
+
+
+def tank_death():
+    """The death effect of a tank: the blast, and the burning wreck left on the street."""
+    wreck = tank_wreck("Wreck")
+    return {"name": "TankDeath", "children": [blast("Blast", 1.4), wreck]}
+
+
+# [Helicopter] fuselage, cockpit, tail boom and fin, skids, two rotors that the animation spins.
+
+def heli_model():
+    blades = [part("BladeA", "box", (10.0, 0.07, 0.4), ROTOR, (0, 0, 0)),
+              part("BladeB", "box", (0.4, 0.07, 10.0), ROTOR, (0, 0, 0)),
+              part("Hub", "cylinder", (0.5, 0.3, 0.5), "#5f656d", (0, 0, 0))]
+    tail_blades = [part("TailBladeA", "box", (0.06, 1.9, 0.22), ROTOR),
+                   part("TailBladeB", "box", (0.06, 0.22, 1.9), ROTOR)]
+    skids = []
+    for side in (-1, 1):
+        skids.append(part(f"Skid{'L' if side < 0 else 'R'}", "box", (0.14, 0.14, 4.0), "#1f2227",
+                          (side * 1.05, -1.45, 0.2)))
+        for z in (-0.8, 1.2):
+            skids.append(part(f"Strut{'L' if side < 0 else 'R'}{z}", "box", (0.1, 0.6, 0.1), "#1f2227",
+                              (side * 0.95, -1.15, z), (0, 0, side * -15)))
+    return [
+        part("Fuselage", "capsule", (2.1, 5.2, 2.1), HELI, (0, 0, 0), (90, 0, 0)),
+        part("Stripe", "box", (2.16, 0.3, 2.6), HELI_STRIPE, (0, 0.1, -0.4)),
+        part("Cockpit", "sphere", (1.8, 1.5, 2.0), GLASS, (0, 0.25, 1.75)),
+        part("Engine", "box", (1.3, 0.6, 2.0), "#2c3744", (0, 1.1, -0.4)),
+        part("TailBoom", "box", (0.45, 0.45, 4.6), HELI, (0, 0.45, -4.3)),
+        part("TailFin", "box", (0.16, 1.5, 0.9), HELI_STRIPE, (0, 1.05, -6.4)),
+        part("Stabiliser", "box", (1.8, 0.1, 0.5), HELI, (0, 0.5, -5.9)),
+        part("Mast", "cylinder", (0.22, 0.7, 0.22), "#5f656d", (0, 1.55, 0)),
+        node("MainRotor", (0, 1.95, 0), children=blades),
+        node("TailRotor", (0.3, 1.0, -6.45), children=tail_blades),
+    ] + skids
+
+
+def heli_object(name, ident, position):
+    gun = node("Gun", (0, -1.1, 1.6), components=[
+        {"type": "Weapon_Controller", "WeaponLists": [{"ref": f"{ident}/Gun/Cannon"}],
+         "target": {"ref": "hero/AimPoint"}, "CurrentWeapon": 0, "FireOnGroundPunch": False}],
+        children=[part("Pod", "box", (0.5, 0.45, 1.0), "#1f2227"),
+                  node("Cannon", (0, 0, 0.6), components=[
+                      {"type": "Launcher", "FireRate": 2.0, "Projectile": {"template": "HeliBullet"},
+                       "Muzzle": {"ref": f"{ident}/Gun/Cannon/Muzzle"},
+                       "MuzzleFlash": {"template": "KitMuzzleFlash"},
+                       "FireSound": {"asset": "audio/gunfire.json"}}],
+                      children=[part("Barrel", "cylinder", (0.14, 1.0, 0.14), "#15171a", (0, 0, 0.4), (90, 0, 0)),
+                                node("Muzzle", (0, 0, 0.95))])])
+    return {
+        "name": name, "id": ident, "layer": ENEMY_LAYER, "active": False,
+        "transform": {"position": list(position)},
+        "components": [
+            {"type": "Rigidbody", "mass": 20000, "use_gravity": False, "drag": 1, "angular_drag": 1},
+            {"type": "BoxCollider", "is_trigger": True, "size": [6, 6, 10], "center": [0, -0.5, 0]},
+            {"type": "Animator", "controller": {"asset": "anim/helicopter.json"}},
+            {"type": "AudioSource", "clip": {"asset": "audio/rotor.json"}, "loop": True, "play_on_awake": True,
+             "spatial": True, "min_distance": 8, "volume": 0.5},
+            {"type": "NavMeshAgent", "speed": 7, "acceleration": 8, "angular_speed": 90, "radius": 3,
+             "height": 3, "base_offset": 4.5},
+            {"type": "HeliController", "Target": {"ref": "hero"}, "body": {"ref": f"{ident}/Body"},
+             "NavAgent": {"ref": ident}, "GroundImact": {"template": "GroundImact"},
+             "PunchImpactPosition": {"ref": f"{ident}/PunchImpactPosition"}, "audio": {"ref": ident},
+             "hitsound": {"asset": "audio/punch.json"}},
+            {"type": "DamageManager", "HP": 100, "Effect": {"template": "HeliDeath"}, "CanDestroy": False,
+             "HitSound": [{"asset": "audio/kick_impact.json"}],
+             "HealthBar": {"ref": f"{ident}/HealthBar/Bar/Fill"}},
+            {"type": "MinimapMarker", "color": "#f0a030", "icon_size": 12},
+            {"type": "WantedCaller", "wantedValue": 30},
+        ],
+        "children": [
+            node("Model", components=[{"type": "Model"}], children=heli_model()),
+            node("Body", components=[
+                {"type": "Rigidbody", "mass": 800, "use_gravity": False, "drag": 0.2},
+                {"type": "BoxCollider", "size": [2.2, 2.2, 6.0], "enabled": False}]),
+            node("PunchImpactPosition", (0, -1.6, 0.5)),
+            gun,
+            health_bar(),
+        ],
+    }
+
+
+def heli_death():
+    """A helicopter shot down: a fireball, burning pieces falling, then nothing."""
+    pieces = node("Pieces", components=[particles(
+        duration=0.1, bursts=[{"time": 0, "count": 18}], lifetime=2.0, lifetime_spread=0.3, start_speed=9,
+        speed_spread=0.5, spread_angle=80, shape_radius=1.0, gravity=1.0, start_size=0.8, end_size=0.5,
+        start_color=HELI, end_color="#2a262280", max_particles=20)])
+    return {"name": "HeliDeath", "components": [{"type": "HeroEffect", "lifeTime": 4.0}],
+            "children": [blast("Blast", 1.2, (0, 0, 0)), pieces]}
+
+
+def heli_controller():
+    keys = lambda axis: [{"time": t * 0.1, "euler": [a if axis == 0 else 0, a if axis == 1 else 0, 0]}
+                         for t, a in enumerate((0, 120, 240, 360))]
+    return {
+        "parameters": [],
+        "clips": {"Fly": {"length": 0.3, "loop": True,
+                          "pose": {"MainRotor": {"rotations": keys(1)}, "TailRotor": {"rotations": keys(0)}}}},
+        "layers": [{"name": "Base Layer", "default_state": "Fly", "states": [{"name": "Fly", "clip": "Fly"}]}],
+    }
+
+
+# [Shots] the enemies' bullets and shells hit the hero, the ground and the buildings; the hero's
+# rockets hit enemies (also the helicopters' trigger volumes).
+
+def shots():
+    bullet = json.loads((ASSETS / "templates" / "KitBullet.json").read_text())["objects"][0]
+    bullet["name"] = "HeliBullet"
+    bullet["components"][0].update({"Speed": 70, "Damage": 10, "LifeTime": 1.5, "HitMask": ENEMY_SHOT_MASK})
+    rocket = json.loads((ASSETS / "templates" / "KitRocket.json").read_text())["objects"][0]
+    shell = json.loads(json.dumps(rocket))
+    shell["name"] = "TankShell"
+    shell["components"][0].update({"Speed": 45, "Damage": 40, "LifeTime": 3, "HitMask": ENEMY_SHOT_MASK,
+                                   "ExplosionRadius": 0})
+    hero = json.loads(json.dumps(rocket))
+    hero["name"] = "HeroRocket"
+    hero["components"][0].update({"Speed": 55, "Damage": 100, "LifeTime": 3, "HitMask": HERO_SHOT_MASK,
+                                  "HitTriggers": True, "ExplosionRadius": 3.5})
+    return {"HeliBullet": bullet, "TankShell": shell, "HeroRocket": hero}
+
+
+# [HUD] hero health, star row, star progress, points text, opening hint (under the in-level
+# controls, so the dialogs hide it with them).
+
+def rect(anchor, position, size, pivot=(0.5, 0.5)):
+    return {"type": "UiRect", "anchor_min": list(anchor), "anchor_max": list(anchor), "pivot": list(pivot),
+            "position": list(position), "size": list(size)}
+
+
+def fill_rect():
+    return {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5],
+            "position": [0, 0], "size": [0, 0]}
+
+
+def label(text, size, color, bold=True):
+    return {"type": "Label", "text": text, "font_size": size, "color": color, "bold": bold}
+
+
+def hud():
+    # The hero's health under the mission statement; under the pause button, right-aligned, five
+    # medals, the bar to the next one and the points (all clear of the top banner).
+    stars = []
+    for i in range(5):
+        x = -230 + i * 44
+        stars.append({"name": f"StarSlot{i}", "components": [rect((1, 1), (x, -182), (36, 36)),
+                                                             {"type": "Panel", "color": "#1a2230c0",
+                                                              "corner_radius": 18}]})
+        stars.append({"name": f"Star{i}", "id": f"star{i}",
+                      "components": [rect((1, 1), (x, -182), (36, 36)),
+                                     {"type": "Image", "color": "#00000000", "raycast_target": False}],
+                      "children": [{"name": "Medal", "components": [fill_rect(), {"type": "Panel", "color": "#ffd23c",
+                                                                              "corner_radius": 18}],
+                                    "children": [{"name": "Core", "components": [
+                                        rect((0.5, 0.5), (0, 0), (16, 16)),
+                                        {"type": "Panel", "color": "#e08a1e", "corner_radius": 8}]}]}]})
+    return {"name": "Hud", "id": "hud", "components": [fill_rect()], "children": [
+        {"name": "HeroHealth", "components": [rect((0.5, 1), (0, -130), (420, 24)),
+                                              {"type": "Panel", "color": "#10182ad0", "corner_radius": 6}],
+         "children": [
+             {"name": "Fill", "id": "herohp", "components": [
+                 {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5],
+                  "position": [0, 0], "size": [-6, -6]},
+                 {"type": "Image", "color": "#e0413a", "fill_method": "horizontal", "fill_amount": 1,
+                  "raycast_target": False}]},
+             {"name": "Caption", "components": [fill_rect(), label("HEALTH", 16, "#ffffff")]}]},
+        {"name": "Stars", "components": [fill_rect()], "children": stars},
+        {"name": "StarProgress", "components": [rect((1, 1), (-142, -214), (216, 12)),
+                                                {"type": "Panel", "color": "#10182ad0", "corner_radius": 4}],
+         "children": [{"name": "Fill", "id": "starbar", "components": [
+             {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5],
+              "position": [0, 0], "size": [-4, -4]},
+             {"type": "Image", "color": "#ffd23c", "fill_method": "horizontal", "fill_amount": 0,
+              "raycast_target": False}]}]},
+        {"name": "DestructText", "id": "destructtext",
+         "components": [rect((1, 1), (-200, -240), (380, 26)), label("", 17, "#ffffff")]},
+        {"name": "MoveCameraText", "id": "movecameratext",
+         "components": [rect((0.5, 0.5), (0, 150), (900, 34)),
+                        label("Drag on the right of the screen to look around", 24, "#ffe14a")]},
+    ]}
+
+
+# [Scene] the objects this script owns in "Gameplay 1".
+
+TANKS = [("Tank", "tank", (-10, 0, 40), 180), ("Tank1", "tank1", (10, 0, 55), 200)]
+HELIS = [("Helicopter", "heli0", (-18, 4.5, 30)), ("Helicopter1", "heli1", (18, 4.5, 34)),
+         ("Helicopter2", "heli2", (0, 4.5, 48))]
+SPAWN_POINTS = [(-45, 0, 45), (45, 0, 45), (-45, 0, -45), (45, 0, -45), (0, 0, 50), (0, 0, -50), (-50, 0, 0),
+                (50, 0, 0)]
+# Points that finish each level index 0-6 (positive; tuned with the city later).
+DESTRUCT_POINTS = [300, 400, 500, 600, 700, 800, 1000]
+OWNED = {"Tank", "Tank1", "Helicopter", "Helicopter1", "Helicopter2", "GamePlay", "WreckCam", "Navigation"}
+
+
+def scene_objects():
+    objs = [tank_object(*t) for t in TANKS] + [heli_object(*h) for h in HELIS]
+    objs.append({"name": "GamePlay", "id": "gameplay", "tag": "GamePlay", "components": [
+        {"type": "TankSpawner", "Target": {"ref": "hero"},
+         "SpawnPoints": [{"ref": f"gameplay/Spawn{i}"} for i in range(len(SPAWN_POINTS))],
+         "MaxDist": 90, "MinDist": 25, "transformpoint": {"ref": "gameplay/Return"}}],
+        "children": [node(f"Spawn{i}", p) for i, p in enumerate(SPAWN_POINTS)] + [node("Return", (0, 0, 52))]})
+    objs.append({"name": "WreckCam", "id": "wreckcam", "active": False, "components": [
+        {"type": "Camera", "field_of_view": 55, "far_clip": 400, "depth": 1, "viewport": [0.69, 0.06, 0.28, 0.28]},
+        {"type": "FollowCamera", "distance": 10, "height": 5, "look_height": 1}]})
+    objs.append({"name": "Navigation", "components": [
+        {"type": "NavMeshSurface", "layer_mask": ["Default", "Ground"],
+         "settings": {"agent_radius": 2.0, "agent_height": 2.5, "cell_size": 0.5, "cell_height": 0.25}}]})
+    return objs
+
+
+def wanted_manager():
+    return {"type": "WantedStarsManager", "Stars": [{"ref": f"star{i}"} for i in range(5)],
+            "StarProgressBar": {"ref": "starbar"}, "Destructtext": {"ref": "destructtext"},
+            "movecameratext": {"ref": "movecameratext"}, "StarProgressBarFullValue": 100,
+            "Helicopter": [{"ref": h[1]} for h in HELIS], "Tank": [{"ref": t[1]} for t in TANKS],
+            "Player": {"ref": "hero"}, "totaldestructpointsByLevel": DESTRUCT_POINTS}
+
+
+def update_scene():
+    path = ASSETS / "scenes" / "Gameplay 1.json"
+    scene = json.loads(path.read_text())
+    objects = [o for o in scene["objects"] if o.get("name") not in OWNED]
+    at = next(i for i, o in enumerate(objects) if o.get("name") == "Hero") + 1
+    objects[at:at] = scene_objects()
+    for o in objects:
+        if o.get("name") == "Hero":
+            o["components"] = [{"type": "DamageManager", "HealthBar": {"ref": "herohp"}}]
+        if o.get("name") == "GameController":
+            o["components"] = [c for c in o["components"] if c["type"] != "WantedStarsManager"]
+            o["components"].append(wanted_manager())
+        if o.get("name") == "Canvas":
+            for c in o["children"]:
+                if c.get("name") == "ActionControls":
+                    c["children"] = [x for x in c.get("children", []) if x.get("name") != "Hud"] + [hud()]
+                if c.get("name") == "Map":
+                    # The map frame the dialogs show and hide carries the kit's minimap, where the
+                    # tanks' and helicopters' markers appear.
+                    for frame in c.get("children", []):
+                        if frame.get("name") == "MinimapFrame":
+                            frame["components"] = [x for x in frame["components"] if x["type"] != "Minimap"]
+                            for x in frame["components"]:
+                                if x["type"] == "Panel":
+                                    x["color"] = "#00000000"  # the map itself fills the frame
+                            frame["children"] = [x for x in frame.get("children", [])
+                                                 if x.get("name") != "MinimapText"]
+                            frame["components"].append({"type": "Minimap", "target": {"ref": "hero"},
+                                                        "world_radius": 60, "size": 200, "anchor": [0, 0],
+                                                        "margin": 10})
+    scene["objects"] = objects
+    write(path, scene)
+
+
+# [Hero] what combat adds to the hero: its hit points, the point enemies aim at, solid fists
+# tagged "HandCollider" (parts of its body, so they knock tanks and swat helicopters), and a
+# shoulder launcher fired with the "GroundPunch" button along the camera's aim.
+
+def update_hero():
+    path = ASSETS / "templates" / "Hero.json"
+    data = json.loads(path.read_text())
+    hero = data["objects"][0]
+    hero["components"] = [c for c in hero["components"]
+                          if c["type"] not in ("DamageManager", "Weapon_Controller", "MinimapMarker")]
+    hero["components"].append({"type": "DamageManager", "HP": 600,
+                               "HitSound": [{"asset": "audio/kick_impact.json"}]})
+    hero["components"].append({"type": "MinimapMarker", "color": "#4ec3ff", "icon_size": 16, "arrow": True})
+    for c in hero["components"]:
+        if c["type"] == "MyThirdPersonCharacter":
+            c["Gun"] = {"ref": "hero/ShoulderGun"}
+    added = {"AimPoint", "ShoulderGun"}
+    hero["children"] = [c for c in hero["children"] if c.get("name") not in added]
+    hero["children"].append(node("AimPoint", (0, 3.0, 0)))
+    hero["children"].append(node("ShoulderGun", (1.25, 4.2, 0.1), components=[
+        {"type": "Launcher", "FireRate": 0.6, "Projectile": {"template": "HeroRocket"},
+         "Muzzle": {"ref": "hero/ShoulderGun/Muzzle"}, "MuzzleFlash": {"template": "KitMuzzleFlash"},
+         "FireSound": {"asset": "audio/whoosh.json"}},
+        {"type": "Weapon_Controller", "WeaponLists": [{"ref": "hero/ShoulderGun"}], "CurrentWeapon": 0}],
+        children=[part("Pod", "box", (0.45, 0.45, 1.1), "#3b3f46", (0, 0, 0.2)),
+                  part("Tube", "cylinder", (0.3, 0.6, 0.3), "#22252a", (0, 0, 0.8), (90, 0, 0)),
+                  node("Muzzle", (0, 0, 1.15))]))
+
+    def visit(obj):
+        if obj.get("name") in ("LeftHand", "RightHand"):
+            fist = obj["name"].replace("Hand", "Fist")
+            obj["children"] = [c for c in obj.get("children", []) if c.get("name") != fist]
+            obj["children"].append({"name": fist, "tag": "HandCollider", "layer": HERO_LAYER,
+                                    "transform": {"position": [0, -0.35, 0.1]},
+                                    "components": [{"type": "BoxCollider", "size": [0.8, 0.9, 0.8]}]})
+        for c in obj.get("children", []):
+            visit(c)
+
+    visit(hero)
+    write(path, data)
+
+
+def main():
+    if len(sys.argv) > 1:
+        print(__doc__.strip())
+        return 0 if sys.argv[1] in ("-h", "--help") else 2
+    templates = ASSETS / "templates"
+    write(templates / "TankWreck.json", template_file(tank_wreck("TankWreck")))
+    write(templates / "TankDeath.json", template_file(tank_death()))
+    write(templates / "HeliDeath.json", template_file(heli_death()))
+    for name, root in shots().items():
+        write(templates / f"{name}.json", template_file(root))
+    write(ASSETS / "anim" / "helicopter.json", heli_controller())
+    update_hero()
+    update_scene()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

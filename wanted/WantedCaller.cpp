@@ -1,0 +1,7 @@
+#include "wanted/WantedCaller.h"
+
+#include "wanted/WantedStarsManager.h"
+
+void WantedCaller::CallWanted() {
+    WantedStarsManager::instance->AddWantedValue(wantedValue);
+}
