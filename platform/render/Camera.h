@@ -52,6 +52,11 @@ class Camera : public Behaviour<Camera> {
     float fog_start = 90.0f; ///< metres; fog_end <= fog_start turns fog off
     float fog_end = 350.0f;
     int culling_mask = -1; ///< bit per layer drawn
+    /// Metres; parts wholly farther away are not drawn (0: up to far_clip).
+    float draw_distance = 0.0f;
+    /// Parts whose bounding sphere spans fewer pixels of the view's height are not drawn, so
+    /// far away a model keeps only its large parts (0 draws every part however small).
+    float min_part_pixels = 1.0f;
     /// Part of the target drawn into, as fractions (x, y from the lower left, width, height).
     Vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
     /// Pixels of the camera's own texture; 0 draws to the screen.
@@ -97,6 +102,8 @@ class Camera : public Behaviour<Camera> {
             .field("fog_start", &Camera::fog_start)
             .field("fog_end", &Camera::fog_end)
             .field("culling_mask", &Camera::culling_mask)
+            .field("draw_distance", &Camera::draw_distance)
+            .field("min_part_pixels", &Camera::min_part_pixels)
             .field("viewport", &Camera::viewport)
             .field("target_width", &Camera::target_width)
             .field("target_height", &Camera::target_height);

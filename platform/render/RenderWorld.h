@@ -18,6 +18,7 @@ class ParticleSystem;
 class Text3D;
 class Model;
 class ScreenOverlay;
+class StaticBatch;
 
 class RenderWorld : public SceneExtension {
   public:
@@ -39,6 +40,7 @@ class RenderWorld : public SceneExtension {
     std::vector<Text3D*> texts;
     std::vector<Model*> models;
     std::vector<ScreenOverlay*> overlays;
+    std::vector<StaticBatch*> static_batches;
 
     /// Cameras in drawing order: those that draw into a texture first (their pictures may be shown
     /// by the others), then by depth, lower first; equal depths keep the order they were enabled in.
@@ -48,7 +50,8 @@ class RenderWorld : public SceneExtension {
     /// The main camera: the first enabled camera tagged "MainCamera" that draws to the screen,
     /// else the screen camera drawn last (on top), else null.
     Camera* main_camera() const;
-    /// Mesh-renderer changes (added, removed) since the scene began; lets caches notice.
+    /// Mesh-renderer and static-batch changes (added, removed, marked changed) since the scene
+    /// began; lets caches notice.
     std::uint64_t mesh_version = 0;
 
     /// Poses the models after the animation controllers evaluated.

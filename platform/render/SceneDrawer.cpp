@@ -11,6 +11,7 @@
 #include "platform/render/RenderShaders.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/StaticBatch.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -19,6 +20,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <unordered_map>
 
 // [SECTION] GPU resources
 
@@ -99,6 +102,33 @@ struct SceneDrawer::Gpu {
     };
     std::array<Shape, k_primitive_count> shapes;
     std::array<std::vector<Instance>, k_primitive_count> batches;
+    std::array<float, k_primitive_count> radius{};
+
+    // Parts below a StaticBatch, gathered into cells with their draw data ready; the other
+    // parts are posed and tested one by one every pass.
+    struct StaticPart {
+        Instance instance;
+        Vec3 centre;
+        float radius = 0.0f;
+        unsigned layer = 0;
+        bool caster = true;
+        std::uint8_t shape = 0;
+    };
+    struct StaticCell {
+        Vec3 centre{0.0f};
+        float radius = 0.0f;
+        float largest = 0.0f; ///< bounding radius of the largest part
+        unsigned layers = 0;
+        bool any_caster = false;
+        std::vector<StaticPart> parts;
+    };
+    std::vector<StaticCell> static_cells;
+    std::vector<std::pair<const Transform*, std::uint64_t>> static_poses; // to notice a moved part
+    std::vector<MeshRenderer*> dynamic_meshes;
+    std::uint64_t static_version = 0;
+    bool static_built = false;
+    int static_part_count = 0;
+    std::vector<std::pair<float, int>> cell_order; // reused: distance, cell * 2 + wholly inside
 
     GLuint empty_vao = 0;
     GLuint particle_vao = 0, particle_quad = 0, particle_instances = 0;
@@ -196,6 +226,7 @@ bool SceneDrawer::init(int shadow_map_size, std::string& error) {
         float r = 0.0f;
         for (const MeshVertex& v : verts) r = std::max(r, glm::length(v.position));
         s.radius_scale = r;
+        g.radius[static_cast<std::size_t>(i)] = r;
         s.vertex_count = static_cast<GLsizei>(verts.size());
         gl::GenVertexArrays(1, &s.vao);
         gl::GenBuffers(1, &s.vbo);
@@ -314,33 +345,177 @@ Mat4 SceneDrawer::shadow_matrix(Vec3 view_pos, Vec3 view_forward, Vec3 light_dir
     return proj * view;
 }
 namespace {
-void collect(const std::vector<MeshRenderer*>& meshes, const Planes& planes, int mask, bool casters_only,
-             const std::array<float, k_primitive_count>& radius,
-             std::array<std::vector<Instance>, k_primitive_count>& out, int& count) {
-    for (auto& b : out) b.clear();
+/// Bounding sphere of a part and its instance data; false for a part that shows nothing.
+bool make_instance(const MeshRenderer& m, const std::array<float, k_primitive_count>& radius, Instance& inst,
+                   Vec3& centre, float& r) {
+    if (m.color.w <= 0.0f) return false;
+    const Mat4 w = m.part_matrix();
+    centre = Vec3(w[3]);
+    const float s = std::max({glm::length(Vec3(w[0])), glm::length(Vec3(w[1])), glm::length(Vec3(w[2]))});
+    r = s * radius[static_cast<std::size_t>(m.shape)];
+    std::copy(glm::value_ptr(w), glm::value_ptr(w) + 16, inst.model);
+    set_color(inst.color, m.color);
+    inst.pattern[0] = static_cast<float>(m.pattern);
+    inst.pattern[1] = std::max(m.pattern_scale.x, 0.05f);
+    inst.pattern[2] = std::max(m.pattern_scale.y, 0.01f);
+    inst.pattern[3] = 0.0f;
+    set_color(inst.pattern_color, m.pattern_color);
+    return true;
+}
+
+unsigned layer_bit(const MeshRenderer& m) {
+    return 1u << (static_cast<unsigned>(m.game_object().layer()) & 31u);
+}
+} // namespace
+
+SceneDrawer::CullView SceneDrawer::cull_view(const Camera& camera, const Mat4& planes_from, int view_height_px) {
+    CullView v;
+    const Planes p = frustum_planes(planes_from);
+    std::copy(p.begin(), p.end(), v.planes.begin());
+    v.eye = camera.transform().position();
+    v.max_distance = std::max(camera.draw_distance, 0.0f);
+    v.mask = static_cast<unsigned>(camera.culling_mask);
+    const float px = std::max(camera.min_part_pixels, 0.0f);
+    const float h = static_cast<float>(std::max(view_height_px, 1));
+    if (px > 0.0f) {
+        // Seen diameter in pixels: 2r * h / (view height in metres at that distance).
+        if (camera.orthographic) {
+            v.lod_min_radius = px * std::max(camera.orthographic_size, 0.0f) / h;
+        } else {
+            v.lod_radius_per_metre = px * std::tan(camera.field_of_view * 0.5f * math::k_deg_to_rad) / h;
+        }
+    }
+    return v;
+}
+
+bool SceneDrawer::CullView::keeps(Vec3 centre, float radius) const {
+    const float d = std::max(glm::length(centre - eye) - radius, 0.0f); // to the nearest point
+    if (max_distance > 0.0f && d > max_distance) return false;
+    return radius >= lod_min_radius + d * lod_radius_per_metre;
+}
+
+int SceneDrawer::in_frustum(const CullView& v, Vec3 centre, float radius) {
+    int inside = 1;
+    for (const Vec4& p : v.planes) {
+        const float s = glm::dot(Vec3(p), centre) + p.w;
+        if (s < -radius) return -1;
+        if (s < radius) inside = 0;
+    }
+    return inside;
+}
+
+// [SECTION] Static batches
+
+void SceneDrawer::refresh_static(RenderWorld& world) {
+    Gpu& g = *gpu_;
+    // Parts list first: after a change the remembered transforms may be gone.
+    bool stale = world.mesh_version != g.static_version || !g.static_built;
+    if (!stale) {
+        for (const auto& [t, version] : g.static_poses) {
+            if (t->pose_version() != version) {
+                stale = true;
+                break;
+            }
+        }
+    }
+    if (!stale) return;
+    g.static_version = world.mesh_version;
+    g.static_built = true;
+    g.static_cells.clear();
+    g.static_poses.clear();
+    g.dynamic_meshes.clear();
+    g.static_part_count = 0;
+    if (world.static_batches.empty()) {
+        g.dynamic_meshes.assign(world.meshes.begin(), world.meshes.end());
+        return;
+    }
+    std::unordered_map<std::uint64_t, std::size_t> cell_of;
+    for (MeshRenderer* m : world.meshes) {
+        StaticBatch* batch = m->game_object().get_component_in_parent<StaticBatch>();
+        const auto b = batch ? std::find(world.static_batches.begin(), world.static_batches.end(), batch)
+                             : world.static_batches.end();
+        if (b == world.static_batches.end()) {
+            g.dynamic_meshes.push_back(m);
+            continue;
+        }
+        g.static_poses.emplace_back(&m->transform(), m->transform().pose_version());
+        Gpu::StaticPart part;
+        if (!make_instance(*m, g.radius, part.instance, part.centre, part.radius)) continue;
+        part.layer = layer_bit(*m);
+        part.caster = m->cast_shadows;
+        part.shape = static_cast<std::uint8_t>(m->shape);
+        const float size = std::max(batch->cell_size, 1.0f);
+        const auto cx = static_cast<std::int64_t>(std::floor(part.centre.x / size));
+        const auto cz = static_cast<std::int64_t>(std::floor(part.centre.z / size));
+        const std::uint64_t key = (static_cast<std::uint64_t>(b - world.static_batches.begin()) << 48) ^
+                                  ((static_cast<std::uint64_t>(cx) & 0xFFFFFFu) << 24) ^
+                                  (static_cast<std::uint64_t>(cz) & 0xFFFFFFu);
+        auto [it, added] = cell_of.emplace(key, g.static_cells.size());
+        if (added) g.static_cells.emplace_back();
+        g.static_cells[it->second].parts.push_back(part);
+        ++g.static_part_count;
+    }
+    for (Gpu::StaticCell& c : g.static_cells) {
+        Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (const Gpu::StaticPart& p : c.parts) {
+            lo = glm::min(lo, p.centre - Vec3(p.radius));
+            hi = glm::max(hi, p.centre + Vec3(p.radius));
+            c.largest = std::max(c.largest, p.radius);
+            c.layers |= p.layer;
+            c.any_caster = c.any_caster || p.caster;
+        }
+        c.centre = (lo + hi) * 0.5f;
+        c.radius = glm::length(hi - lo) * 0.5f;
+        // Large parts first: they hide more of what is drawn after them in the cell.
+        std::stable_sort(c.parts.begin(), c.parts.end(),
+                         [](const Gpu::StaticPart& a, const Gpu::StaticPart& b) { return a.radius > b.radius; });
+    }
+}
+
+void SceneDrawer::collect(const CullView& view, int& count) {
+    Gpu& g = *gpu_;
+    for (auto& b : g.batches) b.clear();
     count = 0;
-    for (const MeshRenderer* m : meshes) {
-        if (casters_only && !m->cast_shadows) continue;
-        if (((static_cast<unsigned>(mask) >> m->game_object().layer()) & 1u) == 0) continue;
-        if (m->color.w <= 0.0f) continue;
-        const Mat4 w = m->part_matrix();
-        const Vec3 c(w[3]);
-        const float s = std::max({glm::length(Vec3(w[0])), glm::length(Vec3(w[1])), glm::length(Vec3(w[2]))});
-        const int shape = static_cast<int>(m->shape);
-        if (!sphere_visible(planes, c, s * radius[static_cast<std::size_t>(shape)])) continue;
-        Instance inst;
-        std::copy(glm::value_ptr(w), glm::value_ptr(w) + 16, inst.model);
-        set_color(inst.color, m->color);
-        inst.pattern[0] = static_cast<float>(m->pattern);
-        inst.pattern[1] = std::max(m->pattern_scale.x, 0.05f);
-        inst.pattern[2] = std::max(m->pattern_scale.y, 0.01f);
-        inst.pattern[3] = 0.0f;
-        set_color(inst.pattern_color, m->pattern_color);
-        out[static_cast<std::size_t>(shape)].push_back(inst);
+    // Static cells nearest first, so that near walls fill the depth buffer before what they
+    // hide is shaded.
+    auto& order = g.cell_order;
+    order.clear();
+    for (std::size_t i = 0; i < g.static_cells.size(); ++i) {
+        const Gpu::StaticCell& c = g.static_cells[i];
+        if ((c.layers & view.mask) == 0 || (view.casters_only && !c.any_caster)) continue;
+        // Every part lies within the cell's sphere and is at most its largest part.
+        const float near = std::max(glm::length(c.centre - view.eye) - c.radius, 0.0f);
+        if (view.max_distance > 0.0f && near > view.max_distance) continue;
+        if (c.largest < view.lod_min_radius + near * view.lod_radius_per_metre) continue;
+        const int side = in_frustum(view, c.centre, c.radius);
+        if (side < 0) continue;
+        order.emplace_back(glm::length(c.centre - view.eye), static_cast<int>(i) * 2 + side);
+    }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, code] : order) {
+        const Gpu::StaticCell& c = g.static_cells[static_cast<std::size_t>(code / 2)];
+        const bool inside = (code & 1) != 0;
+        for (const Gpu::StaticPart& p : c.parts) {
+            if ((p.layer & view.mask) == 0 || (view.casters_only && !p.caster)) continue;
+            if (!view.keeps(p.centre, p.radius)) continue;
+            if (!inside && in_frustum(view, p.centre, p.radius) < 0) continue;
+            g.batches[p.shape].push_back(p.instance);
+            ++count;
+        }
+    }
+    // Everything else, posed this frame.
+    Instance inst;
+    Vec3 centre;
+    float radius = 0.0f;
+    for (const MeshRenderer* m : g.dynamic_meshes) {
+        if (view.casters_only && !m->cast_shadows) continue;
+        if ((layer_bit(*m) & view.mask) == 0) continue;
+        if (!make_instance(*m, g.radius, inst, centre, radius)) continue;
+        if (!view.keeps(centre, radius) || in_frustum(view, centre, radius) < 0) continue;
+        g.batches[static_cast<std::size_t>(m->shape)].push_back(inst);
         ++count;
     }
 }
-} // namespace
 
 void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stats) {
     stats_ = &stats;
@@ -348,6 +523,8 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
     std::vector<Camera*>& cameras = g.cameras;
     world.cameras_in_order(cameras);
     Camera* main = world.main_camera();
+    refresh_static(world);
+    stats_->static_parts = g.static_part_count;
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -365,11 +542,12 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
         g.light_matrix =
             shadow_matrix(main->transform().position(), main->transform().forward(),
                           sun->transform().forward(), std::max(sun->shadow_distance, 1.0f), g.shadow_size);
-        std::array<float, k_primitive_count> radius{};
-        for (int i = 0; i < k_primitive_count; ++i)
-            radius[static_cast<std::size_t>(i)] = g.shapes[static_cast<std::size_t>(i)].radius_scale;
-        collect(world.meshes, frustum_planes(g.light_matrix), main->culling_mask, true, radius, g.batches,
-                stats_->shadow_casters);
+        // The sun's box, with the main camera's reach and detail: what it cannot see casts no
+        // shadow it could see either.
+        CullView view = cull_view(*main, g.light_matrix,
+                                  static_cast<int>(static_cast<float>(fb_h) * main->viewport.w));
+        view.casters_only = true;
+        collect(view, stats_->shadow_casters);
         gl::BindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
         gl::Viewport(0, 0, g.shadow_size, g.shadow_size);
         gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -503,12 +681,10 @@ void SceneDrawer::draw_camera(RenderWorld& world, Camera& camera, int fb_w, int 
     }
 
     // Parts.
-    std::array<float, k_primitive_count> radius{};
-    for (int i = 0; i < k_primitive_count; ++i)
-        radius[static_cast<std::size_t>(i)] = g.shapes[static_cast<std::size_t>(i)].radius_scale;
     int drawn = 0;
-    const Planes view_planes = frustum_planes(vp);
-    collect(world.meshes, view_planes, camera.culling_mask, false, radius, g.batches, drawn);
+    const CullView view = cull_view(camera, vp, vh);
+    const Planes& view_planes = view.planes;
+    collect(view, drawn);
     stats_->parts_drawn += drawn;
 
     const MeshProgram& m = g.mesh;
