@@ -22,7 +22,7 @@ class StaticBatch;
 
 class RenderWorld : public SceneExtension {
   public:
-    explicit RenderWorld(Scene& scene) : scene_(&scene) {}
+    explicit RenderWorld(Scene& scene) : scene_(&scene), id_(++last_id_) {}
 
     template <class T> static void add_to(std::vector<T*>& list, T* item) {
         if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
@@ -59,8 +59,13 @@ class RenderWorld : public SceneExtension {
     int order() const override { return 100; }
 
     Scene& scene() const { return *scene_; }
+    /// Differs between every two worlds of a run, even one made where a gone one was; lets a
+    /// cache tell whose data it holds.
+    std::uint64_t id() const { return id_; }
 
   private:
     Scene* scene_;
+    std::uint64_t id_;
+    static inline std::uint64_t last_id_ = 0;
     std::vector<Model*> posing_; // copy of `models` while posing (a pose may switch models)
 };

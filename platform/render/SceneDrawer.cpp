@@ -96,11 +96,41 @@ struct SceneDrawer::Gpu {
     GLint line_vp = -1;
 
     struct Shape {
-        GLuint vao = 0, vbo = 0, instances = 0;
+        GLuint vbo = 0;
         GLsizei vertex_count = 0;
         float radius_scale = 0.87f; // bounding sphere radius of the unit mesh per unit of scale
     };
     std::array<Shape, k_primitive_count> shapes;
+    // Instance buffers of one pass of the frame (the shadow map, then each camera). Each pass
+    // has its own: refilling a buffer the previous pass still draws from would make the driver
+    // wait for that pass to finish (a software rasteriser does).
+    struct PassBuffers {
+        std::array<GLuint, k_primitive_count> vao{}, instances{};
+    };
+    std::vector<PassBuffers> passes;
+    std::size_t pass_index = 0;
+
+    PassBuffers& next_pass() {
+        if (pass_index == passes.size()) {
+            PassBuffers p;
+            gl::GenVertexArrays(k_primitive_count, p.vao.data());
+            gl::GenBuffers(k_primitive_count, p.instances.data());
+            for (std::size_t i = 0; i < p.vao.size(); ++i) {
+                gl::BindVertexArray(p.vao[i]);
+                gl::BindBuffer(GL_ARRAY_BUFFER, shapes[i].vbo);
+                gl::EnableVertexAttribArray(0);
+                gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+                gl::EnableVertexAttribArray(1);
+                gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+                gl::BindBuffer(GL_ARRAY_BUFFER, p.instances[i]);
+                bind_instance_attributes();
+            }
+            gl::BindVertexArray(0);
+            passes.push_back(p);
+        }
+        return passes[pass_index++];
+    }
     std::array<std::vector<Instance>, k_primitive_count> batches;
     std::array<float, k_primitive_count> radius{};
 
@@ -125,8 +155,8 @@ struct SceneDrawer::Gpu {
     std::vector<StaticCell> static_cells;
     std::vector<std::pair<const Transform*, std::uint64_t>> static_poses; // to notice a moved part
     std::vector<MeshRenderer*> dynamic_meshes;
+    std::uint64_t static_world = 0; // RenderWorld::id() of the scene gathered (0: none)
     std::uint64_t static_version = 0;
-    bool static_built = false;
     int static_part_count = 0;
     std::vector<std::pair<float, int>> cell_order; // reused: distance, cell * 2 + wholly inside
 
@@ -218,7 +248,7 @@ bool SceneDrawer::init(int shadow_map_size, std::string& error) {
     g.particle_additive = u(g.particle_program, "u_additive");
     g.line_vp = u(g.line_program, "u_view_projection");
 
-    // Unit meshes of the primitives, each with its own instance buffer.
+    // Unit meshes of the primitives; their instance buffers belong to the passes (see next_pass).
     for (int i = 0; i < k_primitive_count; ++i) {
         const auto shape = static_cast<PrimitiveShape>(i);
         const std::vector<MeshVertex> verts = primitive::build(shape);
@@ -228,20 +258,10 @@ bool SceneDrawer::init(int shadow_map_size, std::string& error) {
         s.radius_scale = r;
         g.radius[static_cast<std::size_t>(i)] = r;
         s.vertex_count = static_cast<GLsizei>(verts.size());
-        gl::GenVertexArrays(1, &s.vao);
         gl::GenBuffers(1, &s.vbo);
-        gl::GenBuffers(1, &s.instances);
-        gl::BindVertexArray(s.vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, s.vbo);
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)),
                        verts.data(), GL_STATIC_DRAW);
-        gl::EnableVertexAttribArray(0);
-        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        gl::EnableVertexAttribArray(1);
-        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        gl::BindBuffer(GL_ARRAY_BUFFER, s.instances);
-        g.bind_instance_attributes();
     }
 
     gl::GenVertexArrays(1, &g.empty_vao);
@@ -306,10 +326,10 @@ SceneDrawer::~SceneDrawer() {
     if (gpu_) {
         Gpu& g = *gpu_;
         for (auto& t : g.targets) g.destroy_target(t);
-        for (auto& s : g.shapes) {
-            gl::DeleteVertexArrays(1, &s.vao);
-            gl::DeleteBuffers(1, &s.vbo);
-            gl::DeleteBuffers(1, &s.instances);
+        for (auto& s : g.shapes) gl::DeleteBuffers(1, &s.vbo);
+        for (auto& p : g.passes) {
+            gl::DeleteVertexArrays(k_primitive_count, p.vao.data());
+            gl::DeleteBuffers(k_primitive_count, p.instances.data());
         }
         GLuint programs[] = {g.mesh.id, g.shadow_program, g.sky_program, g.particle_program, g.line_program};
         for (GLuint p : programs) {
@@ -409,7 +429,7 @@ int SceneDrawer::in_frustum(const CullView& v, Vec3 centre, float radius) {
 void SceneDrawer::refresh_static(RenderWorld& world) {
     Gpu& g = *gpu_;
     // Parts list first: after a change the remembered transforms may be gone.
-    bool stale = world.mesh_version != g.static_version || !g.static_built;
+    bool stale = world.id() != g.static_world || world.mesh_version != g.static_version;
     if (!stale) {
         for (const auto& [t, version] : g.static_poses) {
             if (t->pose_version() != version) {
@@ -419,8 +439,8 @@ void SceneDrawer::refresh_static(RenderWorld& world) {
         }
     }
     if (!stale) return;
+    g.static_world = world.id();
     g.static_version = world.mesh_version;
-    g.static_built = true;
     g.static_cells.clear();
     g.static_poses.clear();
     g.dynamic_meshes.clear();
@@ -524,6 +544,7 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
     world.cameras_in_order(cameras);
     Camera* main = world.main_camera();
     refresh_static(world);
+    g.pass_index = 0;
     stats_->static_parts = g.static_part_count;
 
     gl::Enable(GL_DEPTH_TEST);
@@ -548,6 +569,7 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
                                   static_cast<int>(static_cast<float>(fb_h) * main->viewport.w));
         view.casters_only = true;
         collect(view, stats_->shadow_casters);
+        Gpu::PassBuffers& pass = g.next_pass();
         gl::BindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
         gl::Viewport(0, 0, g.shadow_size, g.shadow_size);
         gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -562,10 +584,10 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
             auto& batch = g.batches[static_cast<std::size_t>(i)];
             if (batch.empty()) continue;
             Gpu::Shape& s = g.shapes[static_cast<std::size_t>(i)];
-            gl::BindBuffer(GL_ARRAY_BUFFER, s.instances);
+            gl::BindBuffer(GL_ARRAY_BUFFER, pass.instances[static_cast<std::size_t>(i)]);
             gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
                            batch.data(), GL_STREAM_DRAW);
-            gl::BindVertexArray(s.vao);
+            gl::BindVertexArray(pass.vao[static_cast<std::size_t>(i)]);
             gl::DrawArraysInstanced(GL_TRIANGLES, 0, s.vertex_count, static_cast<GLsizei>(batch.size()));
             ++stats_->draw_calls;
         }
@@ -685,6 +707,7 @@ void SceneDrawer::draw_camera(RenderWorld& world, Camera& camera, int fb_w, int 
     const CullView view = cull_view(camera, vp, vh);
     const Planes& view_planes = view.planes;
     collect(view, drawn);
+    Gpu::PassBuffers& parts_pass = g.next_pass();
     stats_->parts_drawn += drawn;
 
     const MeshProgram& m = g.mesh;
@@ -748,10 +771,10 @@ void SceneDrawer::draw_camera(RenderWorld& world, Camera& camera, int fb_w, int 
         auto& batch = g.batches[static_cast<std::size_t>(i)];
         if (batch.empty()) continue;
         Gpu::Shape& s = g.shapes[static_cast<std::size_t>(i)];
-        gl::BindBuffer(GL_ARRAY_BUFFER, s.instances);
+        gl::BindBuffer(GL_ARRAY_BUFFER, parts_pass.instances[static_cast<std::size_t>(i)]);
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
                        batch.data(), GL_STREAM_DRAW);
-        gl::BindVertexArray(s.vao);
+        gl::BindVertexArray(parts_pass.vao[static_cast<std::size_t>(i)]);
         // Planes are seen from both sides (a flat road from below is rare, but a banner is not).
         if (static_cast<PrimitiveShape>(i) == PrimitiveShape::Plane) gl::Disable(GL_CULL_FACE);
         gl::DrawArraysInstanced(GL_TRIANGLES, 0, s.vertex_count, static_cast<GLsizei>(batch.size()));
