@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <memory>
@@ -125,11 +126,18 @@ void BM_CityBlockFrame(benchmark::State& state) {
         renderer->render(scene);
         renderer->end_frame();
     }
-    std::vector<double> frame_ms, cpu_ms, draw_ms;
+    std::vector<double> frame_ms, cpu_ms, draw_ms, draw_thread_ms;
+    auto thread_ms = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         renderer->begin_frame(1.0f / 60.0f);
+        const double c0 = thread_ms();
         renderer->render(scene);
+        draw_thread_ms.push_back(thread_ms() - c0);
         const auto td = std::chrono::steady_clock::now();
         renderer->end_frame();
         const auto t1 = std::chrono::steady_clock::now();
@@ -155,7 +163,11 @@ void BM_CityBlockFrame(benchmark::State& state) {
     // Up to the swap; with a software rasteriser the swap waits for the picture.
     state.counters["median_submit_ms"] = median(cpu_ms);
     // Building and issuing the frame's GL commands (culling, batches, uploads, draw calls).
-    state.counters["median_draw_cpu_ms"] = median(draw_ms);
+    // Wall time of that, which includes waiting for the rasteriser to finish the last frame...
+    state.counters["median_draw_wall_ms"] = median(draw_ms);
+    // ...and the time this thread worked in it: the submit cost proper (with a software
+    // rasteriser it also holds the vertex work the driver does on this thread).
+    state.counters["median_draw_cpu_ms"] = median(draw_thread_ms);
     state.counters["static_parts"] = renderer->stats().static_parts;
     state.counters["parts"] = parts;
     state.counters["drawn"] = renderer->stats().parts_drawn;

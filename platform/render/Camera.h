@@ -57,6 +57,9 @@ class Camera : public Behaviour<Camera> {
     /// Parts whose bounding sphere spans fewer pixels of the view's height are not drawn, so
     /// far away a model keeps only its large parts (0 draws every part however small).
     float min_part_pixels = 1.0f;
+    /// Round parts (cylinders, spheres, capsules) spanning fewer pixels than this are drawn with
+    /// their simpler mesh of fewer sides (0: always the full mesh).
+    float coarse_part_pixels = 24.0f;
     /// Part of the target drawn into, as fractions (x, y from the lower left, width, height).
     Vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
     /// Pixels of the camera's own texture; 0 draws to the screen.
@@ -104,6 +107,7 @@ class Camera : public Behaviour<Camera> {
             .field("culling_mask", &Camera::culling_mask)
             .field("draw_distance", &Camera::draw_distance)
             .field("min_part_pixels", &Camera::min_part_pixels)
+            .field("coarse_part_pixels", &Camera::coarse_part_pixels)
             .field("viewport", &Camera::viewport)
             .field("target_width", &Camera::target_width)
             .field("target_height", &Camera::target_height);

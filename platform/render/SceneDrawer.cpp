@@ -100,12 +100,18 @@ struct SceneDrawer::Gpu {
         GLsizei vertex_count = 0;
         float radius_scale = 0.87f; // bounding sphere radius of the unit mesh per unit of scale
     };
-    std::array<Shape, k_primitive_count> shapes;
+    // Full meshes, then the coarse ones (the same buffer for shapes without one).
+    static constexpr std::size_t k_meshes = 2 * k_primitive_count;
+    std::array<Shape, k_meshes> shapes;
+    std::array<bool, k_primitive_count> has_coarse{};
+    std::size_t batch_of(std::uint8_t shape, int detail) const {
+        return detail > 0 && has_coarse[shape] ? k_primitive_count + shape : shape;
+    }
     // Instance buffers of one pass of the frame (the shadow map, then each camera). Each pass
     // has its own: refilling a buffer the previous pass still draws from would make the driver
     // wait for that pass to finish (a software rasteriser does).
     struct PassBuffers {
-        std::array<GLuint, k_primitive_count> vao{}, instances{};
+        std::array<GLuint, k_meshes> vao{}, instances{};
     };
     std::vector<PassBuffers> passes;
     std::size_t pass_index = 0;
@@ -113,8 +119,8 @@ struct SceneDrawer::Gpu {
     PassBuffers& next_pass() {
         if (pass_index == passes.size()) {
             PassBuffers p;
-            gl::GenVertexArrays(k_primitive_count, p.vao.data());
-            gl::GenBuffers(k_primitive_count, p.instances.data());
+            gl::GenVertexArrays(static_cast<GLsizei>(k_meshes), p.vao.data());
+            gl::GenBuffers(static_cast<GLsizei>(k_meshes), p.instances.data());
             for (std::size_t i = 0; i < p.vao.size(); ++i) {
                 gl::BindVertexArray(p.vao[i]);
                 gl::BindBuffer(GL_ARRAY_BUFFER, shapes[i].vbo);
@@ -131,7 +137,7 @@ struct SceneDrawer::Gpu {
         }
         return passes[pass_index++];
     }
-    std::array<std::vector<Instance>, k_primitive_count> batches;
+    std::array<std::vector<Instance>, k_meshes> batches;
     std::array<float, k_primitive_count> radius{};
 
     // Parts below a StaticBatch, gathered into cells with their draw data ready; the other
@@ -249,14 +255,18 @@ bool SceneDrawer::init(int shadow_map_size, std::string& error) {
     g.line_vp = u(g.line_program, "u_view_projection");
 
     // Unit meshes of the primitives; their instance buffers belong to the passes (see next_pass).
-    for (int i = 0; i < k_primitive_count; ++i) {
-        const auto shape = static_cast<PrimitiveShape>(i);
-        const std::vector<MeshVertex> verts = primitive::build(shape);
-        Gpu::Shape& s = g.shapes[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < Gpu::k_meshes; ++i) {
+        const auto shape = static_cast<PrimitiveShape>(i % k_primitive_count);
+        const bool coarse = i >= k_primitive_count;
+        const std::vector<MeshVertex> verts = primitive::build(shape, coarse);
+        Gpu::Shape& s = g.shapes[i];
         float r = 0.0f;
         for (const MeshVertex& v : verts) r = std::max(r, glm::length(v.position));
         s.radius_scale = r;
-        g.radius[static_cast<std::size_t>(i)] = r;
+        if (!coarse) {
+            g.radius[i] = r; // the coarse mesh has the same corners, no farther out
+            g.has_coarse[i] = primitive::has_coarse(shape);
+        }
         s.vertex_count = static_cast<GLsizei>(verts.size());
         gl::GenBuffers(1, &s.vbo);
         gl::BindBuffer(GL_ARRAY_BUFFER, s.vbo);
@@ -328,8 +338,8 @@ SceneDrawer::~SceneDrawer() {
         for (auto& t : g.targets) g.destroy_target(t);
         for (auto& s : g.shapes) gl::DeleteBuffers(1, &s.vbo);
         for (auto& p : g.passes) {
-            gl::DeleteVertexArrays(k_primitive_count, p.vao.data());
-            gl::DeleteBuffers(k_primitive_count, p.instances.data());
+            gl::DeleteVertexArrays(static_cast<GLsizei>(Gpu::k_meshes), p.vao.data());
+            gl::DeleteBuffers(static_cast<GLsizei>(Gpu::k_meshes), p.instances.data());
         }
         GLuint programs[] = {g.mesh.id, g.shadow_program, g.sky_program, g.particle_program, g.line_program};
         for (GLuint p : programs) {
@@ -395,23 +405,27 @@ SceneDrawer::CullView SceneDrawer::cull_view(const Camera& camera, const Mat4& p
     v.eye = camera.transform().position();
     v.max_distance = std::max(camera.draw_distance, 0.0f);
     v.mask = static_cast<unsigned>(camera.culling_mask);
-    const float px = std::max(camera.min_part_pixels, 0.0f);
     const float h = static_cast<float>(std::max(view_height_px, 1));
-    if (px > 0.0f) {
-        // Seen diameter in pixels: 2r * h / (view height in metres at that distance).
+    // Seen diameter in pixels: 2r * h / (view height in metres at that distance), so a part
+    // spans `px` pixels at radius px * (half view height in metres) / h.
+    auto limit = [&](float px, float& min_radius, float& per_metre) {
+        px = std::max(px, 0.0f);
         if (camera.orthographic) {
-            v.lod_min_radius = px * std::max(camera.orthographic_size, 0.0f) / h;
+            min_radius = px * std::max(camera.orthographic_size, 0.0f) / h;
         } else {
-            v.lod_radius_per_metre = px * std::tan(camera.field_of_view * 0.5f * math::k_deg_to_rad) / h;
+            per_metre = px * std::tan(camera.field_of_view * 0.5f * math::k_deg_to_rad) / h;
         }
-    }
+    };
+    limit(camera.min_part_pixels, v.lod_min_radius, v.lod_radius_per_metre);
+    limit(camera.coarse_part_pixels, v.coarse_min_radius, v.coarse_radius_per_metre);
     return v;
 }
 
-bool SceneDrawer::CullView::keeps(Vec3 centre, float radius) const {
+int SceneDrawer::CullView::detail(Vec3 centre, float radius) const {
     const float d = std::max(glm::length(centre - eye) - radius, 0.0f); // to the nearest point
-    if (max_distance > 0.0f && d > max_distance) return false;
-    return radius >= lod_min_radius + d * lod_radius_per_metre;
+    if (max_distance > 0.0f && d > max_distance) return -1;
+    if (radius < lod_min_radius + d * lod_radius_per_metre) return -1;
+    return radius < coarse_min_radius + d * coarse_radius_per_metre ? 1 : 0;
 }
 
 int SceneDrawer::in_frustum(const CullView& v, Vec3 centre, float radius) {
@@ -517,9 +531,10 @@ void SceneDrawer::collect(const CullView& view, int& count) {
         const bool inside = (code & 1) != 0;
         for (const Gpu::StaticPart& p : c.parts) {
             if ((p.layer & view.mask) == 0 || (view.casters_only && !p.caster)) continue;
-            if (!view.keeps(p.centre, p.radius)) continue;
+            const int detail = view.detail(p.centre, p.radius);
+            if (detail < 0) continue;
             if (!inside && in_frustum(view, p.centre, p.radius) < 0) continue;
-            g.batches[p.shape].push_back(p.instance);
+            g.batches[g.batch_of(p.shape, detail)].push_back(p.instance);
             ++count;
         }
     }
@@ -531,8 +546,9 @@ void SceneDrawer::collect(const CullView& view, int& count) {
         if (view.casters_only && !m->cast_shadows) continue;
         if ((layer_bit(*m) & view.mask) == 0) continue;
         if (!make_instance(*m, g.radius, inst, centre, radius)) continue;
-        if (!view.keeps(centre, radius) || in_frustum(view, centre, radius) < 0) continue;
-        g.batches[static_cast<std::size_t>(m->shape)].push_back(inst);
+        const int detail = view.detail(centre, radius);
+        if (detail < 0 || in_frustum(view, centre, radius) < 0) continue;
+        g.batches[g.batch_of(static_cast<std::uint8_t>(m->shape), detail)].push_back(inst);
         ++count;
     }
 }
@@ -580,14 +596,14 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
         gl::Enable(GL_POLYGON_OFFSET_FILL);
         gl::PolygonOffset(2.0f, 4.0f);
         gl::Disable(GL_CULL_FACE);
-        for (int i = 0; i < k_primitive_count; ++i) {
-            auto& batch = g.batches[static_cast<std::size_t>(i)];
+        for (std::size_t i = 0; i < Gpu::k_meshes; ++i) {
+            auto& batch = g.batches[i];
             if (batch.empty()) continue;
-            Gpu::Shape& s = g.shapes[static_cast<std::size_t>(i)];
-            gl::BindBuffer(GL_ARRAY_BUFFER, pass.instances[static_cast<std::size_t>(i)]);
+            Gpu::Shape& s = g.shapes[i];
+            gl::BindBuffer(GL_ARRAY_BUFFER, pass.instances[i]);
             gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
                            batch.data(), GL_STREAM_DRAW);
-            gl::BindVertexArray(pass.vao[static_cast<std::size_t>(i)]);
+            gl::BindVertexArray(pass.vao[i]);
             gl::DrawArraysInstanced(GL_TRIANGLES, 0, s.vertex_count, static_cast<GLsizei>(batch.size()));
             ++stats_->draw_calls;
         }
@@ -767,16 +783,16 @@ void SceneDrawer::draw_camera(RenderWorld& world, Camera& camera, int fb_w, int 
         gl::Uniform4fv(m.point_pos, 8, pos);
         gl::Uniform3fv(m.point_color, 8, col);
     }
-    for (int i = 0; i < k_primitive_count; ++i) {
-        auto& batch = g.batches[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < Gpu::k_meshes; ++i) {
+        auto& batch = g.batches[i];
         if (batch.empty()) continue;
-        Gpu::Shape& s = g.shapes[static_cast<std::size_t>(i)];
-        gl::BindBuffer(GL_ARRAY_BUFFER, parts_pass.instances[static_cast<std::size_t>(i)]);
+        Gpu::Shape& s = g.shapes[i];
+        gl::BindBuffer(GL_ARRAY_BUFFER, parts_pass.instances[i]);
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
                        batch.data(), GL_STREAM_DRAW);
-        gl::BindVertexArray(parts_pass.vao[static_cast<std::size_t>(i)]);
+        gl::BindVertexArray(parts_pass.vao[i]);
         // Planes are seen from both sides (a flat road from below is rare, but a banner is not).
-        if (static_cast<PrimitiveShape>(i) == PrimitiveShape::Plane) gl::Disable(GL_CULL_FACE);
+        if (static_cast<PrimitiveShape>(i % k_primitive_count) == PrimitiveShape::Plane) gl::Disable(GL_CULL_FACE);
         gl::DrawArraysInstanced(GL_TRIANGLES, 0, s.vertex_count, static_cast<GLsizei>(batch.size()));
         gl::Enable(GL_CULL_FACE);
         ++stats_->draw_calls;

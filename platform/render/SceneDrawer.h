@@ -50,8 +50,14 @@ class SceneDrawer {
         /// are too small to see.
         float lod_min_radius = 0.0f;
         float lod_radius_per_metre = 0.0f;
-        /// Distance and size test of a bounding sphere (the planes are tested by in_frustum).
-        bool keeps(Vec3 centre, float radius) const;
+        /// Likewise, round parts under coarse_min_radius + distance * coarse_radius_per_metre
+        /// are drawn with their coarse mesh.
+        float coarse_min_radius = 0.0f;
+        float coarse_radius_per_metre = 0.0f;
+        /// Distance and size test of a bounding sphere (the planes are tested by in_frustum):
+        /// -1 not drawn, 0 drawn in full, 1 drawn coarse (if the shape has a coarse mesh).
+        int detail(Vec3 centre, float radius) const;
+        bool keeps(Vec3 centre, float radius) const { return detail(centre, radius) >= 0; }
     };
     /// The limits of `camera`, with planes taken from the view-projection `planes_from` and a
     /// view `view_height_px` pixels high.

@@ -29,44 +29,42 @@ Camera& add_camera(Scene& scene, Vec3 at) {
     return obj.add_component<Camera>();
 }
 
-TEST(CullView, KeepsWhatIsNearEnoughAndLargeEnoughOnScreen) {
+TEST(CullView, DropsWhatIsTooFarOrTooSmallAndSimplifiesWhatIsSmall) {
     Scene scene;
     scene.begin();
     Camera& cam = add_camera(scene, Vec3(0.0f));
     cam.field_of_view = 60.0f;
     const Mat4 vp = cam.view_projection(1.0f);
+    constexpr int k_dropped = -1, k_full = 0, k_coarse = 1;
     struct Case {
         const char* what;
-        float min_pixels, draw_distance;
+        float min_pixels, coarse_pixels, draw_distance;
         bool orthographic;
         Vec3 centre;
         float radius;
-        bool kept;
+        int detail;
     };
-    // 720 px high at 60 degrees: one pixel spans about 1.6 mm per metre of distance.
+    // 720 px high at 60 degrees: a part of radius r at d metres spans r * 1247 / d pixels.
     const Case cases[] = {
-        {"a 10 cm part 10 m away covers about 12 px", 1.0f, 0.0f, false, {0, 0, 10}, 0.1f, true},
-        {"the same part 2 km away covers well under a pixel", 1.0f, 0.0f, false, {0, 0, 2000}, 0.1f, false},
-        {"a building 2 km away still covers pixels", 1.0f, 0.0f, false, {0, 0, 2000}, 20.0f, true},
-        {"no size limit keeps the tiny far part", 0.0f, 0.0f, false, {0, 0, 2000}, 0.1f, true},
-        {"a camera inside a big part keeps it", 1.0f, 0.0f, false, {0, 0, 1}, 50.0f, true},
-        {"past the draw distance", 0.0f, 100.0f, false, {0, 0, 150}, 5.0f, false},
-        {"reaching into the draw distance", 0.0f, 100.0f, false, {0, 0, 104}, 5.0f, true},
-        {"orthographic: size on screen does not shrink with distance",
-         1.0f,
-         0.0f,
-         true,
-         {0, 0, 900},
-         0.1f,
-         true},
-        {"orthographic: a part under a pixel of a 10 m view", 1.0f, 0.0f, true, {0, 0, 9}, 0.001f, false},
+        {"1 m part 10 m away: 125 px", 1, 24, 0, false, {0, 0, 10}, 1.0f, k_full},
+        {"10 cm part 10 m away: 12 px", 1, 24, 0, false, {0, 0, 10}, 0.1f, k_coarse},
+        {"the same with no coarse meshes", 1, 0, 0, false, {0, 0, 10}, 0.1f, k_full},
+        {"10 cm part 2 km away: under a pixel", 1, 24, 0, false, {0, 0, 2000}, 0.1f, k_dropped},
+        {"a building 2 km away: 12 px", 1, 24, 0, false, {0, 0, 2000}, 20.0f, k_coarse},
+        {"no size limit keeps the tiny far part", 0, 24, 0, false, {0, 0, 2000}, 0.1f, k_coarse},
+        {"a camera inside a big part", 1, 24, 0, false, {0, 0, 1}, 50.0f, k_full},
+        {"past the draw distance", 0, 0, 100, false, {0, 0, 150}, 5.0f, k_dropped},
+        {"reaching into the draw distance", 0, 0, 100, false, {0, 0, 104}, 5.0f, k_full},
+        {"orthographic: the size does not shrink with distance", 1, 24, 0, true, {0, 0, 900}, 0.1f, k_coarse},
+        {"orthographic: under a pixel of a 10 m view", 1, 24, 0, true, {0, 0, 9}, 0.001f, k_dropped},
     };
     for (const Case& c : cases) {
         cam.min_part_pixels = c.min_pixels;
+        cam.coarse_part_pixels = c.coarse_pixels;
         cam.draw_distance = c.draw_distance;
         cam.orthographic = c.orthographic;
         const SceneDrawer::CullView view = SceneDrawer::cull_view(cam, vp, 720);
-        EXPECT_EQ(view.keeps(c.centre, c.radius), c.kept) << c.what;
+        EXPECT_EQ(view.detail(c.centre, c.radius), c.detail) << c.what;
     }
 }
 
