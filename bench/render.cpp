@@ -126,7 +126,7 @@ void BM_CityBlockFrame(benchmark::State& state) {
         renderer->render(scene);
         renderer->end_frame();
     }
-    std::vector<double> frame_ms, cpu_ms, draw_ms, draw_thread_ms;
+    std::vector<double> frame_ms, cpu_ms, draw_ms, draw_thread_ms, gather_ms;
     auto thread_ms = [] {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -138,6 +138,7 @@ void BM_CityBlockFrame(benchmark::State& state) {
         const double c0 = thread_ms();
         renderer->render(scene);
         draw_thread_ms.push_back(thread_ms() - c0);
+        gather_ms.push_back(renderer->stats().gather_ms);
         const auto td = std::chrono::steady_clock::now();
         renderer->end_frame();
         const auto t1 = std::chrono::steady_clock::now();
@@ -169,6 +170,8 @@ void BM_CityBlockFrame(benchmark::State& state) {
     // rasteriser it also holds the vertex work the driver does on this thread).
     state.counters["median_draw_cpu_ms"] = median(draw_thread_ms);
     state.counters["static_parts"] = renderer->stats().static_parts;
+    // Of that, the renderer's own choosing and gathering of parts (the rest is the GL driver).
+    state.counters["median_gather_ms"] = median(gather_ms);
     state.counters["parts"] = parts;
     state.counters["drawn"] = renderer->stats().parts_drawn;
     state.counters["shadow_casters"] = renderer->stats().shadow_casters;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -507,6 +508,7 @@ void SceneDrawer::refresh_static(RenderWorld& world) {
 }
 
 void SceneDrawer::collect(const CullView& view, int& count) {
+    const auto start = std::chrono::steady_clock::now();
     Gpu& g = *gpu_;
     for (auto& b : g.batches) b.clear();
     count = 0;
@@ -551,6 +553,7 @@ void SceneDrawer::collect(const CullView& view, int& count) {
         g.batches[g.batch_of(static_cast<std::uint8_t>(m->shape), detail)].push_back(inst);
         ++count;
     }
+    stats_->gather_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stats) {
@@ -559,7 +562,10 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
     std::vector<Camera*>& cameras = g.cameras;
     world.cameras_in_order(cameras);
     Camera* main = world.main_camera();
+    const auto gather_start = std::chrono::steady_clock::now();
     refresh_static(world);
+    stats_->gather_ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gather_start).count();
     g.pass_index = 0;
     stats_->static_parts = g.static_part_count;
 

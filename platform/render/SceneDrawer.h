@@ -20,6 +20,9 @@ struct RenderStats {
     int particles = 0;
     int draw_calls = 0;
     int static_parts = 0; ///< parts held ready in static batches (drawn or not)
+    /// Milliseconds spent choosing and gathering the parts of every pass (culling, detail,
+    /// static batches), the renderer's own CPU share of submitting the frame.
+    double gather_ms = 0.0;
 };
 
 class SceneDrawer {
