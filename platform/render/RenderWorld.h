@@ -50,9 +50,11 @@ class RenderWorld : public SceneExtension {
     /// The main camera: the first enabled camera tagged "MainCamera" that draws to the screen,
     /// else the screen camera drawn last (on top), else null.
     Camera* main_camera() const;
-    /// Mesh-renderer and static-batch changes (added, removed, marked changed) since the scene
-    /// began; lets caches notice.
+    /// Mesh-renderer changes (added, removed) since the scene began; lets caches notice.
     std::uint64_t mesh_version = 0;
+    /// Changes of what static batches hold: batches added, removed or marked changed, and
+    /// mesh renderers below one added or removed.
+    std::uint64_t static_version = 0;
 
     /// Poses the models after the animation controllers evaluated.
     void animate(Scene& scene, float dt) override;

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 // [SECTION] GPU resources
 
@@ -160,10 +161,17 @@ struct SceneDrawer::Gpu {
         std::vector<StaticPart> parts;
     };
     std::vector<StaticCell> static_cells;
-    std::vector<std::pair<const Transform*, std::uint64_t>> static_poses; // to notice a moved part
+    struct Member {
+        Ref<MeshRenderer> renderer;
+        std::uint64_t pose = 0; // Transform::pose_version() when gathered
+    };
+    std::vector<Member> static_members;
+    std::unordered_set<const MeshRenderer*> static_set; // the members, to sort out the loose parts
+    std::unordered_map<const MeshRenderer*, int> moves; // times a part below a batch moved
     std::vector<MeshRenderer*> dynamic_meshes;
     std::uint64_t static_world = 0; // RenderWorld::id() of the scene gathered (0: none)
     std::uint64_t static_version = 0;
+    std::uint64_t mesh_version = 0;
     int static_part_count = 0;
     std::vector<std::pair<float, int>> cell_order; // reused: distance, cell * 2 + wholly inside
 
@@ -443,21 +451,41 @@ int SceneDrawer::in_frustum(const CullView& v, Vec3 centre, float radius) {
 
 void SceneDrawer::refresh_static(RenderWorld& world) {
     Gpu& g = *gpu_;
-    // Parts list first: after a change the remembered transforms may be gone.
-    bool stale = world.id() != g.static_world || world.mesh_version != g.static_version;
-    if (!stale) {
-        for (const auto& [t, version] : g.static_poses) {
-            if (t->pose_version() != version) {
-                stale = true;
-                break;
+    if (world.id() != g.static_world) {
+        g.static_world = world.id();
+        g.static_version = world.static_version - 1; // gather
+        g.moves.clear();
+    }
+    bool gather = world.static_version != g.static_version;
+    // The batch is gathered again when a part moved (or is gone); a part seen moving a second
+    // time stays loose from then on, so an animated thing below a batch does not gather the
+    // batch every frame, while a district placed once after loading stays batched.
+    if (!gather) {
+        for (const Gpu::Member& member : g.static_members) {
+            const MeshRenderer* m = member.renderer.try_get();
+            if (!m || m->transform().pose_version() != member.pose) {
+                if (m) ++g.moves[m];
+                gather = true;
             }
         }
     }
-    if (!stale) return;
-    g.static_world = world.id();
-    g.static_version = world.mesh_version;
+    if (!gather) {
+        // Loose parts came or went: only their list changes.
+        if (world.mesh_version != g.mesh_version) {
+            g.mesh_version = world.mesh_version;
+            g.dynamic_meshes.clear();
+            for (MeshRenderer* m : world.meshes) {
+                if (!g.static_set.count(m)) g.dynamic_meshes.push_back(m);
+            }
+        }
+        return;
+    }
+    stats_->static_gathered = true;
+    g.static_version = world.static_version;
+    g.mesh_version = world.mesh_version;
     g.static_cells.clear();
-    g.static_poses.clear();
+    g.static_members.clear();
+    g.static_set.clear();
     g.dynamic_meshes.clear();
     g.static_part_count = 0;
     if (world.static_batches.empty()) {
@@ -469,11 +497,13 @@ void SceneDrawer::refresh_static(RenderWorld& world) {
         StaticBatch* batch = m->game_object().get_component_in_parent<StaticBatch>();
         const auto b = batch ? std::find(world.static_batches.begin(), world.static_batches.end(), batch)
                              : world.static_batches.end();
-        if (b == world.static_batches.end()) {
+        const auto moved = g.moves.find(m);
+        if (b == world.static_batches.end() || (moved != g.moves.end() && moved->second >= 2)) {
             g.dynamic_meshes.push_back(m);
             continue;
         }
-        g.static_poses.emplace_back(&m->transform(), m->transform().pose_version());
+        g.static_members.push_back(Gpu::Member{Ref<MeshRenderer>(m), m->transform().pose_version()});
+        g.static_set.insert(m);
         Gpu::StaticPart part;
         if (!make_instance(*m, g.radius, part.instance, part.centre, part.radius)) continue;
         part.layer = layer_bit(*m);

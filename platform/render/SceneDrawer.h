@@ -20,6 +20,7 @@ struct RenderStats {
     int particles = 0;
     int draw_calls = 0;
     int static_parts = 0; ///< parts held ready in static batches (drawn or not)
+    bool static_gathered = false; ///< the static batches were gathered again this frame
     /// Milliseconds spent choosing and gathering the parts of every pass (culling, detail,
     /// static batches), the renderer's own CPU share of submitting the frame.
     double gather_ms = 0.0;

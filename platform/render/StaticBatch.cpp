@@ -5,18 +5,18 @@
 
 void StaticBatch::mark_changed() {
     ++changes_;
-    if (RenderWorld* w = scene().find_extension<RenderWorld>()) ++w->mesh_version;
+    if (RenderWorld* w = scene().find_extension<RenderWorld>()) ++w->static_version;
 }
 
 void StaticBatch::on_enable() {
     RenderWorld& w = scene().extension<RenderWorld>();
     RenderWorld::add_to(w.static_batches, this);
-    ++w.mesh_version;
+    ++w.static_version;
 }
 
 void StaticBatch::on_disable() {
     if (RenderWorld* w = scene().find_extension<RenderWorld>()) {
         RenderWorld::remove_from(w->static_batches, this);
-        ++w->mesh_version;
+        ++w->static_version;
     }
 }

@@ -5,8 +5,9 @@
 // part, so a whole city costs a handful of draw calls.
 //
 // Parts added, removed, enabled, disabled or moved below the root are noticed and the batch is
-// gathered again (moving is allowed, only slower); a change of a part's colour, size, shape or
-// pattern is not, call mark_changed() after one.
+// gathered again; a part seen moving a second time is drawn loose from then on (so a windmill's
+// blades below a district cost one gathering, not one a frame). A change of a part's colour,
+// size, shape or pattern is not noticed: call mark_changed() after one.
 #pragma once
 
 #include "platform/core/Behaviour.h"

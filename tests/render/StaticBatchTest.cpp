@@ -226,7 +226,7 @@ TEST_P(StaticBatchPicture, BatchedBlockLooksTheSameAsPartsDrawnOneByOne) {
     change(loose);
     change(batched);
     EXPECT_LE(difference(loose, batched), 1);
-    EXPECT_EQ(renderer_->stats().static_parts, 12);
+    EXPECT_EQ(renderer_->stats().static_parts, 12); // the moved ball stays batched
 
     // A new colour is not noticed by itself; mark_changed() gathers the parts again.
     for (Scene* s : {&loose, &batched})
@@ -242,6 +242,71 @@ TEST_P(StaticBatchPicture, BatchedBlockLooksTheSameAsPartsDrawnOneByOne) {
     const std::vector<unsigned char> moved = picture(loose);
     EXPECT_GT(worst_difference(after, moved), 40); // the move shows
     EXPECT_LE(worst_difference(moved, picture(batched)), 1);
+}
+
+// The batch is gathered only for changes below it: not for loose parts coming and going, and
+// not again and again for a part below it that keeps moving (it goes loose).
+TEST_P(StaticBatchPicture, OnlyChangesBelowTheBatchGatherItAgain) {
+    Scene loose, batched;
+    loose.begin();
+    batched.begin();
+    build_block(loose);
+    build_block(batched).add_component<StaticBatch>();
+    picture(batched);
+    EXPECT_TRUE(renderer_->stats().static_gathered);
+    picture(batched);
+    EXPECT_FALSE(renderer_->stats().static_gathered);
+
+    struct Step {
+        const char* what;
+        void (*change)(Scene&, int frame);
+        bool gathered;
+        int static_parts;
+    };
+    const Step steps[] = {
+        {"a shot spawned outside the batch",
+         [](Scene& s, int) {
+             auto& m = s.create_object("shot").add_component<MeshRenderer>();
+             m.shape = PrimitiveShape::Sphere;
+             m.game_object().transform().set_position(Vec3(-6, 2, -14));
+         },
+         false, 13},
+        {"the shot gone", [](Scene& s, int) { s.find("shot")->set_active(false); }, false, 13},
+        {"the ball moves once",
+         [](Scene& s, int f) {
+             s.find("ball")->transform().set_position(Vec3(-2, 3.0f + 0.5f * static_cast<float>(f), -4));
+         },
+         true, 13},
+        {"the ball moves again: it goes loose",
+         [](Scene& s, int f) {
+             s.find("ball")->transform().set_position(Vec3(-2, 3.0f + 0.5f * static_cast<float>(f), -4));
+         },
+         true, 12},
+        {"the loose ball keeps moving",
+         [](Scene& s, int f) {
+             s.find("ball")->transform().set_position(Vec3(-2, 3.0f + 0.5f * static_cast<float>(f), -4));
+         },
+         false, 12},
+        {"a part added below the batch",
+         [](Scene& s, int) {
+             auto& g = s.create_object("crate", &s.find("block")->transform());
+             g.transform().set_position(Vec3(-5, 0.5f, -16));
+             g.add_component<MeshRenderer>().color = Color(0.6f, 0.4f, 0.2f, 1);
+         },
+         true, 13},
+    };
+    // Only the batched scene is drawn during the steps: drawing another scene in between makes
+    // the drawer gather each one anew.
+    int frame = 0;
+    for (const Step& step : steps) {
+        ++frame;
+        step.change(loose, frame);
+        step.change(batched, frame);
+        picture(batched);
+        EXPECT_EQ(renderer_->stats().static_gathered, step.gathered) << step.what;
+        EXPECT_EQ(renderer_->stats().static_parts, step.static_parts) << step.what;
+    }
+    EXPECT_LE(difference(loose, batched), 1);
 }
 
 // Switching the batch off hands its parts back to the per-part path; the picture stays.
