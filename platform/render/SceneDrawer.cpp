@@ -114,6 +114,21 @@ struct SceneDrawer::Gpu {
     // wait for that pass to finish (a software rasteriser does).
     struct PassBuffers {
         std::array<GLuint, k_meshes> vao{}, instances{};
+        std::array<std::size_t, k_meshes> capacity{}; // instances the buffer has room for
+
+        /// Writes the instances into mesh `i`'s buffer. The buffer only grows (by half again),
+        /// so a steady frame rewrites storage it already has instead of getting new storage
+        /// from the driver every pass.
+        void upload(std::size_t i, const std::vector<Instance>& list) {
+            gl::BindBuffer(GL_ARRAY_BUFFER, instances[i]);
+            if (list.size() > capacity[i]) {
+                capacity[i] = std::max<std::size_t>(list.size() + list.size() / 2, 64);
+                gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity[i] * sizeof(Instance)), nullptr,
+                               GL_DYNAMIC_DRAW);
+            }
+            gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)),
+                              list.data());
+        }
     };
     std::vector<PassBuffers> passes;
     std::size_t pass_index = 0;
@@ -636,9 +651,7 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
             auto& batch = g.batches[i];
             if (batch.empty()) continue;
             Gpu::Shape& s = g.shapes[i];
-            gl::BindBuffer(GL_ARRAY_BUFFER, pass.instances[i]);
-            gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
-                           batch.data(), GL_STREAM_DRAW);
+            pass.upload(i, batch);
             gl::BindVertexArray(pass.vao[i]);
             gl::DrawArraysInstanced(GL_TRIANGLES, 0, s.vertex_count, static_cast<GLsizei>(batch.size()));
             ++stats_->draw_calls;
@@ -823,9 +836,7 @@ void SceneDrawer::draw_camera(RenderWorld& world, Camera& camera, int fb_w, int 
         auto& batch = g.batches[i];
         if (batch.empty()) continue;
         Gpu::Shape& s = g.shapes[i];
-        gl::BindBuffer(GL_ARRAY_BUFFER, parts_pass.instances[i]);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
-                       batch.data(), GL_STREAM_DRAW);
+        parts_pass.upload(i, batch);
         gl::BindVertexArray(parts_pass.vao[i]);
         // Planes are seen from both sides (a flat road from below is rare, but a banner is not).
         if (static_cast<PrimitiveShape>(i % k_primitive_count) == PrimitiveShape::Plane) gl::Disable(GL_CULL_FACE);
