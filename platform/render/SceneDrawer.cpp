@@ -98,8 +98,8 @@ struct SceneDrawer::Gpu {
     GLint line_vp = -1;
 
     struct Shape {
-        GLuint vbo = 0;
-        GLsizei vertex_count = 0;
+        GLuint vbo = 0, ebo = 0;
+        GLsizei index_count = 0;
         float radius_scale = 0.87f; // bounding sphere radius of the unit mesh per unit of scale
     };
     // Full meshes, then the coarse ones (the same buffer for shapes without one).
@@ -141,6 +141,7 @@ struct SceneDrawer::Gpu {
             for (std::size_t i = 0; i < p.vao.size(); ++i) {
                 gl::BindVertexArray(p.vao[i]);
                 gl::BindBuffer(GL_ARRAY_BUFFER, shapes[i].vbo);
+                gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapes[i].ebo); // kept by the vertex array
                 gl::EnableVertexAttribArray(0);
                 gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
                 gl::EnableVertexAttribArray(1);
@@ -291,12 +292,27 @@ bool SceneDrawer::init(int shadow_map_size, std::string& error) {
             g.radius[i] = r; // the coarse mesh has the same corners, no farther out
             g.has_coarse[i] = primitive::has_coarse(shape);
         }
-        s.vertex_count = static_cast<GLsizei>(verts.size());
+        // Indexed: corners shared by the triangles of one flat face are shaded once.
+        std::vector<MeshVertex> unique;
+        std::vector<std::uint16_t> indices;
+        indices.reserve(verts.size());
+        for (const MeshVertex& v : verts) {
+            std::size_t k = 0;
+            while (k < unique.size() && !(unique[k].position == v.position && unique[k].normal == v.normal)) ++k;
+            if (k == unique.size()) unique.push_back(v);
+            indices.push_back(static_cast<std::uint16_t>(k));
+        }
+        s.index_count = static_cast<GLsizei>(indices.size());
         gl::GenBuffers(1, &s.vbo);
         gl::BindBuffer(GL_ARRAY_BUFFER, s.vbo);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)),
-                       verts.data(), GL_STATIC_DRAW);
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(MeshVertex)),
+                       unique.data(), GL_STATIC_DRAW);
+        gl::GenBuffers(1, &s.ebo);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ebo);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                       indices.data(), GL_STATIC_DRAW);
     }
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
     gl::GenVertexArrays(1, &g.empty_vao);
 
@@ -360,7 +376,10 @@ SceneDrawer::~SceneDrawer() {
     if (gpu_) {
         Gpu& g = *gpu_;
         for (auto& t : g.targets) g.destroy_target(t);
-        for (auto& s : g.shapes) gl::DeleteBuffers(1, &s.vbo);
+        for (auto& s : g.shapes) {
+            gl::DeleteBuffers(1, &s.vbo);
+            gl::DeleteBuffers(1, &s.ebo);
+        }
         for (auto& p : g.passes) {
             gl::DeleteVertexArrays(static_cast<GLsizei>(Gpu::k_meshes), p.vao.data());
             gl::DeleteBuffers(static_cast<GLsizei>(Gpu::k_meshes), p.instances.data());
@@ -653,7 +672,8 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
             Gpu::Shape& s = g.shapes[i];
             pass.upload(i, batch);
             gl::BindVertexArray(pass.vao[i]);
-            gl::DrawArraysInstanced(GL_TRIANGLES, 0, s.vertex_count, static_cast<GLsizei>(batch.size()));
+            gl::DrawElementsInstanced(GL_TRIANGLES, s.index_count, GL_UNSIGNED_SHORT, nullptr,
+                                      static_cast<GLsizei>(batch.size()));
             ++stats_->draw_calls;
         }
         gl::Enable(GL_CULL_FACE);
@@ -840,7 +860,8 @@ void SceneDrawer::draw_camera(RenderWorld& world, Camera& camera, int fb_w, int 
         gl::BindVertexArray(parts_pass.vao[i]);
         // Planes are seen from both sides (a flat road from below is rare, but a banner is not).
         if (static_cast<PrimitiveShape>(i % k_primitive_count) == PrimitiveShape::Plane) gl::Disable(GL_CULL_FACE);
-        gl::DrawArraysInstanced(GL_TRIANGLES, 0, s.vertex_count, static_cast<GLsizei>(batch.size()));
+        gl::DrawElementsInstanced(GL_TRIANGLES, s.index_count, GL_UNSIGNED_SHORT, nullptr,
+                                      static_cast<GLsizei>(batch.size()));
         gl::Enable(GL_CULL_FACE);
         ++stats_->draw_calls;
     }
