@@ -19,9 +19,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -120,7 +120,8 @@ void BM_CityBlockFrame(benchmark::State& state) {
     }
     Scene scene;
     scene.begin();
-    const int parts = build_city(scene, static_cast<int>(state.range(0)), state.range(1) != 0, state.range(2) != 0);
+    const int parts =
+        build_city(scene, static_cast<int>(state.range(0)), state.range(1) != 0, state.range(2) != 0);
     for (int i = 0; i < 3; ++i) { // warm up: shader compile, first uploads
         renderer->begin_frame(1.0f / 60.0f);
         renderer->render(scene);

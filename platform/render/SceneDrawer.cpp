@@ -123,8 +123,8 @@ struct SceneDrawer::Gpu {
             gl::BindBuffer(GL_ARRAY_BUFFER, instances[i]);
             if (list.size() > capacity[i]) {
                 capacity[i] = std::max<std::size_t>(list.size() + list.size() / 2, 64);
-                gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity[i] * sizeof(Instance)), nullptr,
-                               GL_DYNAMIC_DRAW);
+                gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity[i] * sizeof(Instance)),
+                               nullptr, GL_DYNAMIC_DRAW);
             }
             gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)),
                               list.data());
@@ -298,7 +298,8 @@ bool SceneDrawer::init(int shadow_map_size, std::string& error) {
         indices.reserve(verts.size());
         for (const MeshVertex& v : verts) {
             std::size_t k = 0;
-            while (k < unique.size() && !(unique[k].position == v.position && unique[k].normal == v.normal)) ++k;
+            while (k < unique.size() && !(unique[k].position == v.position && unique[k].normal == v.normal))
+                ++k;
             if (k == unique.size()) unique.push_back(v);
             indices.push_back(static_cast<std::uint16_t>(k));
         }
@@ -309,8 +310,9 @@ bool SceneDrawer::init(int shadow_map_size, std::string& error) {
                        unique.data(), GL_STATIC_DRAW);
         gl::GenBuffers(1, &s.ebo);
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ebo);
-        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
-                       indices.data(), GL_STATIC_DRAW);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                       GL_STATIC_DRAW);
     }
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
@@ -441,7 +443,8 @@ unsigned layer_bit(const MeshRenderer& m) {
 }
 } // namespace
 
-SceneDrawer::CullView SceneDrawer::cull_view(const Camera& camera, const Mat4& planes_from, int view_height_px) {
+SceneDrawer::CullView SceneDrawer::cull_view(const Camera& camera, const Mat4& planes_from,
+                                             int view_height_px) {
     CullView v;
     const Planes p = frustum_planes(planes_from);
     std::copy(p.begin(), p.end(), v.planes.begin());
@@ -566,8 +569,9 @@ void SceneDrawer::refresh_static(RenderWorld& world) {
         c.centre = (lo + hi) * 0.5f;
         c.radius = glm::length(hi - lo) * 0.5f;
         // Large parts first: they hide more of what is drawn after them in the cell.
-        std::stable_sort(c.parts.begin(), c.parts.end(),
-                         [](const Gpu::StaticPart& a, const Gpu::StaticPart& b) { return a.radius > b.radius; });
+        std::stable_sort(
+            c.parts.begin(), c.parts.end(),
+            [](const Gpu::StaticPart& a, const Gpu::StaticPart& b) { return a.radius > b.radius; });
     }
 }
 
@@ -617,7 +621,8 @@ void SceneDrawer::collect(const CullView& view, int& count) {
         g.batches[g.batch_of(static_cast<std::uint8_t>(m->shape), detail)].push_back(inst);
         ++count;
     }
-    stats_->gather_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    stats_->gather_ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stats) {
@@ -651,8 +656,8 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
                           sun->transform().forward(), std::max(sun->shadow_distance, 1.0f), g.shadow_size);
         // The sun's box, with the main camera's reach and detail: what it cannot see casts no
         // shadow it could see either.
-        CullView view = cull_view(*main, g.light_matrix,
-                                  static_cast<int>(static_cast<float>(fb_h) * main->viewport.w));
+        CullView view =
+            cull_view(*main, g.light_matrix, static_cast<int>(static_cast<float>(fb_h) * main->viewport.w));
         view.casters_only = true;
         collect(view, stats_->shadow_casters);
         Gpu::PassBuffers& pass = g.next_pass();
@@ -859,9 +864,10 @@ void SceneDrawer::draw_camera(RenderWorld& world, Camera& camera, int fb_w, int 
         parts_pass.upload(i, batch);
         gl::BindVertexArray(parts_pass.vao[i]);
         // Planes are seen from both sides (a flat road from below is rare, but a banner is not).
-        if (static_cast<PrimitiveShape>(i % k_primitive_count) == PrimitiveShape::Plane) gl::Disable(GL_CULL_FACE);
+        if (static_cast<PrimitiveShape>(i % k_primitive_count) == PrimitiveShape::Plane)
+            gl::Disable(GL_CULL_FACE);
         gl::DrawElementsInstanced(GL_TRIANGLES, s.index_count, GL_UNSIGNED_SHORT, nullptr,
-                                      static_cast<GLsizei>(batch.size()));
+                                  static_cast<GLsizei>(batch.size()));
         gl::Enable(GL_CULL_FACE);
         ++stats_->draw_calls;
     }

@@ -19,7 +19,7 @@ struct RenderStats {
     int shadow_casters = 0;
     int particles = 0;
     int draw_calls = 0;
-    int static_parts = 0; ///< parts held ready in static batches (drawn or not)
+    int static_parts = 0;         ///< parts held ready in static batches (drawn or not)
     bool static_gathered = false; ///< the static batches were gathered again this frame
     /// Milliseconds spent choosing and gathering the parts of every pass (culling, detail,
     /// static batches), the renderer's own CPU share of submitting the frame.

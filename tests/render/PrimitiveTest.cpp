@@ -45,8 +45,10 @@ TEST(Primitive, UnitShapesFillTheirDocumentedBox) {
                 hi = glm::max(hi, v.position);
             }
             for (int k = 0; k < 3; ++k) {
-                EXPECT_NEAR(hi[k], c.half[k], 1e-4f) << primitive::name(c.shape) << " coarse " << coarse << " axis " << k;
-                EXPECT_NEAR(lo[k], -c.half[k], 1e-4f) << primitive::name(c.shape) << " coarse " << coarse << " axis " << k;
+                EXPECT_NEAR(hi[k], c.half[k], 1e-4f)
+                    << primitive::name(c.shape) << " coarse " << coarse << " axis " << k;
+                EXPECT_NEAR(lo[k], -c.half[k], 1e-4f)
+                    << primitive::name(c.shape) << " coarse " << coarse << " axis " << k;
             }
             if (coarse && primitive::has_coarse(c.shape)) {
                 EXPECT_LT(mesh.size(), primitive::build(c.shape).size()) << primitive::name(c.shape);
