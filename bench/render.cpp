@@ -1,6 +1,6 @@
 // Frame time of the renderer on a 3,000-part city block with shadows at 1280x720 (Mesa's
 // software renderer here), plus the CPU share of building the frame. Run under Xvfb:
-//   xvfb-run -s "-screen 0 1280x720x24" build/<release>/bench/render
+//   xvfb-run -s "-screen 0 1280x720x24" build/<release>/bench/bench_render
 #include "platform/app/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -11,23 +11,33 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/StaticBatch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 /// A grid of blocks: each building is a body with windows, a roof and a few roof boxes; streets
 /// with markings; parked cars and trees. About `target_parts` parts in all.
-int build_city(Scene& scene, int target_parts) {
+/// With `static_batch` the city's root carries a StaticBatch; the parked cars stay outside it
+/// (traffic moves) and are drawn as instances posed every frame.
+int build_city(Scene& scene, int target_parts, bool street_view, bool static_batch) {
     Random::seed(42);
     int parts = 0;
+    auto& city = scene.create_object("city");
+    if (static_batch) city.add_component<StaticBatch>();
     auto part = [&](const char* name, Vec3 pos, Vec3 size, PrimitiveShape shape, Color color,
                     SurfacePattern pattern = SurfacePattern::None) {
-        auto& g = scene.create_object(name);
+        const bool moves = std::string_view(name) == "car" || std::string_view(name) == "cabin";
+        auto& g = scene.create_object(name, moves ? nullptr : &city.transform());
         g.transform().set_position(pos);
         auto& m = g.add_component<MeshRenderer>();
         m.shape = shape;
@@ -72,9 +82,16 @@ int build_city(Scene& scene, int target_parts) {
     }
     auto& cam_obj = scene.create_object("camera");
     cam_obj.set_tag("MainCamera");
-    // High over the edge of the city looking across it, so that most parts are in view.
-    cam_obj.transform().set_position(Vec3(0, 90, -330));
-    cam_obj.transform().set_rotation(math::euler(22, 0, 0));
+    if (street_view) {
+        // Standing in a street between the blocks, looking along it: near buildings fill the
+        // sides, the far end of the city is in view down the street.
+        cam_obj.transform().set_position(Vec3(0, 3.5f, -150));
+        cam_obj.transform().set_rotation(math::euler(4, 8, 0));
+    } else {
+        // High over the edge of the city looking across it, so that most parts are in view.
+        cam_obj.transform().set_position(Vec3(0, 90, -330));
+        cam_obj.transform().set_rotation(math::euler(22, 0, 0));
+    }
     cam_obj.add_component<Camera>().far_clip = 900.0f;
     auto& sun = scene.create_object("sun");
     sun.transform().set_rotation(math::euler(50, -35, 0));
@@ -103,33 +120,71 @@ void BM_CityBlockFrame(benchmark::State& state) {
     }
     Scene scene;
     scene.begin();
-    const int parts = build_city(scene, static_cast<int>(state.range(0)));
+    const int parts =
+        build_city(scene, static_cast<int>(state.range(0)), state.range(1) != 0, state.range(2) != 0);
     for (int i = 0; i < 3; ++i) { // warm up: shader compile, first uploads
         renderer->begin_frame(1.0f / 60.0f);
         renderer->render(scene);
         renderer->end_frame();
     }
-    std::vector<double> frame_ms, cpu_ms;
+    std::vector<double> frame_ms, cpu_ms, draw_ms, draw_thread_ms, gather_ms;
+    auto thread_ms = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         renderer->begin_frame(1.0f / 60.0f);
+        const double c0 = thread_ms();
         renderer->render(scene);
+        draw_thread_ms.push_back(thread_ms() - c0);
+        gather_ms.push_back(renderer->stats().gather_ms);
+        const auto td = std::chrono::steady_clock::now();
         renderer->end_frame();
         const auto t1 = std::chrono::steady_clock::now();
         gl::Finish(); // count the GPU's (here: the CPU rasteriser's) work in the frame
         const auto t2 = std::chrono::steady_clock::now();
+        draw_ms.push_back(std::chrono::duration<double, std::milli>(td - t0).count());
         cpu_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         frame_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+    }
+    // BENCH_SCREENSHOT_DIR=folder writes the picture of the view, to compare runs by eye.
+    if (const char* dir = std::getenv("BENCH_SCREENSHOT_DIR")) {
+        renderer->request_screenshot(std::string(dir) + (state.range(1) ? "/city_street" : "/city_above") +
+                                     (state.range(2) ? "_static.png" : ".png"));
+        renderer->begin_frame(1.0f / 60.0f);
+        renderer->render(scene);
+        renderer->end_frame();
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
     state.counters["median_frame_ms"] = median(frame_ms);
+    // Up to the swap; with a software rasteriser the swap waits for the picture.
     state.counters["median_submit_ms"] = median(cpu_ms);
+    // Building and issuing the frame's GL commands (culling, batches, uploads, draw calls).
+    // Wall time of that, which includes waiting for the rasteriser to finish the last frame...
+    state.counters["median_draw_wall_ms"] = median(draw_ms);
+    // ...and the time this thread worked in it: the submit cost proper (with a software
+    // rasteriser it also holds the vertex work the driver does on this thread).
+    state.counters["median_draw_cpu_ms"] = median(draw_thread_ms);
+    state.counters["static_parts"] = renderer->stats().static_parts;
+    // Of that, the renderer's own choosing and gathering of parts (the rest is the GL driver).
+    state.counters["median_gather_ms"] = median(gather_ms);
     state.counters["parts"] = parts;
     state.counters["drawn"] = renderer->stats().parts_drawn;
     state.counters["shadow_casters"] = renderer->stats().shadow_casters;
+    state.counters["draw_calls"] = renderer->stats().draw_calls;
 }
-BENCHMARK(BM_CityBlockFrame)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(40);
+// Arguments: parts, view (0: from above, 1: street level), static batch on the city (0, 1).
+BENCHMARK(BM_CityBlockFrame)
+    ->Args({3000, 0, 0})
+    ->Args({3000, 0, 1})
+    ->Args({3000, 1, 0})
+    ->Args({3000, 1, 1})
+    ->ArgNames({"parts", "street", "static"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 } // namespace

@@ -33,6 +33,14 @@ class Camera : public Behaviour<Camera> {
     float fog_start = 90.0f; ///< metres; fog_end <= fog_start turns fog off
     float fog_end = 350.0f;
     LayerMask culling_mask = 0xffffffffu; ///< bit per layer drawn
+    /// Metres; parts wholly farther away are not drawn (0: up to far_clip).
+    float draw_distance = 0.0f;
+    /// Parts whose bounding sphere spans fewer pixels of the view's height are not drawn, so
+    /// far away a model keeps only its large parts (0 draws every part however small).
+    float min_part_pixels = 1.0f;
+    /// Round parts (cylinders, spheres, capsules) spanning fewer pixels than this are drawn with
+    /// their simpler mesh of fewer sides (0: always the full mesh).
+    float coarse_part_pixels = 24.0f;
     /// Part of the target drawn into, as fractions (x, y from the lower left, width, height).
     Vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
     /// Pixels of the camera's own texture; 0 draws to the screen.
@@ -65,8 +73,8 @@ class Camera : public Behaviour<Camera> {
 
     static void describe(Describe<Camera>& d) {
         MH_FIELDS(d, field_of_view, near_clip, far_clip, orthographic, orthographic_size, depth, clear,
-                  background, sky_top, sky_horizon, sky_ground, fog_start, fog_end, culling_mask, viewport,
-                  target_width, target_height);
+                  background, sky_top, sky_horizon, sky_ground, fog_start, fog_end, culling_mask,
+                  draw_distance, min_part_pixels, coarse_part_pixels, viewport, target_width, target_height);
     }
 
   protected:

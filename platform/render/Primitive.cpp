@@ -110,20 +110,27 @@ bool parse(std::string_view text, SurfacePattern& out) {
     return parse_enum(text, out);
 }
 
-std::vector<MeshVertex> build(PrimitiveShape s) {
+bool has_coarse(PrimitiveShape s) {
+    return s == PrimitiveShape::Cylinder || s == PrimitiveShape::Sphere || s == PrimitiveShape::Capsule;
+}
+
+std::vector<MeshVertex> build(PrimitiveShape s, bool coarse) {
+    // Multiples of four sides keep the full extent along x and z.
+    const int segments = coarse ? 8 : 12;
+    const int rings = coarse ? 4 : 8;
     std::vector<MeshVertex> out;
     switch (s) {
     case PrimitiveShape::Box:
         build_box(out);
         break;
     case PrimitiveShape::Cylinder:
-        build_cylinder(out, 12);
+        build_cylinder(out, segments);
         break;
     case PrimitiveShape::Sphere:
-        build_round(out, 12, 8, 0.5f, 0.0f);
+        build_round(out, segments, rings, 0.5f, 0.0f);
         break;
     case PrimitiveShape::Capsule:
-        build_round(out, 12, 8, 0.5f, 0.5f);
+        build_round(out, segments, rings, 0.5f, 0.5f);
         break;
     case PrimitiveShape::Wedge:
         build_wedge(out);

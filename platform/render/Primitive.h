@@ -29,7 +29,10 @@ bool parse(std::string_view text, PrimitiveShape& out);
 const char* name(SurfacePattern p);
 bool parse(std::string_view text, SurfacePattern& out);
 /// Triangle list (three vertices per triangle, outward normals, counter-clockwise from outside).
-std::vector<MeshVertex> build(PrimitiveShape s);
+/// `coarse`: the simpler mesh drawn far away (round shapes with fewer sides, the same extent).
+std::vector<MeshVertex> build(PrimitiveShape s, bool coarse = false);
+/// Whether the shape has a coarse mesh of its own (the round ones).
+bool has_coarse(PrimitiveShape s);
 } // namespace primitive
 
 // Scene files name shapes and patterns by word ("box", "windows") rather than by number.

@@ -12,6 +12,7 @@
 #include "platform/render/Model.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PointLight.h"
+#include "platform/render/StaticBatch.h"
 #include "platform/render/Text3D.h"
 
 void register_render_types() {
@@ -23,6 +24,7 @@ void register_render_types() {
     TypeRegistry::add<DirectionalLight>();
     TypeRegistry::add<ParticleSystem>();
     TypeRegistry::add<Text3D>();
+    TypeRegistry::add<StaticBatch>();
 }
 
 void register_render_statics() {

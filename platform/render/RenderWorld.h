@@ -18,10 +18,11 @@ class ParticleSystem;
 class Text3D;
 class Model;
 class ScreenOverlay;
+class StaticBatch;
 
 class RenderWorld : public SceneExtension {
   public:
-    explicit RenderWorld(Scene& scene) : scene_(&scene) {}
+    explicit RenderWorld(Scene& scene) : scene_(&scene), id_(++last_id_) {}
 
     template <class T> static void add_to(std::vector<T*>& list, T* item) {
         if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
@@ -39,6 +40,7 @@ class RenderWorld : public SceneExtension {
     std::vector<Text3D*> texts;
     std::vector<Model*> models;
     std::vector<ScreenOverlay*> overlays;
+    std::vector<StaticBatch*> static_batches;
 
     /// Cameras in drawing order: those that draw into a texture first (their pictures may be shown
     /// by the others), then by depth, lower first; equal depths keep the order they were enabled in.
@@ -50,14 +52,22 @@ class RenderWorld : public SceneExtension {
     Camera* main_camera() const;
     /// Mesh-renderer changes (added, removed) since the scene began; lets caches notice.
     std::uint64_t mesh_version = 0;
+    /// Changes of what static batches hold: batches added, removed or marked changed, and
+    /// mesh renderers below one added or removed.
+    std::uint64_t static_version = 0;
 
     /// Poses the models after the animation controllers evaluated.
     void animate(Scene& scene, float dt) override;
     int order() const override { return 100; }
 
     Scene& scene() const { return *scene_; }
+    /// Differs between every two worlds of a run, even one made where a gone one was; lets a
+    /// cache tell whose data it holds.
+    std::uint64_t id() const { return id_; }
 
   private:
     Scene* scene_;
+    std::uint64_t id_;
+    static inline std::uint64_t last_id_ = 0;
     std::vector<Model*> posing_; // copy of `models` while posing (a pose may switch models)
 };

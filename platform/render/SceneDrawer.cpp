@@ -11,14 +11,19 @@
 #include "platform/render/RenderShaders.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/StaticBatch.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 // [SECTION] GPU resources
 
@@ -93,12 +98,98 @@ struct SceneDrawer::Gpu {
     GLint line_vp = -1;
 
     struct Shape {
-        GLuint vao = 0, vbo = 0, instances = 0;
-        GLsizei vertex_count = 0;
+        GLuint vbo = 0, ebo = 0;
+        GLsizei index_count = 0;
         float radius_scale = 0.87f; // bounding sphere radius of the unit mesh per unit of scale
     };
-    std::array<Shape, k_primitive_count> shapes;
-    std::array<std::vector<Instance>, k_primitive_count> batches;
+    // Full meshes, then the coarse ones (the same buffer for shapes without one).
+    static constexpr std::size_t k_meshes = 2 * k_primitive_count;
+    std::array<Shape, k_meshes> shapes;
+    std::array<bool, k_primitive_count> has_coarse{};
+    std::size_t batch_of(std::uint8_t shape, int detail) const {
+        return detail > 0 && has_coarse[shape] ? k_primitive_count + shape : shape;
+    }
+    // Instance buffers of one pass of the frame (the shadow map, then each camera). Each pass
+    // has its own: refilling a buffer the previous pass still draws from would make the driver
+    // wait for that pass to finish (a software rasteriser does).
+    struct PassBuffers {
+        std::array<GLuint, k_meshes> vao{}, instances{};
+        std::array<std::size_t, k_meshes> capacity{}; // instances the buffer has room for
+
+        /// Writes the instances into mesh `i`'s buffer. The buffer only grows (by half again),
+        /// so a steady frame rewrites storage it already has instead of getting new storage
+        /// from the driver every pass.
+        void upload(std::size_t i, const std::vector<Instance>& list) {
+            gl::BindBuffer(GL_ARRAY_BUFFER, instances[i]);
+            if (list.size() > capacity[i]) {
+                capacity[i] = std::max<std::size_t>(list.size() + list.size() / 2, 64);
+                gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity[i] * sizeof(Instance)),
+                               nullptr, GL_DYNAMIC_DRAW);
+            }
+            gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)),
+                              list.data());
+        }
+    };
+    std::vector<PassBuffers> passes;
+    std::size_t pass_index = 0;
+
+    PassBuffers& next_pass() {
+        if (pass_index == passes.size()) {
+            PassBuffers p;
+            gl::GenVertexArrays(static_cast<GLsizei>(k_meshes), p.vao.data());
+            gl::GenBuffers(static_cast<GLsizei>(k_meshes), p.instances.data());
+            for (std::size_t i = 0; i < p.vao.size(); ++i) {
+                gl::BindVertexArray(p.vao[i]);
+                gl::BindBuffer(GL_ARRAY_BUFFER, shapes[i].vbo);
+                gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapes[i].ebo); // kept by the vertex array
+                gl::EnableVertexAttribArray(0);
+                gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+                gl::EnableVertexAttribArray(1);
+                gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+                gl::BindBuffer(GL_ARRAY_BUFFER, p.instances[i]);
+                bind_instance_attributes();
+            }
+            gl::BindVertexArray(0);
+            passes.push_back(p);
+        }
+        return passes[pass_index++];
+    }
+    std::array<std::vector<Instance>, k_meshes> batches;
+    std::array<float, k_primitive_count> radius{};
+
+    // Parts below a StaticBatch, gathered into cells with their draw data ready; the other
+    // parts are posed and tested one by one every pass.
+    struct StaticPart {
+        Instance instance;
+        Vec3 centre;
+        float radius = 0.0f;
+        unsigned layer = 0;
+        bool caster = true;
+        std::uint8_t shape = 0;
+    };
+    struct StaticCell {
+        Vec3 centre{0.0f};
+        float radius = 0.0f;
+        float largest = 0.0f; ///< bounding radius of the largest part
+        unsigned layers = 0;
+        bool any_caster = false;
+        std::vector<StaticPart> parts;
+    };
+    std::vector<StaticCell> static_cells;
+    struct Member {
+        Ref<MeshRenderer> renderer;
+        std::uint64_t pose = 0; // Transform::pose_version() when gathered
+    };
+    std::vector<Member> static_members;
+    std::unordered_set<const MeshRenderer*> static_set; // the members, to sort out the loose parts
+    std::unordered_map<const MeshRenderer*, int> moves; // times a part below a batch moved
+    std::vector<MeshRenderer*> dynamic_meshes;
+    std::uint64_t static_world = 0; // RenderWorld::id() of the scene gathered (0: none)
+    std::uint64_t static_version = 0;
+    std::uint64_t mesh_version = 0;
+    int static_part_count = 0;
+    std::vector<std::pair<float, int>> cell_order; // reused: distance, cell * 2 + wholly inside
 
     GLuint empty_vao = 0;
     GLuint particle_vao = 0, particle_quad = 0, particle_instances = 0;
@@ -188,30 +279,42 @@ bool SceneDrawer::init(int shadow_map_size, std::string& error) {
     g.particle_additive = u(g.particle_program, "u_additive");
     g.line_vp = u(g.line_program, "u_view_projection");
 
-    // Unit meshes of the primitives, each with its own instance buffer.
-    for (int i = 0; i < k_primitive_count; ++i) {
-        const auto shape = static_cast<PrimitiveShape>(i);
-        const std::vector<MeshVertex> verts = primitive::build(shape);
-        Gpu::Shape& s = g.shapes[static_cast<std::size_t>(i)];
+    // Unit meshes of the primitives; their instance buffers belong to the passes (see next_pass).
+    for (std::size_t i = 0; i < Gpu::k_meshes; ++i) {
+        const auto shape = static_cast<PrimitiveShape>(i % k_primitive_count);
+        const bool coarse = i >= k_primitive_count;
+        const std::vector<MeshVertex> verts = primitive::build(shape, coarse);
+        Gpu::Shape& s = g.shapes[i];
         float r = 0.0f;
         for (const MeshVertex& v : verts) r = std::max(r, glm::length(v.position));
         s.radius_scale = r;
-        s.vertex_count = static_cast<GLsizei>(verts.size());
-        gl::GenVertexArrays(1, &s.vao);
+        if (!coarse) {
+            g.radius[i] = r; // the coarse mesh has the same corners, no farther out
+            g.has_coarse[i] = primitive::has_coarse(shape);
+        }
+        // Indexed: corners shared by the triangles of one flat face are shaded once.
+        std::vector<MeshVertex> unique;
+        std::vector<std::uint16_t> indices;
+        indices.reserve(verts.size());
+        for (const MeshVertex& v : verts) {
+            std::size_t k = 0;
+            while (k < unique.size() && !(unique[k].position == v.position && unique[k].normal == v.normal))
+                ++k;
+            if (k == unique.size()) unique.push_back(v);
+            indices.push_back(static_cast<std::uint16_t>(k));
+        }
+        s.index_count = static_cast<GLsizei>(indices.size());
         gl::GenBuffers(1, &s.vbo);
-        gl::GenBuffers(1, &s.instances);
-        gl::BindVertexArray(s.vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, s.vbo);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)),
-                       verts.data(), GL_STATIC_DRAW);
-        gl::EnableVertexAttribArray(0);
-        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        gl::EnableVertexAttribArray(1);
-        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        gl::BindBuffer(GL_ARRAY_BUFFER, s.instances);
-        g.bind_instance_attributes();
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(MeshVertex)),
+                       unique.data(), GL_STATIC_DRAW);
+        gl::GenBuffers(1, &s.ebo);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ebo);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                       GL_STATIC_DRAW);
     }
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
     gl::GenVertexArrays(1, &g.empty_vao);
 
@@ -276,9 +379,12 @@ SceneDrawer::~SceneDrawer() {
         Gpu& g = *gpu_;
         for (auto& t : g.targets) g.destroy_target(t);
         for (auto& s : g.shapes) {
-            gl::DeleteVertexArrays(1, &s.vao);
             gl::DeleteBuffers(1, &s.vbo);
-            gl::DeleteBuffers(1, &s.instances);
+            gl::DeleteBuffers(1, &s.ebo);
+        }
+        for (auto& p : g.passes) {
+            gl::DeleteVertexArrays(static_cast<GLsizei>(Gpu::k_meshes), p.vao.data());
+            gl::DeleteBuffers(static_cast<GLsizei>(Gpu::k_meshes), p.instances.data());
         }
         GLuint programs[] = {g.mesh.id, g.shadow_program, g.sky_program, g.particle_program, g.line_program};
         for (GLuint p : programs) {
@@ -314,33 +420,210 @@ Mat4 SceneDrawer::shadow_matrix(Vec3 view_pos, Vec3 view_forward, Vec3 light_dir
     return proj * view;
 }
 namespace {
-void collect(const std::vector<MeshRenderer*>& meshes, const Planes& planes, int mask, bool casters_only,
-             const std::array<float, k_primitive_count>& radius,
-             std::array<std::vector<Instance>, k_primitive_count>& out, int& count) {
-    for (auto& b : out) b.clear();
-    count = 0;
-    for (const MeshRenderer* m : meshes) {
-        if (casters_only && !m->cast_shadows) continue;
-        if (((static_cast<unsigned>(mask) >> m->game_object().layer()) & 1u) == 0) continue;
-        if (m->color.w <= 0.0f) continue;
-        const Mat4 w = m->part_matrix();
-        const Vec3 c(w[3]);
-        const float s = std::max({glm::length(Vec3(w[0])), glm::length(Vec3(w[1])), glm::length(Vec3(w[2]))});
-        const int shape = static_cast<int>(m->shape);
-        if (!sphere_visible(planes, c, s * radius[static_cast<std::size_t>(shape)])) continue;
-        Instance inst;
-        std::copy(glm::value_ptr(w), glm::value_ptr(w) + 16, inst.model);
-        set_color(inst.color, m->color);
-        inst.pattern[0] = static_cast<float>(m->pattern);
-        inst.pattern[1] = std::max(m->pattern_scale.x, 0.05f);
-        inst.pattern[2] = std::max(m->pattern_scale.y, 0.01f);
-        inst.pattern[3] = 0.0f;
-        set_color(inst.pattern_color, m->pattern_color);
-        out[static_cast<std::size_t>(shape)].push_back(inst);
-        ++count;
-    }
+/// Bounding sphere of a part and its instance data; false for a part that shows nothing.
+bool make_instance(const MeshRenderer& m, const std::array<float, k_primitive_count>& radius, Instance& inst,
+                   Vec3& centre, float& r) {
+    if (m.color.w <= 0.0f) return false;
+    const Mat4 w = m.part_matrix();
+    centre = Vec3(w[3]);
+    const float s = std::max({glm::length(Vec3(w[0])), glm::length(Vec3(w[1])), glm::length(Vec3(w[2]))});
+    r = s * radius[static_cast<std::size_t>(m.shape)];
+    std::copy(glm::value_ptr(w), glm::value_ptr(w) + 16, inst.model);
+    set_color(inst.color, m.color);
+    inst.pattern[0] = static_cast<float>(m.pattern);
+    inst.pattern[1] = std::max(m.pattern_scale.x, 0.05f);
+    inst.pattern[2] = std::max(m.pattern_scale.y, 0.01f);
+    inst.pattern[3] = 0.0f;
+    set_color(inst.pattern_color, m.pattern_color);
+    return true;
+}
+
+unsigned layer_bit(const MeshRenderer& m) {
+    return 1u << (static_cast<unsigned>(m.game_object().layer()) & 31u);
 }
 } // namespace
+
+SceneDrawer::CullView SceneDrawer::cull_view(const Camera& camera, const Mat4& planes_from,
+                                             int view_height_px) {
+    CullView v;
+    const Planes p = frustum_planes(planes_from);
+    std::copy(p.begin(), p.end(), v.planes.begin());
+    v.eye = camera.transform().position();
+    v.max_distance = std::max(camera.draw_distance, 0.0f);
+    v.mask = static_cast<unsigned>(camera.culling_mask);
+    const float h = static_cast<float>(std::max(view_height_px, 1));
+    // Seen diameter in pixels: 2r * h / (view height in metres at that distance), so a part
+    // spans `px` pixels at radius px * (half view height in metres) / h.
+    auto limit = [&](float px, float& min_radius, float& per_metre) {
+        px = std::max(px, 0.0f);
+        if (camera.orthographic) {
+            min_radius = px * std::max(camera.orthographic_size, 0.0f) / h;
+        } else {
+            per_metre = px * std::tan(camera.field_of_view * 0.5f * math::k_deg_to_rad) / h;
+        }
+    };
+    limit(camera.min_part_pixels, v.lod_min_radius, v.lod_radius_per_metre);
+    limit(camera.coarse_part_pixels, v.coarse_min_radius, v.coarse_radius_per_metre);
+    return v;
+}
+
+int SceneDrawer::CullView::detail(Vec3 centre, float radius) const {
+    const float d = std::max(glm::length(centre - eye) - radius, 0.0f); // to the nearest point
+    if (max_distance > 0.0f && d > max_distance) return -1;
+    if (radius < lod_min_radius + d * lod_radius_per_metre) return -1;
+    return radius < coarse_min_radius + d * coarse_radius_per_metre ? 1 : 0;
+}
+
+int SceneDrawer::in_frustum(const CullView& v, Vec3 centre, float radius) {
+    int inside = 1;
+    for (const Vec4& p : v.planes) {
+        const float s = glm::dot(Vec3(p), centre) + p.w;
+        if (s < -radius) return -1;
+        if (s < radius) inside = 0;
+    }
+    return inside;
+}
+
+// [SECTION] Static batches
+
+void SceneDrawer::refresh_static(RenderWorld& world) {
+    Gpu& g = *gpu_;
+    if (world.id() != g.static_world) {
+        g.static_world = world.id();
+        g.static_version = world.static_version - 1; // gather
+        g.moves.clear();
+    }
+    bool gather = world.static_version != g.static_version;
+    // The batch is gathered again when a part moved (or is gone); a part seen moving a second
+    // time stays loose from then on, so an animated thing below a batch does not gather the
+    // batch every frame, while a district placed once after loading stays batched.
+    if (!gather) {
+        for (const Gpu::Member& member : g.static_members) {
+            const MeshRenderer* m = member.renderer.try_get();
+            if (!m || m->transform().pose_version() != member.pose) {
+                if (m) ++g.moves[m];
+                gather = true;
+            }
+        }
+    }
+    if (!gather) {
+        // Loose parts came or went: only their list changes.
+        if (world.mesh_version != g.mesh_version) {
+            g.mesh_version = world.mesh_version;
+            g.dynamic_meshes.clear();
+            for (MeshRenderer* m : world.meshes) {
+                if (!g.static_set.count(m)) g.dynamic_meshes.push_back(m);
+            }
+        }
+        return;
+    }
+    stats_->static_gathered = true;
+    g.static_version = world.static_version;
+    g.mesh_version = world.mesh_version;
+    g.static_cells.clear();
+    g.static_members.clear();
+    g.static_set.clear();
+    g.dynamic_meshes.clear();
+    g.static_part_count = 0;
+    if (world.static_batches.empty()) {
+        g.dynamic_meshes.assign(world.meshes.begin(), world.meshes.end());
+        return;
+    }
+    std::unordered_map<std::uint64_t, std::size_t> cell_of;
+    for (MeshRenderer* m : world.meshes) {
+        StaticBatch* batch = m->game_object().get_component_in_parent<StaticBatch>();
+        const auto b = batch ? std::find(world.static_batches.begin(), world.static_batches.end(), batch)
+                             : world.static_batches.end();
+        const auto moved = g.moves.find(m);
+        if (b == world.static_batches.end() || (moved != g.moves.end() && moved->second >= 2)) {
+            g.dynamic_meshes.push_back(m);
+            continue;
+        }
+        g.static_members.push_back(Gpu::Member{Ref<MeshRenderer>(m), m->transform().pose_version()});
+        g.static_set.insert(m);
+        Gpu::StaticPart part;
+        if (!make_instance(*m, g.radius, part.instance, part.centre, part.radius)) continue;
+        part.layer = layer_bit(*m);
+        part.caster = m->cast_shadows;
+        part.shape = static_cast<std::uint8_t>(m->shape);
+        const float size = std::max(batch->cell_size, 1.0f);
+        const auto cx = static_cast<std::int64_t>(std::floor(part.centre.x / size));
+        const auto cz = static_cast<std::int64_t>(std::floor(part.centre.z / size));
+        const std::uint64_t key = (static_cast<std::uint64_t>(b - world.static_batches.begin()) << 48) ^
+                                  ((static_cast<std::uint64_t>(cx) & 0xFFFFFFu) << 24) ^
+                                  (static_cast<std::uint64_t>(cz) & 0xFFFFFFu);
+        auto [it, added] = cell_of.emplace(key, g.static_cells.size());
+        if (added) g.static_cells.emplace_back();
+        g.static_cells[it->second].parts.push_back(part);
+        ++g.static_part_count;
+    }
+    for (Gpu::StaticCell& c : g.static_cells) {
+        Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (const Gpu::StaticPart& p : c.parts) {
+            lo = glm::min(lo, p.centre - Vec3(p.radius));
+            hi = glm::max(hi, p.centre + Vec3(p.radius));
+            c.largest = std::max(c.largest, p.radius);
+            c.layers |= p.layer;
+            c.any_caster = c.any_caster || p.caster;
+        }
+        c.centre = (lo + hi) * 0.5f;
+        c.radius = glm::length(hi - lo) * 0.5f;
+        // Large parts first: they hide more of what is drawn after them in the cell.
+        std::stable_sort(
+            c.parts.begin(), c.parts.end(),
+            [](const Gpu::StaticPart& a, const Gpu::StaticPart& b) { return a.radius > b.radius; });
+    }
+}
+
+void SceneDrawer::collect(const CullView& view, int& count) {
+    const auto start = std::chrono::steady_clock::now();
+    Gpu& g = *gpu_;
+    for (auto& b : g.batches) b.clear();
+    count = 0;
+    // Static cells nearest first, so that near walls fill the depth buffer before what they
+    // hide is shaded.
+    auto& order = g.cell_order;
+    order.clear();
+    for (std::size_t i = 0; i < g.static_cells.size(); ++i) {
+        const Gpu::StaticCell& c = g.static_cells[i];
+        if ((c.layers & view.mask) == 0 || (view.casters_only && !c.any_caster)) continue;
+        // Every part lies within the cell's sphere and is at most its largest part.
+        const float near = std::max(glm::length(c.centre - view.eye) - c.radius, 0.0f);
+        if (view.max_distance > 0.0f && near > view.max_distance) continue;
+        if (c.largest < view.lod_min_radius + near * view.lod_radius_per_metre) continue;
+        const int side = in_frustum(view, c.centre, c.radius);
+        if (side < 0) continue;
+        order.emplace_back(glm::length(c.centre - view.eye), static_cast<int>(i) * 2 + side);
+    }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, code] : order) {
+        const Gpu::StaticCell& c = g.static_cells[static_cast<std::size_t>(code / 2)];
+        const bool inside = (code & 1) != 0;
+        for (const Gpu::StaticPart& p : c.parts) {
+            if ((p.layer & view.mask) == 0 || (view.casters_only && !p.caster)) continue;
+            const int detail = view.detail(p.centre, p.radius);
+            if (detail < 0) continue;
+            if (!inside && in_frustum(view, p.centre, p.radius) < 0) continue;
+            g.batches[g.batch_of(p.shape, detail)].push_back(p.instance);
+            ++count;
+        }
+    }
+    // Everything else, posed this frame.
+    Instance inst;
+    Vec3 centre;
+    float radius = 0.0f;
+    for (const MeshRenderer* m : g.dynamic_meshes) {
+        if (view.casters_only && !m->cast_shadows) continue;
+        if ((layer_bit(*m) & view.mask) == 0) continue;
+        if (!make_instance(*m, g.radius, inst, centre, radius)) continue;
+        const int detail = view.detail(centre, radius);
+        if (detail < 0 || in_frustum(view, centre, radius) < 0) continue;
+        g.batches[g.batch_of(static_cast<std::uint8_t>(m->shape), detail)].push_back(inst);
+        ++count;
+    }
+    stats_->gather_ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stats) {
     stats_ = &stats;
@@ -348,6 +631,12 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
     std::vector<Camera*>& cameras = g.cameras;
     world.cameras_in_order(cameras);
     Camera* main = world.main_camera();
+    const auto gather_start = std::chrono::steady_clock::now();
+    refresh_static(world);
+    stats_->gather_ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gather_start).count();
+    g.pass_index = 0;
+    stats_->static_parts = g.static_part_count;
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -365,11 +654,13 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
         g.light_matrix =
             shadow_matrix(main->transform().position(), main->transform().forward(),
                           sun->transform().forward(), std::max(sun->shadow_distance, 1.0f), g.shadow_size);
-        std::array<float, k_primitive_count> radius{};
-        for (int i = 0; i < k_primitive_count; ++i)
-            radius[static_cast<std::size_t>(i)] = g.shapes[static_cast<std::size_t>(i)].radius_scale;
-        collect(world.meshes, frustum_planes(g.light_matrix), main->culling_mask, true, radius, g.batches,
-                stats_->shadow_casters);
+        // The sun's box, with the main camera's reach and detail: what it cannot see casts no
+        // shadow it could see either.
+        CullView view =
+            cull_view(*main, g.light_matrix, static_cast<int>(static_cast<float>(fb_h) * main->viewport.w));
+        view.casters_only = true;
+        collect(view, stats_->shadow_casters);
+        Gpu::PassBuffers& pass = g.next_pass();
         gl::BindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
         gl::Viewport(0, 0, g.shadow_size, g.shadow_size);
         gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -380,15 +671,14 @@ void SceneDrawer::draw(RenderWorld& world, int fb_w, int fb_h, RenderStats& stat
         gl::Enable(GL_POLYGON_OFFSET_FILL);
         gl::PolygonOffset(2.0f, 4.0f);
         gl::Disable(GL_CULL_FACE);
-        for (int i = 0; i < k_primitive_count; ++i) {
-            auto& batch = g.batches[static_cast<std::size_t>(i)];
+        for (std::size_t i = 0; i < Gpu::k_meshes; ++i) {
+            auto& batch = g.batches[i];
             if (batch.empty()) continue;
-            Gpu::Shape& s = g.shapes[static_cast<std::size_t>(i)];
-            gl::BindBuffer(GL_ARRAY_BUFFER, s.instances);
-            gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
-                           batch.data(), GL_STREAM_DRAW);
-            gl::BindVertexArray(s.vao);
-            gl::DrawArraysInstanced(GL_TRIANGLES, 0, s.vertex_count, static_cast<GLsizei>(batch.size()));
+            Gpu::Shape& s = g.shapes[i];
+            pass.upload(i, batch);
+            gl::BindVertexArray(pass.vao[i]);
+            gl::DrawElementsInstanced(GL_TRIANGLES, s.index_count, GL_UNSIGNED_SHORT, nullptr,
+                                      static_cast<GLsizei>(batch.size()));
             ++stats_->draw_calls;
         }
         gl::Enable(GL_CULL_FACE);
@@ -503,12 +793,11 @@ void SceneDrawer::draw_camera(RenderWorld& world, Camera& camera, int fb_w, int 
     }
 
     // Parts.
-    std::array<float, k_primitive_count> radius{};
-    for (int i = 0; i < k_primitive_count; ++i)
-        radius[static_cast<std::size_t>(i)] = g.shapes[static_cast<std::size_t>(i)].radius_scale;
     int drawn = 0;
-    const Planes view_planes = frustum_planes(vp);
-    collect(world.meshes, view_planes, camera.culling_mask, false, radius, g.batches, drawn);
+    const CullView view = cull_view(camera, vp, vh);
+    const Planes& view_planes = view.planes;
+    collect(view, drawn);
+    Gpu::PassBuffers& parts_pass = g.next_pass();
     stats_->parts_drawn += drawn;
 
     const MeshProgram& m = g.mesh;
@@ -568,17 +857,17 @@ void SceneDrawer::draw_camera(RenderWorld& world, Camera& camera, int fb_w, int 
         gl::Uniform4fv(m.point_pos, 8, pos);
         gl::Uniform3fv(m.point_color, 8, col);
     }
-    for (int i = 0; i < k_primitive_count; ++i) {
-        auto& batch = g.batches[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < Gpu::k_meshes; ++i) {
+        auto& batch = g.batches[i];
         if (batch.empty()) continue;
-        Gpu::Shape& s = g.shapes[static_cast<std::size_t>(i)];
-        gl::BindBuffer(GL_ARRAY_BUFFER, s.instances);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)),
-                       batch.data(), GL_STREAM_DRAW);
-        gl::BindVertexArray(s.vao);
+        Gpu::Shape& s = g.shapes[i];
+        parts_pass.upload(i, batch);
+        gl::BindVertexArray(parts_pass.vao[i]);
         // Planes are seen from both sides (a flat road from below is rare, but a banner is not).
-        if (static_cast<PrimitiveShape>(i) == PrimitiveShape::Plane) gl::Disable(GL_CULL_FACE);
-        gl::DrawArraysInstanced(GL_TRIANGLES, 0, s.vertex_count, static_cast<GLsizei>(batch.size()));
+        if (static_cast<PrimitiveShape>(i % k_primitive_count) == PrimitiveShape::Plane)
+            gl::Disable(GL_CULL_FACE);
+        gl::DrawElementsInstanced(GL_TRIANGLES, s.index_count, GL_UNSIGNED_SHORT, nullptr,
+                                  static_cast<GLsizei>(batch.size()));
         gl::Enable(GL_CULL_FACE);
         ++stats_->draw_calls;
     }

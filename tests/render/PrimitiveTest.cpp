@@ -6,9 +6,9 @@
 
 namespace {
 TEST(Primitive, EveryTriangleFacesAwayFromTheShapesCentre) {
-    for (int i = 0; i < k_primitive_count; ++i) {
-        const auto shape = static_cast<PrimitiveShape>(i);
-        const std::vector<MeshVertex> mesh = primitive::build(shape);
+    for (int i = 0; i < k_primitive_count * 2; ++i) {
+        const auto shape = static_cast<PrimitiveShape>(i % k_primitive_count);
+        const std::vector<MeshVertex> mesh = primitive::build(shape, i >= k_primitive_count);
         ASSERT_FALSE(mesh.empty());
         ASSERT_EQ(mesh.size() % 3, 0u);
         Vec3 centre(0.0f);
@@ -36,14 +36,23 @@ TEST(Primitive, UnitShapesFillTheirDocumentedBox) {
          {Case{PrimitiveShape::Box, {0.5f, 0.5f, 0.5f}}, Case{PrimitiveShape::Cylinder, {0.5f, 0.5f, 0.5f}},
           Case{PrimitiveShape::Sphere, {0.5f, 0.5f, 0.5f}}, Case{PrimitiveShape::Capsule, {0.5f, 1.0f, 0.5f}},
           Case{PrimitiveShape::Wedge, {0.5f, 0.5f, 0.5f}}, Case{PrimitiveShape::Plane, {0.5f, 0.0f, 0.5f}}}) {
-        Vec3 lo(1e9f), hi(-1e9f);
-        for (const MeshVertex& v : primitive::build(c.shape)) {
-            lo = glm::min(lo, v.position);
-            hi = glm::max(hi, v.position);
-        }
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(hi[k], c.half[k], 1e-4f) << primitive::name(c.shape) << " axis " << k;
-            EXPECT_NEAR(lo[k], -c.half[k], 1e-4f) << primitive::name(c.shape) << " axis " << k;
+        // The coarse mesh far away must not shrink or grow the part.
+        for (const bool coarse : {false, true}) {
+            Vec3 lo(1e9f), hi(-1e9f);
+            const std::vector<MeshVertex> mesh = primitive::build(c.shape, coarse);
+            for (const MeshVertex& v : mesh) {
+                lo = glm::min(lo, v.position);
+                hi = glm::max(hi, v.position);
+            }
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(hi[k], c.half[k], 1e-4f)
+                    << primitive::name(c.shape) << " coarse " << coarse << " axis " << k;
+                EXPECT_NEAR(lo[k], -c.half[k], 1e-4f)
+                    << primitive::name(c.shape) << " coarse " << coarse << " axis " << k;
+            }
+            if (coarse && primitive::has_coarse(c.shape)) {
+                EXPECT_LT(mesh.size(), primitive::build(c.shape).size()) << primitive::name(c.shape);
+            }
         }
     }
 }
