@@ -64,5 +64,6 @@ class SimpleCar : public Behaviour<SimpleCar>, public TrafficAiListener {
     bool driven_ = false;
     float steer_angle_ = 0.0f;
     float spin_ = 0.0f;
+    float speed_ = 0.0f; // road speed while driven, m/s
     float rest_mass_ = 0.0f;
 };

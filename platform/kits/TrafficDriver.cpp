@@ -15,6 +15,12 @@ constexpr float k_no_gap = 1e9f;
 constexpr float k_speed_gain = 0.6f;
 // Deceleration the driver plans with when stopping for a dead end, m/s².
 constexpr float k_planned_braking = 4.0f;
+// Half the width of a lane, metres: a car this near the line of a lane is on it.
+constexpr float k_lane_half_width = 2.0f;
+// How far ahead a driver looks for anything in its way, metres.
+constexpr float k_sight = 25.0f;
+// A bend sharper than this slows the car like a junction, degrees; at twice it, to the full.
+constexpr float k_gentle_bend = 20.0f;
 
 Vec3 flat(Vec3 v) {
     return Vec3(v.x, 0.0f, v.z);
@@ -192,27 +198,39 @@ Vec3 TrafficDriver::point_ahead(float distance) const {
 float TrafficDriver::find_gap() const {
     float best = k_no_gap;
     const float remaining = segment_length_ - progress_;
+    const Vec3 position = transform().position();
+    const Quat to_local = glm::inverse(transform().rotation());
     for (const TrafficDriver* o : scene().extension<TrafficSystem>().drivers()) {
         if (o == this || !o->from_) continue;
-        float centre;
+        const Vec3 other = o->transform().position();
+        const float half_lengths = 0.5f * (length + o->length);
+        float centre = k_no_gap;
         if (o->from_ == from_ && o->to_ == to_ && o->progress_ > progress_) {
+            // Ahead on the same segment.
             centre = o->progress_ - progress_;
         } else if (after_ && o->from_ == to_ && o->to_ == after_) {
+            // Already on the segment this car turns into.
             centre = remaining + std::max(o->progress_, 0.0f);
-        } else {
-            continue;
+        } else if (o->driving_ && o->to_ == to_ && o->from_ != from_) {
+            // Another lane joins at the same point: whoever is nearer goes first.
+            const float theirs = o->segment_length_ - o->progress_;
+            if (theirs < remaining) centre = remaining - theirs;
         }
-        // A car let go of counts only while it still sits on the lane.
-        if (!o->driving_) {
+        if (!o->driving_ && centre < k_no_gap) {
+            // A car let go of counts only while it still sits on its lane.
             const Vec3 a = o->from_->position();
-            const Vec3 b = o->to_->position();
-            const Vec3 p = o->transform().position();
-            const Vec3 seg = b - a;
+            const Vec3 seg = o->to_->position() - a;
             const float t =
-                std::clamp(glm::dot(p - a, seg) / std::max(glm::dot(seg, seg), 1e-6f), 0.0f, 1.0f);
-            if (glm::length(flat(p - (a + seg * t))) > 3.0f) continue;
+                std::clamp(glm::dot(other - a, seg) / std::max(glm::dot(seg, seg), 1e-6f), 0.0f, 1.0f);
+            if (glm::length(flat(other - (a + seg * t))) > k_lane_half_width) centre = k_no_gap;
         }
-        best = std::min(best, centre - 0.5f * (length + o->length));
+        // Anything right in front, whatever its lane (a crossing, a car let go of across the road).
+        const Vec3 d = other - position;
+        if (d.x * d.x + d.z * d.z < k_sight * k_sight) {
+            const Vec3 local = to_local * d;
+            if (local.z > 0.0f && std::abs(local.x) < k_lane_half_width) centre = std::min(centre, local.z);
+        }
+        if (centre < k_no_gap) best = std::min(best, centre - half_lengths);
     }
     return best;
 }
@@ -258,8 +276,22 @@ void TrafficDriver::fixed_update() {
     const float limit = from_->speed > 0.0f ? from_->speed : cruise_speed;
     float target = limit;
     const float to_end = std::max(segment_length_ - progress_, 0.0f);
+    float bend = 0.0f;
+    if (after_) {
+        const Vec3 in = flat(to_->position() - from_->position());
+        const Vec3 out = flat(after_->position() - to_->position());
+        const float li = glm::length(in), lo = glm::length(out);
+        if (li > 1e-3f && lo > 1e-3f)
+            bend = std::acos(std::clamp(glm::dot(in, out) / (li * lo), -1.0f, 1.0f)) * math::k_rad_to_deg;
+    }
+    if (bend > k_gentle_bend && junction_speed < limit) {
+        const float sharp = std::clamp((bend - k_gentle_bend) / k_gentle_bend, 0.0f, 1.0f);
+        const float corner = limit + (junction_speed - limit) * sharp;
+        const float t = std::clamp((to_end - 0.5f * length) / std::max(slow_distance, 0.1f), 0.0f, 1.0f);
+        target = std::min(target, corner + (limit - corner) * t);
+    }
     if (to_->is_junction() && junction_speed < limit) {
-        const float t = std::clamp(to_end / std::max(slow_distance, 0.1f), 0.0f, 1.0f);
+        const float t = std::clamp((to_end - 0.5f * length) / std::max(slow_distance, 0.1f), 0.0f, 1.0f);
         target = std::min(target, junction_speed + (limit - junction_speed) * t);
     }
     if (!after_) {

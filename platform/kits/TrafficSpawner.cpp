@@ -35,7 +35,7 @@ int TrafficSpawner::driving_near() const {
         const GameObject* g = c.try_get();
         if (!g || !g->active_in_hierarchy()) continue;
         const TrafficDriver* d = g->get_component<TrafficDriver>();
-        if (d && d->is_driving() && flat_distance(g->transform().position(), centre) <= radius) ++n;
+        if (d && d->is_driving() && flat_distance(g->transform().position(), centre) <= radius + margin) ++n;
     }
     return n;
 }

@@ -21,7 +21,7 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
     Ref<GameObject> target;
     /// Car templates, picked at random for each new car.
     std::vector<TemplateRef> templates;
-    /// Driving cars kept within `radius` of the target.
+    /// Driving cars kept around the target (see driving_near).
     int density = 20;
     /// Metres around the target that hold the traffic.
     float radius = 110.0f;
@@ -36,7 +36,8 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
 
     /// Cars placed by this spawner and still in the scene (driving or not), in placing order.
     const std::vector<Ref<GameObject>>& cars() const { return cars_; }
-    /// How many of them are driving within `radius` of the target.
+    /// How many of them are driving within `radius` + `margin` of the target (the ones it keeps:
+    /// a car that drives out beyond `radius` still counts until it is taken away).
     int driving_near() const;
     /// Inactive cars waiting to be placed again.
     std::size_t pooled() const { return pool_.size(); }
