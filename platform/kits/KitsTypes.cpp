@@ -1,6 +1,8 @@
 #include "platform/kits/KitsTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "platform/kits/CarControls.h"
+#include "platform/kits/CarController.h"
 #include "platform/kits/FollowCamera.h"
 #include "platform/kits/FreeLookCam.h"
 #include "platform/kits/Launcher.h"
@@ -31,4 +33,6 @@ void register_kits_vehicle_types() {
     TypeRegistry::add<TrafficDriver>();
     TypeRegistry::add<SimpleCar>();
     TypeRegistry::add<TrafficSpawner>();
+    TypeRegistry::add<CarController>();
+    TypeRegistry::add<CarControls>();
 }
