@@ -264,7 +264,9 @@ def traffic_scene():
             "templates": [{"template": "TrafficCar" + c} for c in COLOURS]}]},
         {"template": "PoliceCar", "name": "ParkedPoliceCar", "transform": {"position": [-9, 0, -71], "rotation": [0, 90, 0]}},
         {"template": "PoliceCar", "name": "ParkedPoliceCar2", "transform": {"position": [-16, 0, -71], "rotation": [0, 70, 0]}},
-        {"template": "KitDrivableCar", "name": "DrivableCar", "transform": {"position": [7, 0.3, -72], "rotation": [0, 20, 0]}},
+        {"template": "KitDrivableCar", "name": "DrivableCar", "transform": {"position": [7, 0.3, -72], "rotation": [0, 20, 0]},
+         "components": [{"type": "CarController", "driver_in": True}]},
+        {"template": "CarControls", "name": "DrivingButtons"},
         {"name": "Camera", "tag": "MainCamera", "transform": {"position": [-4, 6, -86], "rotation": [14, 8, 0]},
          "components": [{"type": "Camera", "field_of_view": 55, "far_clip": 600}]},
     ]
