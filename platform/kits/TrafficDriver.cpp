@@ -4,6 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/kits/TrafficAiListener.h"
 #include "platform/kits/TrafficWaypoint.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
@@ -21,6 +22,12 @@ constexpr float k_lane_half_width = 2.0f;
 constexpr float k_sight = 25.0f;
 // A bend sharper than this slows the car like a junction, degrees; at twice it, to the full.
 constexpr float k_gentle_bend = 20.0f;
+// The obstacle sweep: every this many physics steps, a sphere of this radius (metres) at this
+// height above the car's origin.
+constexpr int k_sense_interval = 4;
+constexpr float k_sense_radius = 0.6f;
+constexpr float k_sense_height = 0.9f;
+int g_next_sense_phase = 0;
 
 Vec3 flat(Vec3 v) {
     return Vec3(v.x, 0.0f, v.z);
@@ -29,6 +36,8 @@ Vec3 flat(Vec3 v) {
 
 void TrafficDriver::on_enable() {
     scene().extension<TrafficSystem>().add(*this);
+    sense_step_ = g_next_sense_phase++ % k_sense_interval;
+    obstacle_gap_ = k_no_gap;
 }
 
 void TrafficDriver::on_disable() {
@@ -235,6 +244,25 @@ float TrafficDriver::find_gap() const {
     return best;
 }
 
+float TrafficDriver::sense_obstacle() const {
+    if (obstacle_mask == 0) return k_no_gap;
+    PhysicsWorld* world = scene().find_extension<PhysicsWorld>();
+    if (!world) return k_no_gap;
+    const Vec3 forward = transform().forward();
+    // The sweep starts just clear of the car's own front, so that its own colliders never count.
+    const float start = 0.5f * length + k_sense_radius + 0.05f;
+    const Vec3 origin = transform().position() + transform().up() * k_sense_height + forward * start;
+    RaycastHit hit;
+    if (!world->sphere_cast(origin, k_sense_radius, forward, hit, k_sight,
+                            static_cast<std::uint32_t>(obstacle_mask), QueryTriggerInteraction::Ignore))
+        return k_no_gap;
+    const Rigidbody* other = hit.rigidbody;
+    if (!other || other == get_component<Rigidbody>()) return k_no_gap; // scenery, or itself
+    // Traffic that drives is in the lane bookkeeping already.
+    if (const TrafficDriver* d = other->get_component<TrafficDriver>(); d && d->is_driving()) return k_no_gap;
+    return start + hit.distance + k_sense_radius - 0.5f * length;
+}
+
 void TrafficDriver::fixed_update() {
     Rigidbody* body = get_component<Rigidbody>();
     if (!driving_) {
@@ -298,7 +326,11 @@ void TrafficDriver::fixed_update() {
         const float room = std::max(to_end - 0.5f * length, 0.0f);
         target = std::min(target, std::sqrt(2.0f * k_planned_braking * room));
     }
-    gap_ = find_gap();
+    if (++sense_step_ >= k_sense_interval) {
+        sense_step_ = 0;
+        obstacle_gap_ = sense_obstacle();
+    }
+    gap_ = std::min(find_gap(), obstacle_gap_);
     if (gap_ < k_no_gap) {
         target = std::min(target, std::max(gap_ - min_gap, 0.0f) / std::max(time_gap, 0.05f));
     }

@@ -42,6 +42,9 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
     float hit_speed_change = 2.5f;
     /// Tilt from upright past which the car counts as flipped, degrees.
     float flip_angle = 70.0f;
+    /// Layers on which bodies that are not traffic (the hero, a wreck, a pedestrian's body) stop
+    /// the car when they stand in its way; 0 = look for none. Static scenery never counts.
+    int obstacle_mask = -1;
     /// The lane to start on: the segment from this waypoint; unset: the nearest lane heading the
     /// car's way.
     Ref<GameObject> start_waypoint;
@@ -87,6 +90,7 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
             .field("max_steer_angle", &TrafficDriver::max_steer_angle)
             .field("hit_speed_change", &TrafficDriver::hit_speed_change)
             .field("flip_angle", &TrafficDriver::flip_angle)
+            .field("obstacle_mask", &TrafficDriver::obstacle_mask)
             .field("start_waypoint", &TrafficDriver::start_waypoint)
             .method("let_go", &TrafficDriver::let_go);
     }
@@ -108,6 +112,8 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
     bool follow(Vec3 position);
     Vec3 point_ahead(float distance) const;
     float find_gap() const;
+    /// Gap to the nearest body in the way that is no driving traffic (a sphere swept ahead).
+    float sense_obstacle() const;
     float current_speed(const Rigidbody* body) const;
     void report(float steering, float brake, float throttle, bool upside_down);
     void give_up(const char* reason);
@@ -124,6 +130,8 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
     Vec3 expected_velocity_{0.0f};
     bool has_expected_ = false;
     float gap_ = 1e9f;
+    float obstacle_gap_ = 1e9f;
+    int sense_step_ = 0; // the sweep runs every few steps, staggered among the drivers
     float target_speed_ = 0.0f;
     float steering_ = 0.0f, brake_ = 0.0f, throttle_ = 0.0f;
     std::function<void(float, float, float, bool)> update_;

@@ -138,6 +138,31 @@ TEST_F(TrafficKit, CarLetGoBlocksItsLaneForTheCarsBehind) {
     EXPECT_LT(speed(follower), 0.2f);
 }
 
+TEST_F(TrafficKit, StopsForABodyStandingInTheLaneButNotForScenery) {
+    // A 400 kg body (the hero, say) stands in the lane 80 m ahead; a wall stands beside the lane
+    // and a lamp post right at its edge: the car passes those and stops short of the body.
+    lane({{0, 0, 0}, {0, 0, 400}});
+    GameObject& wall = scene().create_object("Wall");
+    wall.transform().set_position(Vec3(4.0f, 2.0f, 40.0f));
+    wall.add_component<BoxCollider>().set_size(Vec3(1, 4, 20));
+    GameObject& hero = scene().create_object("Hero");
+    hero.transform().set_position(Vec3(0.5f, 1.0f, 90.0f));
+    hero.add_component<BoxCollider>().set_size(Vec3(1.6f, 2.0f, 1.6f));
+    hero.add_component<Rigidbody>().set_mass(400.0f);
+    GameObject& c = car(Vec3(0, 0, 2));
+    frames(60 * 20);
+    EXPECT_TRUE(driver(c).is_driving()) << driver(c).let_go_reason();
+    EXPECT_LT(speed(c), 0.2f);
+    const float gap = 90.0f - 0.8f - (c.transform().position().z + 2.2f);
+    EXPECT_GT(gap, 1.5f);
+    EXPECT_LT(gap, 5.0f);
+    EXPECT_NEAR(hero.transform().position().z, 90.0f, 0.05f) << "the car pushed the body";
+    // The body walks away: the car drives on past where it stood.
+    hero.transform().set_position(Vec3(20.0f, 1.0f, 90.0f));
+    frames(60 * 5);
+    EXPECT_GT(c.transform().position().z, 100.0f);
+}
+
 TEST_F(TrafficKit, DriverGivesTheCarUpWhenHitGrabbedFlippedOrTold) {
     struct Case {
         const char* name;
