@@ -98,6 +98,14 @@ void BM_TrafficDriving(benchmark::State& state) {
 }
 BENCHMARK(BM_TrafficDriving)->Arg(60)->Unit(benchmark::kMicrosecond);
 
+// The same without the drivers' obstacle sweep (lane bookkeeping only): what the sweep costs.
+void BM_TrafficDrivingNoSweep(benchmark::State& state) {
+    TrafficWorld w(static_cast<int>(state.range(0)));
+    for (const auto& c : w.spawner->cars()) c->get_component<TrafficDriver>()->obstacle_mask = 0;
+    for (auto _ : state) w.engine->frame(1.0f / 60.0f);
+}
+BENCHMARK(BM_TrafficDrivingNoSweep)->Arg(60)->Unit(benchmark::kMicrosecond);
+
 void BM_TrafficParked(benchmark::State& state) {
     TrafficWorld w(static_cast<int>(state.range(0)));
     w.spawner->set_enabled(false);
