@@ -6,12 +6,12 @@
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/engine/Spinner.h"
+#include "platform/engine/TemplateSpawner.h"
 #include "platform/kits/KitsTypes.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
-#include "platform/engine/Spinner.h"
-#include "platform/engine/TemplateSpawner.h"
 #include "platform/ui/UiTypes.h"
 
 void register_platform_types() {

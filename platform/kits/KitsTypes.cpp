@@ -1,8 +1,8 @@
 #include "platform/kits/KitsTypes.h"
 
 #include "platform/core/TypeRegistry.h"
-#include "platform/kits/CarControls.h"
 #include "platform/kits/CarController.h"
+#include "platform/kits/CarControls.h"
 #include "platform/kits/FollowCamera.h"
 #include "platform/kits/FreeLookCam.h"
 #include "platform/kits/Launcher.h"

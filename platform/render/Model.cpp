@@ -86,7 +86,8 @@ void Model::apply_ik(const Animator& animator) {
             tu.set_rotation(upper_turn * tu.rotation());
             tm.set_rotation(mid_world); // the hand keeps its turn relative to the forearm
         }
-        if (goal.rotation_weight > 0.0f) te.set_rotation(glm::slerp(te.rotation(), goal.rotation, goal.rotation_weight));
+        if (goal.rotation_weight > 0.0f)
+            te.set_rotation(glm::slerp(te.rotation(), goal.rotation, goal.rotation_weight));
     }
 }
 
