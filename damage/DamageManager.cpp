@@ -9,6 +9,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/kits/CarController.h"
+#include "platform/kits/CarControls.h"
 #include "platform/kits/MinimapMarker.h"
 
 #include <cmath>
@@ -119,15 +121,11 @@ void DamageManager::Dead() {
         } else {
             self_object.set_active(false);
         }
-        if (component_named(self_object, k_car_controller_type)) {
+        if (get_component<CarController>()) {
             // The driven car was the player's: the level fails, and its driving buttons go.
             GameManager::instance->OnFailAfter(k_car_fail_delay);
-            for (const auto& g : scene().objects()) {
-                if (g && !g->is_destroying() && component_named(*g, k_car_buttons_type)) {
-                    g->set_active(false);
-                    break;
-                }
-            }
+            if (CarControls* buttons = scene().find_object_of_type<CarControls>())
+                buttons->game_object().set_active(false);
         }
         return;
     }
@@ -137,7 +135,7 @@ void DamageManager::Dead() {
         hero->die();
     } else if (Component* dragon = component_named(self_object, "DragonController")) {
         dragon->call("Die");
-    } else if (component_named(self_object, k_car_controller_type)) {
+    } else if (get_component<CarController>()) {
         self_object.set_active(false);
     } else if (Component* police = component_named(self_object, "PoliceManAI")) {
         police->call("Die");

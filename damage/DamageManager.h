@@ -48,8 +48,6 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable {
 
     /// Registered type names of the car-physics kit: its car controller and its on-screen
     /// driving buttons. A death looks them up by name, so it needs no header of that kit.
-    static constexpr std::string_view k_car_controller_type = "CarController";
-    static constexpr std::string_view k_car_buttons_type = "CarControlButtons";
     /// Seconds from the death of a driven car with an effect to the failure dialog.
     static constexpr float k_car_fail_delay = 2.0f;
 

@@ -1,6 +1,8 @@
 #include "platform/kits/KitsTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "platform/kits/CarController.h"
+#include "platform/kits/CarControls.h"
 #include "platform/kits/FollowCamera.h"
 #include "platform/kits/FreeLookCam.h"
 #include "platform/kits/Launcher.h"
@@ -8,6 +10,10 @@
 #include "platform/kits/Minimap.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/kits/Projectile.h"
+#include "platform/kits/SimpleCar.h"
+#include "platform/kits/TrafficDriver.h"
+#include "platform/kits/TrafficSpawner.h"
+#include "platform/kits/TrafficWaypoint.h"
 
 void register_kits_camera_types() {
     TypeRegistry::add<FreeLookCam>();
@@ -20,4 +26,13 @@ void register_kits_camera_types() {
 void register_kits_weapon_types() {
     TypeRegistry::add<Launcher>();
     TypeRegistry::add<Projectile>();
+}
+
+void register_kits_vehicle_types() {
+    TypeRegistry::add<TrafficWaypoint>();
+    TypeRegistry::add<TrafficDriver>();
+    TypeRegistry::add<SimpleCar>();
+    TypeRegistry::add<TrafficSpawner>();
+    TypeRegistry::add<CarController>();
+    TypeRegistry::add<CarControls>();
 }

@@ -4,3 +4,6 @@
 void register_kits_camera_types();
 /// The weapon kit: launchers and projectiles.
 void register_kits_weapon_types();
+/// The traffic kit (lane points, drivers, the simple car, the spawner) and the car-physics kit
+/// (the raycast-vehicle car controller and its driving buttons).
+void register_kits_vehicle_types();

@@ -67,6 +67,11 @@ class Rigidbody : public Behaviour<Rigidbody> {
     void move_position(Vec3 p);
     void move_rotation(Quat q);
 
+    /// The Bullet body behind this component while it is in a world, else null (for kits that
+    /// attach Bullet actions to a body, such as the raycast vehicle).
+    btRigidBody* bullet_body() const { return in_world_ ? body_.get() : nullptr; }
+    PhysicsWorld* physics_world() const { return world_; }
+
     bool is_sleeping() const;
     void wake_up();
     void sleep();

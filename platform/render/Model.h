@@ -1,6 +1,9 @@
 // A model: a tree of named child objects, each part drawn by its MeshRenderer, posed every frame
 // (after the animation controllers evaluated) from the Animator on this object or above it, or
-// else from another PoseSource there (FixedPose).
+// else from another PoseSource there (FixedPose). The Animator's hand and foot IK goals are then
+// reached with the two-bone solver on the chains named LeftUpperArm / LeftLowerArm / LeftHand,
+// RightUpperArm / RightLowerArm / RightHand, LeftUpperLeg / LeftLowerLeg / LeftFoot and
+// RightUpperLeg / RightLowerLeg / RightFoot (a model without such parts ignores that goal).
 #pragma once
 
 #include "platform/core/Behaviour.h"
@@ -38,9 +41,16 @@ class Model : public Behaviour<Model> {
         Vec3 rest_position;
     };
     void bind();
+    /// Turns the chains towards the Animator's weighted IK goals.
+    void apply_ik(const Animator& animator);
     void find_source(const Animator*& animator, const PoseSource*& source) const;
 
     std::vector<Joint> joints_;
+    // Per IK goal (AvatarIKGoal order): the upper, middle and end parts, empty when not found.
+    Ref<GameObject> chains_[4][3];
+    // The chains' local rotations before the last reach, to start the next frame from.
+    Quat ik_saved_[4][3];
+    bool ik_applied_[4] = {false, false, false, false};
     bool bound_ = false;
     PoseSource* source_ = nullptr;
 };

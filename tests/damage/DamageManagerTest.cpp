@@ -2,6 +2,8 @@
 #include "tests/support/CombatWorld.h"
 
 #include "enemies/TankSpawner.h"
+#include "platform/kits/CarController.h"
+#include "platform/kits/CarControls.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/ui/Image.h"
 
@@ -35,14 +37,6 @@ class PoliceManAI : public Behaviour<PoliceManAI> {
     void Die() { die_calls.push_back("PoliceManAI"); }
     static void describe(Describe<PoliceManAI>& d) { d.method("Die", &PoliceManAI::Die); }
 };
-class CarControllerStandIn : public Behaviour<CarControllerStandIn> {
-  public:
-    static constexpr const char* k_type_name = "CarController";
-};
-class CarControlButtonsStandIn : public Behaviour<CarControlButtonsStandIn> {
-  public:
-    static constexpr const char* k_type_name = "CarControlButtons";
-};
 
 class DamageTest : public ::testing::Test {
   protected:
@@ -51,8 +45,6 @@ class DamageTest : public ::testing::Test {
         TypeRegistry::add<RobotAI>();
         TypeRegistry::add<DragonController>();
         TypeRegistry::add<PoliceManAI>();
-        TypeRegistry::add<CarControllerStandIn>();
-        TypeRegistry::add<CarControlButtonsStandIn>();
         manager_ = &w.object("GameController").add_component<GameManager>();
         level_ = &w.object("Level");
         level_->set_tag("GamePlay");
@@ -173,7 +165,7 @@ TEST_F(DamageTest, DeathRunsTheFirstRowThatFitsTheObject) {
         SCOPED_TRACE(c.name);
         die_calls.clear();
         GameObject& buttons = w.object("DriveButtons");
-        buttons.add_component<CarControlButtonsStandIn>();
+        buttons.add_component<CarControls>();
         DamageManager& d = w.damageable("Victim");
         GameObject& g = d.game_object();
         g.transform().set_rotation(math::euler(Vec3(0, 30, 0)));
@@ -188,7 +180,7 @@ TEST_F(DamageTest, DeathRunsTheFirstRowThatFitsTheObject) {
             g.add_component<PoliceManAI>();
             break;
         case Kind::Car:
-            g.add_component<CarControllerStandIn>();
+            g.add_component<CarController>();
             break;
         case Kind::None:
             break;
@@ -224,7 +216,7 @@ TEST_F(DamageTest, DeathRunsTheFirstRowThatFitsTheObject) {
 
 TEST_F(DamageTest, TheDrivenCarFailsTheLevelTwoSecondsLater) {
     DamageManager& d = w.damageable("Car");
-    d.game_object().add_component<CarControllerStandIn>();
+    d.game_object().add_component<CarController>();
     d.Effect = effect();
     const double at = Time::time();
     d.ApplyDamage(100);

@@ -1,0 +1,140 @@
+// The traffic AI on a car (or, later, a pedestrian): follows its lane from waypoint to waypoint,
+// picks an exit at each junction, keeps a gap to whoever drives ahead on the same lane, slows for
+// junctions and stops at a dead end. Each physics step it reports steering, brake and throttle to
+// a listener on its object (SimpleCar drives a car body with them) and asks it for the speed.
+//
+// The driver gives the car up to physics when it is hit (the body's velocity leaves what the
+// listener gave it), grabbed (made kinematic or given a parent), flipped, or told to (`let_go`).
+// After that the car is a free body: the driver never takes it back until it is placed on a
+// lane again (the spawner's respawn).
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+#include "platform/kits/TrafficSystem.h"
+
+#include <functional>
+#include <string>
+
+class Rigidbody;
+class TrafficAiListener;
+class TrafficWaypoint;
+
+class TrafficDriver : public Behaviour<TrafficDriver> {
+  public:
+    /// Speed on open road, m/s (a waypoint's own `speed` limits the segments leaving it).
+    float cruise_speed = 11.0f;
+    /// Speed when arriving at a junction, m/s.
+    float junction_speed = 4.0f;
+    /// Distance before a junction where slowing starts, metres.
+    float slow_distance = 18.0f;
+    /// Bumper-to-bumper gap kept to the car ahead when standing, metres.
+    float min_gap = 2.5f;
+    /// Further gap per m/s of own speed, seconds (the time gap).
+    float time_gap = 1.0f;
+    /// Own length, bumper to bumper, metres (others' gaps are measured to it too).
+    float length = 4.4f;
+    /// How far ahead along the lane the steering aims, metres.
+    float lookahead = 7.0f;
+    /// Wheel angle that counts as full steering (1), degrees.
+    float max_steer_angle = 35.0f;
+    /// A velocity change this large (m/s) that the listener did not make counts as a hit.
+    float hit_speed_change = 2.5f;
+    /// Tilt from upright past which the car counts as flipped, degrees.
+    float flip_angle = 70.0f;
+    /// Layers on which bodies that are not traffic (the hero, a wreck, a pedestrian's body) stop
+    /// the car when they stand in its way; 0 = look for none. Static scenery never counts.
+    int obstacle_mask = -1;
+    /// The lane to start on: the segment from this waypoint; unset: the nearest lane heading the
+    /// car's way.
+    Ref<GameObject> start_waypoint;
+
+    /// Stops driving for good (until `place`): the body is left to physics. Callable by name.
+    void let_go();
+    bool is_driving() const { return driving_; }
+    /// Why the driver let go: "", "told", "hit", "grabbed", "flipped".
+    const std::string& let_go_reason() const { return reason_; }
+
+    /// Puts the car on segment `from` -> `to`, `distance` metres along it, facing along the
+    /// lane, at rest, and drives again. `to` must be one of `from`'s exits.
+    void place(TrafficWaypoint& from, TrafficWaypoint& to, float distance);
+    /// The current lane place (the last one driven on after letting go).
+    LanePlace lane() const { return LanePlace{from_, to_, progress_}; }
+    /// The exit chosen at the end of the current segment (null at a dead end).
+    TrafficWaypoint* next_exit() const { return after_; }
+    /// Standing at a dead end.
+    bool at_dead_end() const;
+    /// Gap to the car ahead on the lane, bumper to bumper, metres (a large number when none).
+    float gap_ahead() const { return gap_; }
+    /// The speed the driver aims at this step, m/s.
+    float target_speed() const { return target_speed_; }
+    /// The last decision.
+    float steering() const { return steering_; }
+    float brake() const { return brake_; }
+    float throttle() const { return throttle_; }
+    bool is_upside_down() const;
+
+    /// Explicit callbacks (a pedestrian registers its own); they take the place of a listener
+    /// component.
+    void set_ai_update(std::function<void(float, float, float, bool)> update) { update_ = std::move(update); }
+    void set_speed_query(std::function<void(float&)> query) { speed_query_ = std::move(query); }
+
+    static void describe(Describe<TrafficDriver>& d) {
+        d.field("cruise_speed", &TrafficDriver::cruise_speed)
+            .field("junction_speed", &TrafficDriver::junction_speed)
+            .field("slow_distance", &TrafficDriver::slow_distance)
+            .field("min_gap", &TrafficDriver::min_gap)
+            .field("time_gap", &TrafficDriver::time_gap)
+            .field("length", &TrafficDriver::length)
+            .field("lookahead", &TrafficDriver::lookahead)
+            .field("max_steer_angle", &TrafficDriver::max_steer_angle)
+            .field("hit_speed_change", &TrafficDriver::hit_speed_change)
+            .field("flip_angle", &TrafficDriver::flip_angle)
+            .field("obstacle_mask", &TrafficDriver::obstacle_mask)
+            .field("start_waypoint", &TrafficDriver::start_waypoint)
+            .method("let_go", &TrafficDriver::let_go);
+    }
+
+    /// The system tells a driver that a waypoint went away.
+    void forget_waypoint(const TrafficWaypoint& w);
+
+  protected:
+    void on_enable() override;
+    void on_disable() override;
+    void start() override;
+    void fixed_update() override;
+    void on_transform_parent_changed() override;
+
+  private:
+    void find_lane();
+    void choose_exit();
+    /// Moves along the lane to the segment holding `position`; false when the lane is lost.
+    bool follow(Vec3 position);
+    Vec3 point_ahead(float distance) const;
+    float find_gap() const;
+    /// Gap to the nearest body in the way that is no driving traffic (a sphere swept ahead).
+    float sense_obstacle() const;
+    float current_speed(const Rigidbody* body) const;
+    void report(float steering, float brake, float throttle, bool upside_down);
+    void give_up(const char* reason);
+    TrafficAiListener* listener() const;
+
+    TrafficWaypoint* from_ = nullptr;
+    TrafficWaypoint* to_ = nullptr;
+    TrafficWaypoint* after_ = nullptr;
+    float progress_ = 0.0f;
+    float segment_length_ = 0.0f;
+    bool driving_ = true;
+    bool lane_sought_ = false;
+    std::string reason_;
+    Vec3 expected_velocity_{0.0f};
+    bool has_expected_ = false;
+    float gap_ = 1e9f;
+    float obstacle_gap_ = 1e9f;
+    int sense_step_ = 0; // the sweep runs every few steps, staggered among the drivers
+    float target_speed_ = 0.0f;
+    float steering_ = 0.0f, brake_ = 0.0f, throttle_ = 0.0f;
+    std::function<void(float, float, float, bool)> update_;
+    std::function<void(float&)> speed_query_;
+    Transform* road_parent_ = nullptr; // the parent it drives under (a scene's group), if any
+};

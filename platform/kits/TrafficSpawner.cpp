@@ -1,0 +1,143 @@
+#include "platform/kits/TrafficSpawner.h"
+
+#include "platform/app/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/kits/SimpleCar.h"
+#include "platform/kits/TrafficDriver.h"
+#include "platform/kits/TrafficSystem.h"
+#include "platform/kits/TrafficWaypoint.h"
+
+#include <algorithm>
+
+namespace {
+float flat_distance(Vec3 a, Vec3 b) {
+    const Vec3 d = a - b;
+    return std::sqrt(d.x * d.x + d.z * d.z);
+}
+} // namespace
+
+GameObject* TrafficSpawner::find_target() {
+    if (GameObject* t = target.try_get()) return t;
+    if (GameObject* p = scene().find_with_tag("Player")) {
+        target = Ref<GameObject>(p);
+        return p;
+    }
+    return nullptr;
+}
+
+int TrafficSpawner::driving_near() const {
+    const GameObject* t = target.try_get();
+    if (!t) return 0;
+    const Vec3 centre = t->transform().position();
+    int n = 0;
+    for (const Ref<GameObject>& c : cars_) {
+        const GameObject* g = c.try_get();
+        if (!g || !g->active_in_hierarchy()) continue;
+        const TrafficDriver* d = g->get_component<TrafficDriver>();
+        if (d && d->is_driving() && flat_distance(g->transform().position(), centre) <= radius + margin) ++n;
+    }
+    return n;
+}
+
+void TrafficSpawner::update() {
+    GameObject* t = find_target();
+    if (!t || templates.empty()) return;
+    const Vec3 centre = t->transform().position();
+    recycle(centre);
+    int missing = density - driving_near();
+    for (int i = 0; i < per_frame && missing > 0; ++i, --missing) {
+        if (!spawn_one(centre)) break;
+    }
+}
+
+void TrafficSpawner::recycle(Vec3 centre) {
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < cars_.size(); ++i) {
+        GameObject* g = cars_[i].try_get();
+        // Destroyed or switched off by someone else (a death): no longer ours to place.
+        if (!g || g->is_destroying() || !g->active_self()) continue;
+        const TrafficDriver* d = g->get_component<TrafficDriver>();
+        const float dist = flat_distance(g->transform().position(), centre);
+        const bool driving = d && d->is_driving();
+        const bool far = dist > radius + margin;
+        const bool stuck = driving && d->at_dead_end() && dist > min_distance;
+        if (driving && (far || stuck)) {
+            g->set_active(false);
+            pool_.push_back(Pooled{cars_[i], car_template_[i]});
+            continue;
+        }
+        if (!driving && far && !g->transform().parent()) {
+            // A wreck or a thrown car left behind: it never drives again.
+            scene().destroy(*g);
+            continue;
+        }
+        cars_[keep] = cars_[i];
+        car_template_[keep] = car_template_[i];
+        ++keep;
+    }
+    cars_.resize(keep);
+    car_template_.resize(keep);
+}
+
+bool TrafficSpawner::lane_is_free(const TrafficWaypoint& from, const TrafficWaypoint& to,
+                                  float distance) const {
+    const Vec3 a = from.position();
+    const Vec3 seg = to.position() - a;
+    const Vec3 at = a + glm::normalize(seg) * distance;
+    for (const TrafficDriver* d : scene().extension<TrafficSystem>().drivers()) {
+        if (glm::length(d->transform().position() - at) < clearance) return false;
+    }
+    return true;
+}
+
+bool TrafficSpawner::spawn_one(Vec3 centre) {
+    TrafficSystem& sys = scene().extension<TrafficSystem>();
+    candidates_.clear();
+    for (TrafficWaypoint* w : sys.waypoints()) {
+        if (w->dead_end || w->exits().empty()) continue;
+        const float d = flat_distance(w->position(), centre);
+        if (d >= min_distance && d <= radius) candidates_.push_back(w);
+    }
+    if (candidates_.empty()) return false;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        TrafficWaypoint* from =
+            candidates_[static_cast<std::size_t>(Random::range(0, int(candidates_.size())))];
+        const auto& exits = from->exits();
+        TrafficWaypoint* to = exits[static_cast<std::size_t>(Random::range(0, int(exits.size())))];
+        const float len = glm::length(to->position() - from->position());
+        if (len < 1e-3f) continue;
+        const float distance = Random::range(0.0f, len);
+        const Vec3 at = from->position() + (to->position() - from->position()) * (distance / len);
+        const float d = flat_distance(at, centre);
+        if (d < min_distance || d > radius || !lane_is_free(*from, *to, distance)) continue;
+
+        const std::size_t pick = static_cast<std::size_t>(Random::range(0, int(templates.size())));
+        GameObject* car = nullptr;
+        for (std::size_t i = 0; i < pool_.size(); ++i) {
+            GameObject* g = pool_[i].car.try_get();
+            if (g && pool_[i].template_index == pick) {
+                car = g;
+                pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+        if (!car) {
+            const TemplateRef& tr = templates[pick];
+            GameObject* original = tr.root.try_get();
+            if (!original) {
+                Log::warning("TrafficSpawner: car template " + std::to_string(pick) + " is missing");
+                return false;
+            }
+            car = &instantiate(*original, at, math::identity());
+            ++created_;
+        }
+        car->set_active(true);
+        if (SimpleCar* motor = car->get_component<SimpleCar>()) motor->reset_body();
+        if (TrafficDriver* driver = car->get_component<TrafficDriver>()) driver->place(*from, *to, distance);
+        cars_.push_back(Ref<GameObject>(car));
+        car_template_.push_back(pick);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,76 @@
+// Keeps the streets around a target (the hero) full: it holds `density` driving cars on the lanes
+// within `radius` of the target, placing new ones between `min_distance` and `radius` (never under
+// the target's nose) and taking away cars that fall behind beyond `radius` plus `margin`, cars
+// stuck at a dead end out of the target's sight, and wrecks and free bodies left far behind.
+// Cars come from `templates` (each a car with a TrafficDriver); cars taken away while still
+// driving wait, inactive, to be placed again; the others are destroyed.
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+#include "platform/core/TemplateRef.h"
+
+#include <vector>
+
+class TrafficDriver;
+class TrafficWaypoint;
+
+class TrafficSpawner : public Behaviour<TrafficSpawner> {
+  public:
+    /// Whose surroundings are kept full; unset: the object tagged "Player".
+    Ref<GameObject> target;
+    /// Car templates, picked at random for each new car.
+    std::vector<TemplateRef> templates;
+    /// Driving cars kept around the target (see driving_near).
+    int density = 20;
+    /// Metres around the target that hold the traffic.
+    float radius = 110.0f;
+    /// New cars appear at least this far from the target, metres.
+    float min_distance = 35.0f;
+    /// Extra distance beyond `radius` before a car is taken away (no flicker at the edge), metres.
+    float margin = 25.0f;
+    /// Most cars placed in one frame (spreads a refill over frames).
+    int per_frame = 2;
+    /// Free road a new car needs ahead and behind on its lane, metres.
+    float clearance = 9.0f;
+
+    /// Cars placed by this spawner and still in the scene (driving or not), in placing order.
+    const std::vector<Ref<GameObject>>& cars() const { return cars_; }
+    /// How many of them are driving within `radius` + `margin` of the target (the ones it keeps:
+    /// a car that drives out beyond `radius` still counts until it is taken away).
+    int driving_near() const;
+    /// Inactive cars waiting to be placed again.
+    std::size_t pooled() const { return pool_.size(); }
+    /// Clones made so far (a steady street makes no more once the pool holds enough).
+    std::size_t created() const { return created_; }
+
+    static void describe(Describe<TrafficSpawner>& d) {
+        d.field("target", &TrafficSpawner::target)
+            .field("templates", &TrafficSpawner::templates)
+            .field("density", &TrafficSpawner::density)
+            .field("radius", &TrafficSpawner::radius)
+            .field("min_distance", &TrafficSpawner::min_distance)
+            .field("margin", &TrafficSpawner::margin)
+            .field("per_frame", &TrafficSpawner::per_frame)
+            .field("clearance", &TrafficSpawner::clearance);
+    }
+
+  protected:
+    void update() override;
+
+  private:
+    GameObject* find_target();
+    void recycle(Vec3 centre);
+    bool spawn_one(Vec3 centre);
+    bool lane_is_free(const TrafficWaypoint& from, const TrafficWaypoint& to, float distance) const;
+
+    struct Pooled {
+        Ref<GameObject> car;
+        std::size_t template_index;
+    };
+    std::vector<Ref<GameObject>> cars_;
+    std::vector<std::size_t> car_template_; // template index of cars_[i]
+    std::vector<Pooled> pool_;
+    std::vector<TrafficWaypoint*> candidates_; // scratch
+    std::size_t created_ = 0;
+};
