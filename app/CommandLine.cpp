@@ -38,6 +38,8 @@ const char* CommandLine::usage() {
            "  --replay FILE       play a recording back headless (scene, level, seed, settings,\n"
            "                      progress and script come from the recording)\n"
            "  --list-types        print every component type with its fields and methods\n"
+           "  --check             check every scene and template against the game's scene-data\n"
+           "                      contract and exit (2 on a violation, with file and object)\n"
            "  --help, --version\n";
 }
 
