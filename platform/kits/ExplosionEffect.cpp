@@ -26,7 +26,8 @@ float ExplosionEffect::progress() const {
 void ExplosionEffect::start() {
     for (ParticleSystem* p : game_object().get_components_in_children<ParticleSystem>()) {
         emitters_.push_back({Ref<ParticleSystem>(*p), p->start_size, p->end_size});
-        p->play();
+        // Emitters that start by themselves are already going; the rest start with the effect.
+        if (!p->is_playing()) p->play();
     }
     for (PointLight* l : game_object().get_components_in_children<PointLight>())
         flashes_.emplace_back(Ref<PointLight>(*l), l->intensity);
