@@ -1,6 +1,7 @@
 #include "app/SceneChecker.h"
 
 #include "damage/DamageManager.h"
+#include "damage/MyExplosion.h"
 #include "enemies/TankSpawner.h"
 #include "flow/GamePlay.h"
 #include "game/GameTypes.h"
@@ -55,7 +56,10 @@ const LoadReport& SceneChecker::run() {
         LoadReport load;
         GameObject* root = TemplateLibrary::get(file.stem().string(), load);
         for (const LoadProblem& p : load.problems()) report_.add(p);
-        if (root) check_health_bars(*root, file.string());
+        if (root) {
+            check_health_bars(*root, file.string());
+            check_blasts(*root, file.string());
+        }
         ++templates_;
     }
     for (const fs::path& file : json_files(assets_ / "scenes")) {
@@ -70,7 +74,10 @@ const LoadReport& SceneChecker::run() {
 }
 
 void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
-    for (GameObject* root : scene.root_objects()) check_health_bars(*root, file);
+    for (GameObject* root : scene.root_objects()) {
+        check_health_bars(*root, file);
+        check_blasts(*root, file);
+    }
     // The combat contract holds for the scenes that run a level (those with a GamePlay).
     if (!all_of_type<GamePlay>(scene).empty()) check_gameplay(scene, file);
 }
@@ -83,6 +90,39 @@ void SceneChecker::check_health_bars(const GameObject& root, const std::string& 
             if (d->HealthBar && d->HP <= 0)
                 problem(file, g, "DamageManager.HP",
                         "is " + std::to_string(d->HP) + " but a HealthBar is set: HP must be greater than 0");
+        }
+    }
+}
+
+void SceneChecker::check_blasts(const GameObject& root, const std::string& file) {
+    std::vector<const GameObject*> objects;
+    collect(root, objects);
+    const auto missing = [](const GameObject& g, std::initializer_list<const char*> types) {
+        std::string out;
+        for (const char* type : types) {
+            const auto components = g.get_components<Component>();
+            if (std::none_of(components.begin(), components.end(),
+                             [type](const Component* c) { return c->type_name() == type; }))
+                out += (out.empty() ? "" : ", ") + std::string(type);
+        }
+        return out;
+    };
+    for (const GameObject* g : objects) {
+        for (const MyExplosion* e : g->get_components<MyExplosion>()) {
+            if (!(e->Radius > 0.0f))
+                problem(file, g, "MyExplosion.Radius",
+                        "is " + std::to_string(e->Radius) + ": a blast needs a radius greater than 0");
+        }
+        if (g->name() == "Rhino") {
+            const std::string lacks = missing(*g, {"FightingPed", "NavMeshAgent", "StairDismount"});
+            if (!lacks.empty())
+                problem(file, g, "", "is named \"Rhino\", so blasts knock it down, but it has no " + lacks);
+        }
+        if (g->compare_tag("Pedsrag")) {
+            const std::string lacks = missing(*g, {"PedestrianController"});
+            if (!lacks.empty())
+                problem(file, g, "",
+                        "is tagged \"Pedsrag\", so blasts knock it down, but it has no " + lacks);
         }
     }
 }

@@ -29,6 +29,9 @@ class SceneChecker {
     void check_gameplay(const Scene& scene, const std::string& file);
     /// Every DamageManager with a HealthBar in the tree needs HP > 0 (the bar divides by it).
     void check_health_bars(const GameObject& root, const std::string& file);
+    /// What a blast needs of what it reaches: a radius, and the knockdown pieces of objects
+    /// named "Rhino" and tagged "Pedsrag".
+    void check_blasts(const GameObject& root, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
 

@@ -2,7 +2,13 @@
 #include "game/CombatTypes.h"
 
 #include "damage/DamageManager.h"
+#include "damage/DestroyObject.h"
 #include "damage/HealthManager.h"
+#include "damage/MyExplosion.h"
+#include "damage/MyExplosiononPlayer.h"
+#include "damage/Rhinoreactive.h"
+#include "damage/ScoreTextScript.h"
+#include "damage/TempExlosionDemo.h"
 #include "enemies/HeliController.h"
 #include "enemies/TankController.h"
 #include "enemies/TankSpawner.h"
@@ -17,8 +23,16 @@
 void register_combat_types() {
     // The weapon mounts and the content they come with need the kit's launcher and projectile.
     register_kits_weapon_types();
+    // Explosions shatter the breakable-objects kit's props; their templates carry its effects.
+    register_kits_effect_types();
     TypeRegistry::add<DamageManager>();
     TypeRegistry::add<HealthManager>();
+    TypeRegistry::add<MyExplosion>();
+    TypeRegistry::add<MyExplosiononPlayer>();
+    TypeRegistry::add<Rhinoreactive>();
+    TypeRegistry::add<TempExlosionDemo>();
+    TypeRegistry::add<DestroyObject>();
+    TypeRegistry::add<ScoreTextScript>();
     TypeRegistry::add<TankController>();
     TypeRegistry::add<TankSpawner>();
     TypeRegistry::add<HeliController>();

@@ -1,8 +1,10 @@
 #include "platform/kits/KitsTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "platform/kits/Breakable.h"
 #include "platform/kits/CarController.h"
 #include "platform/kits/CarControls.h"
+#include "platform/kits/ExplosionEffect.h"
 #include "platform/kits/FollowCamera.h"
 #include "platform/kits/FreeLookCam.h"
 #include "platform/kits/Launcher.h"
@@ -35,4 +37,9 @@ void register_kits_vehicle_types() {
     TypeRegistry::add<TrafficSpawner>();
     TypeRegistry::add<CarController>();
     TypeRegistry::add<CarControls>();
+}
+
+void register_kits_effect_types() {
+    TypeRegistry::add<ExplosionEffect>();
+    TypeRegistry::add<Breakable>();
 }

@@ -1,6 +1,6 @@
 // End to end: the game executable plays level runs of the shipped gameplay scene from scripts:
 // the hero swats a helicopter (the destroyed-enemy count rises by exactly one), and the hero
-// dies under fire (the failure dialog opens).
+// dies under fire (the failure dialog opens); blasts beside a tank damage it and fill the star meter.
 #include "tests/support/RunGame.h"
 #include "tests/support/TempDir.h"
 
@@ -31,6 +31,12 @@ TEST(CombatRun, TheHeroSwatsAHelicopterAndTheCountRisesByExactlyOne) {
 
 TEST(CombatRun, TheHeroDiesUnderFireAndTheFailureDialogOpens) {
     const GameRun run = play("6", "hero_dies_under_fire.txt");
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.output.find("MissingReference"), std::string::npos) << run.output;
+}
+
+TEST(CombatRun, ABlastBesideATankDamagesItAndFillsTheStarMeter) {
+    const GameRun run = play("2", "blast_by_tank.txt");
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.output.find("MissingReference"), std::string::npos) << run.output;
 }

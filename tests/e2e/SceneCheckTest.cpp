@@ -54,6 +54,21 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
          "StartPoints: (WantedStarsManager.Player) has no DamageManager"},
         {"a bar over no hit points", [](json& s) { root_object(s, "Hero")["components"][0]["HP"] = 0; },
          "Hero: DamageManager.HP: is 0 but a HealthBar is set"},
+        {"a rhino without its knockdown",
+         [](json& s) {
+             s["objects"].push_back(
+                 json::parse(R"({"name": "Rhino", "components": [{"type": "NavMeshAgent"}]})"));
+         },
+         "Rhino: is named \"Rhino\", so blasts knock it down, but it has no FightingPed, StairDismount"},
+        {"a pedestrian ragdoll without its controller",
+         [](json& s) { s["objects"].push_back(json::parse(R"({"name": "Ped", "tag": "Pedsrag"})")); },
+         "Ped: is tagged \"Pedsrag\", so blasts knock it down, but it has no PedestrianController"},
+        {"a blast without a radius",
+         [](json& s) {
+             s["objects"].push_back(
+                 json::parse(R"({"name": "Blast", "components": [{"type": "MyExplosion", "Radius": 0}]})"));
+         },
+         "Blast: MyExplosion.Radius: is 0.000000: a blast needs a radius greater than 0"},
         {"a level without a points total",
          [&](json& s) { meter(s)["totaldestructpointsByLevel"] = json::array({300}); },
          "GameController: WantedStarsManager.totaldestructpointsByLevel[1]: needs a positive points total"},

@@ -55,6 +55,28 @@ TEST_F(PhysicsTest, ContinuousForceAddedInUpdateAndRelativeForceUseBodyAxes) {
     EXPECT_NEAR(rb.velocity().y, 0.0f, 1e-5f) << "gravity off";
 }
 
+// What a blast relies on: every force added before a step counts (they add up until the step),
+// and a body-relative torque turns the body about its own axes, not the world's.
+TEST_F(PhysicsTest, ForcesAddUpUntilTheStepAndRelativeTorqueUsesBodyAxes) {
+    Rigidbody& rb = cube("Body", Vec3(0, 10, 0), 2.0f);
+    rb.set_use_gravity(false);
+    rb.set_angular_drag(0.0f);
+    rb.transform().set_rotation(math::euler(0, 90, 0));
+    steps(1);
+    rb.add_force(Vec3(100, 0, 0));
+    rb.add_force(Vec3(50, 0, 20));
+    rb.add_force(Vec3(0, 40, 0));
+    rb.add_relative_torque(Vec3(3, 0, 0));
+    steps(1);
+    EXPECT_NEAR(rb.velocity().x, 150.0f * 0.02f / 2.0f, 1e-4f);
+    EXPECT_NEAR(rb.velocity().y, 40.0f * 0.02f / 2.0f, 1e-4f);
+    EXPECT_NEAR(rb.velocity().z, 20.0f * 0.02f / 2.0f, 1e-4f);
+    const Vec3 w = rb.angular_velocity();
+    ASSERT_GT(glm::length(w), 1e-3f);
+    EXPECT_NEAR(glm::dot(glm::normalize(w), rb.transform().right()), 1.0f, 1e-3f)
+        << "about the body's own x axis (world -z after the turn), not world x";
+}
+
 TEST_F(PhysicsTest, FrozenRotationStaysFrozenUnderTorqueAndConstraintsReadBackExactly) {
     Rigidbody& rb = cube("Body", Vec3(0, 10, 0));
     rb.set_use_gravity(false);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the combat content: the tank and helicopter models with their guns, wrecks and death
-effects, the projectiles of the enemies and of the hero's shoulder launcher, the helicopter's
+effects (blasts with their shockwaves), breakable props, the projectiles of the enemies and of the hero's shoulder launcher, the helicopter's
 rotor animation, and in "Gameplay 1" the cast (two tanks, three helicopters), the "GamePlay"
 object with its spawn points, the wreck camera, the wanted meter and the level HUD.
 
@@ -170,10 +170,42 @@ def blast(name, scale, position=(0, 1.2, 0)):
             start_color="#3c3834d0", end_color="#5a555000", max_particles=34)])])
 
 
+# [Explosions] a blast is the effect kit's script over the fire, debris and smoke, a flash and a
+# sound, removed after its life; its "Shockwave" child carries MyExplosion, which damages, adds
+# destruction points, shatters props and pushes bodies in its radius, then removes itself.
+BLAST_MASK = (1 << BUILDINGS) | (1 << ENEMIES)
+
+
+def shockwave(radius, push, delay=0.0, mask=BLAST_MASK):
+    return node("Shockwave", components=[
+        {"type": "MyExplosion", "CenterOffset": [0, 0, 0], "ExplosionDelay": delay, "Radius": radius,
+         "DetectLayer": mask, "pushForce": push, "forceDirection": "Forward_Up"}])
+
+
+def flash(scale):
+    return node("Flash", (0, 1.0, 0), components=[
+        {"type": "PointLight", "color": "#ffb050", "intensity": 4, "range": 14 * scale}])
+
+
+def explosion(name, scale, radius, push, position=(0, 1.2, 0), life=3.0, delay=0.0):
+    """A blast at `position` of its parent, with its shockwave."""
+    b = blast(name, scale, position)
+    b["components"].append({"type": "ExplosionEffect", "life": life, "emit_time": 0.4, "drift": [0, 0.6, 0],
+                            "grow": 1.3, "flash_time": 0.35, "sound": {"asset": "audio/explosion.json"}})
+    b["children"] += [flash(scale), shockwave(radius, push, delay)]
+    return b
+
+
 def tank_death():
-    """The death effect of a tank: the blast, and the burning wreck left on the street."""
+    """The death effect of a tank: the blast with its shockwave, and the burning wreck left on the street."""
     wreck = tank_wreck("Wreck")
-    return {"name": "TankDeath", "children": [blast("Blast", 1.4), wreck]}
+    return {"name": "TankDeath", "children": [explosion("Blast", 1.4, 9, 40000), wreck]}
+
+
+def rocket_blast():
+    """Where the hero's rocket lands: a smaller blast whose shockwave reaches what it hit."""
+    root = explosion("RocketBlast", 0.7, 5, 25000, position=(0, 0, 0), life=2.5)
+    return root
 
 
 # [Helicopter] fuselage, cockpit, tail boom and fin, skids, two rotors that the animation spins.
@@ -257,7 +289,41 @@ def heli_death():
         speed_spread=0.5, spread_angle=80, shape_radius=1.0, gravity=1.0, start_size=0.8, end_size=0.5,
         start_color=HELI, end_color="#2a262280", max_particles=20)])
     return {"name": "HeliDeath", "components": [{"type": "HeroEffect", "lifeTime": 4.0}],
-            "children": [blast("Blast", 1.2, (0, 0, 0)), pieces]}
+            "children": [explosion("Blast", 1.2, 8, 40000, (0, 0, 0)), pieces]}
+
+
+# [Props] breakable street furniture that shatters when a blast or a heavy hit reaches it, worth
+# destruction points. (No explosive barrels yet: every DamageManager death counts towards the
+# level's enemy goal, and a barrel is no enemy.)
+
+def breakable(name, size, color, worth, pieces=2):
+    return {"name": name, "layer": "Default", "components": [
+        {"type": "BoxCollider", "size": list(size), "center": [0, size[1] / 2, 0]},
+        {"type": "MeshRenderer", "shape": "box", "color": color, "size": list(size), "offset": [0, size[1] / 2, 0]},
+        {"type": "Breakable", "pieces_per_side": pieces, "piece_life": 6, "mass": 30 * size[0] * size[1] * size[2],
+         "burst_speed": 6, "break_speed": 10},
+        {"type": "WantedCaller", "wantedValue": worth}]}
+
+
+PROP_TEMPLATES = {
+    "Bench": lambda: breakable("Bench", (2.0, 0.8, 0.7), "#8a5a32", 5),
+    "Hydrant": lambda: breakable("Hydrant", (0.5, 1.0, 0.5), "#d23a2a", 5),
+    "Kiosk": lambda: breakable("Kiosk", (2.6, 2.6, 2.2), "#3a7bb0", 15, pieces=3),
+}
+# Props beside the tanks' street: (template, position, heading).
+PROPS = [("Bench", (-6, 0, 36), 90), ("Hydrant", (-5, 0, 33), 0), ("Hydrant", (6, 0, 50), 0),
+         ("Bench", (-8, 0, 30), 90), ("Hydrant", (8, 0, 42), 0), ("Kiosk", (-14, 0, 48), 0),
+         ("Bench", (12, 0, 30), 90)]
+
+
+def props():
+    children = []
+    for i, (template, position, heading) in enumerate(PROPS):
+        obj = PROP_TEMPLATES[template]()
+        obj["name"] = f"{template}{i}"
+        obj["transform"] = {"position": list(position), "rotation": [0, heading, 0]}
+        children.append(obj)
+    return {"name": "CombatProps", "children": children}
 
 
 def heli_controller():
@@ -286,7 +352,8 @@ def shots():
     hero = json.loads(json.dumps(rocket))
     hero["name"] = "HeroRocket"
     hero["components"][0].update({"Speed": 55, "Damage": 100, "LifeTime": 3, "HitMask": HERO_SHOT_MASK,
-                                  "HitTriggers": True, "ExplosionRadius": 3.5})
+                                  "HitTriggers": True, "ExplosionRadius": 3.5,
+                                  "Impact": {"template": "RocketBlast"}})
     return {"HeliBullet": bullet, "TankShell": shell, "HeroRocket": hero}
 
 
@@ -359,7 +426,8 @@ SPAWN_POINTS = [(-45, 0, 45), (45, 0, 45), (-45, 0, -45), (45, 0, -45), (0, 0, 5
                 (50, 0, 0)]
 # Points that finish each level index 0-6 (positive; tuned with the city later).
 DESTRUCT_POINTS = [300, 400, 500, 600, 700, 800, 1000]
-OWNED = {"Tank", "Tank1", "Helicopter", "Helicopter1", "Helicopter2", "GamePlay", "WreckCam", "Navigation"}
+OWNED = {"Tank", "Tank1", "Helicopter", "Helicopter1", "Helicopter2", "GamePlay", "WreckCam", "Navigation",
+         "CombatProps"}
 
 
 def scene_objects():
@@ -369,6 +437,7 @@ def scene_objects():
          "SpawnPoints": [{"ref": f"gameplay/Spawn{i}"} for i in range(len(SPAWN_POINTS))],
          "MaxDist": 90, "MinDist": 25, "transformpoint": {"ref": "gameplay/Return"}}],
         "children": [node(f"Spawn{i}", p) for i, p in enumerate(SPAWN_POINTS)] + [node("Return", (0, 0, 52))]})
+    objs.append(props())
     objs.append({"name": "WreckCam", "id": "wreckcam", "active": False, "components": [
         {"type": "Camera", "field_of_view": 55, "far_clip": 400, "depth": 1, "viewport": [0.69, 0.06, 0.28, 0.28]},
         {"type": "FollowCamera", "distance": 10, "height": 5, "look_height": 1}]})
@@ -470,6 +539,9 @@ def main():
     write(templates / "TankWreck.json", template_file(tank_wreck("TankWreck")))
     write(templates / "TankDeath.json", template_file(tank_death()))
     write(templates / "HeliDeath.json", template_file(heli_death()))
+    write(templates / "RocketBlast.json", template_file(rocket_blast()))
+    for name, make in PROP_TEMPLATES.items():
+        write(templates / f"{name}.json", template_file(make()))
     for name, root in shots().items():
         write(templates / f"{name}.json", template_file(root))
     write(ASSETS / "anim" / "helicopter.json", heli_controller())

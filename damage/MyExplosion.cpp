@@ -1,0 +1,164 @@
+#include "damage/MyExplosion.h"
+
+#include "damage/BlastRagdoll.h"
+#include "damage/DamageManager.h"
+#include "platform/app/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/MissingReference.h"
+#include "platform/core/Scene.h"
+#include "platform/kits/Breakable.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "wanted/WantedCaller.h"
+
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+namespace {
+/// The first live component of `g` whose registered type has this name.
+Component* component_named(const GameObject& g, std::string_view type) {
+    for (Component* c : g.get_components<Component>()) {
+        if (c->type_name() == type) return c;
+    }
+    return nullptr;
+}
+
+/// Objects already warned about a missing piece (one warning per object and kind).
+std::unordered_set<std::string>& warned() {
+    static std::unordered_set<std::string> set;
+    return set;
+}
+
+void warn_once(const GameObject& g, std::string_view what) {
+    std::string key = std::to_string(g.handle_id().index) + ":" + std::to_string(g.handle_id().generation) +
+                      ":" + std::string(what);
+    if (!warned().insert(key).second) return;
+    Log::warning("MyExplosion: '" + g.name() + "' has no " + std::string(what) +
+                 "; that step of the blast is skipped");
+}
+
+/// The knockdown a ragdoll step calls: the component of type `type` on `g`, if it takes blasts.
+BlastRagdoll* ragdoll_of(const GameObject& g, std::string_view type) {
+    return dynamic_cast<BlastRagdoll*>(component_named(g, type));
+}
+} // namespace
+
+void MyExplosion::describe(Describe<MyExplosion>& d) {
+    MH_FIELDS(d, CenterOffset, ExplosionDelay, Radius, DetectLayer, pushForce, forceDirection);
+    d.method("Exlode", &MyExplosion::Exlode);
+}
+
+void MyExplosion::start() {
+    invoke("Exlode", ExplosionDelay);
+}
+
+float MyExplosion::falloff(float radius, float distance) {
+    // A radius of 0 has no falloff length: nothing is pushed rather than pushing by infinity.
+    if (!(radius > 0.0f)) return 0.0f;
+    return (radius - distance) / radius;
+}
+
+bool MyExplosion::pushes() const {
+    switch (forceDirection) {
+    case forceDirections::Forward:
+    case forceDirections::Up:
+    case forceDirections::Forward_Up:
+        return true;
+    }
+    return false;
+}
+
+Vec3 MyExplosion::push_for(float k, Vec3 forward, Vec3 up) const {
+    switch (forceDirection) {
+    case forceDirections::Forward:
+        return forward * (k * pushForce);
+    case forceDirections::Up:
+        return up * (k * pushForce);
+    case forceDirections::Forward_Up:
+        return forward * (k * pushForce) + up * (k * pushForce * 0.5f);
+    }
+    return Vec3(0.0f);
+}
+
+void MyExplosion::Exlode() {
+    const Vec3 centre = transform().position() + CenterOffset;
+    const std::vector<Collider*> hits = Physics::overlap_sphere(centre, Radius, DetectLayer.bits);
+    for (Collider* collider : hits) {
+        // One victim missing a required piece (the meter, a ragdoll's parts) must not stop the
+        // rest of the blast, nor keep the explosion object alive.
+        try {
+            blast_one(*collider, centre);
+        } catch (const MissingReference& e) {
+            Log::warning("MyExplosion: Exlode on '" + collider->game_object().name() + "': " + e.what());
+        }
+    }
+    destroy(game_object());
+}
+
+void MyExplosion::blast_one(Collider& collider, Vec3 centre) {
+    GameObject& victim = collider.game_object();
+    Transform& own = transform();
+    const Vec3 p = collider.transform().position();
+    const float k = falloff(Radius, glm::length(p - centre));
+
+    // Face the victim horizontally: forward points from the blast to it, up is world up.
+    own.look_at(Vec3(p.x, own.position().y, p.z), math::k_up);
+
+    if (victim.name() == "Rhino") {
+        if (Component* fighter = component_named(victim, "FightingPed")) {
+            fighter->set_enabled(false);
+        } else {
+            warn_once(victim, "FightingPed");
+        }
+        if (NavMeshAgent* agent = victim.get_component<NavMeshAgent>()) {
+            agent->stop();
+        } else {
+            warn_once(victim, "navigation agent");
+        }
+        if (BlastRagdoll* ragdoll = ragdoll_of(victim, "StairDismount")) {
+            ragdoll->blast_ragdoll(own, k);
+        } else {
+            warn_once(victim, "StairDismount");
+        }
+    }
+    if (DamageManager* damage = victim.get_component<DamageManager>()) damage->ApplyDamage(k_damage);
+    if (WantedCaller* wanted = victim.get_component<WantedCaller>()) wanted->CallWanted();
+    if (Breakable* breakable = victim.get_component<Breakable>()) breakable->shatter_from(centre);
+    if (victim.compare_tag("Pedsrag")) {
+        if (BlastRagdoll* ped = ragdoll_of(victim, "PedestrianController")) {
+            ped->blast_ragdoll(own, k);
+        } else {
+            warn_once(victim, "PedestrianController");
+        }
+    }
+
+    const Vec3 push = push_for(k, own.forward(), own.up());
+    const Vec3 forward = collider.transform().forward();
+    Rigidbody* own_body = victim.get_component<Rigidbody>();
+    if (own_body && own_body->is_kinematic() && victim.compare_tag("Trafficcarparts")) {
+        launch_part(victim, push, forward * k_part_torque);
+        victim.set_active(false);
+    }
+    // A part just replaced by its flying copy is inactive and is not pushed.
+    if (!victim.active_in_hierarchy() || !pushes()) return;
+    if (Rigidbody* body = collider.attached_rigidbody()) {
+        body->add_force(push, ForceMode::Force);
+        body->add_relative_torque(forward * k_torque, ForceMode::Force);
+    }
+}
+
+void MyExplosion::launch_part(GameObject& part, Vec3 push, Vec3 torque) {
+    const Transform& t = part.transform();
+    GameObject& copy = instantiate(part, t.position(), t.rotation());
+    if (Rigidbody* body = copy.get_component<Rigidbody>()) {
+        body->set_is_kinematic(false);
+        if (pushes()) {
+            body->add_force(push, ForceMode::Force);
+            body->add_relative_torque(torque, ForceMode::Force);
+        }
+    }
+    destroy(copy, k_part_life);
+}

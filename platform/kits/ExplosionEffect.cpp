@@ -1,0 +1,59 @@
+#include "platform/kits/ExplosionEffect.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/PointLight.h"
+
+#include <algorithm>
+
+void ExplosionEffect::describe(Describe<ExplosionEffect>& d) {
+    d.field("life", &ExplosionEffect::life, field_range::k_non_negative)
+        .field("emit_time", &ExplosionEffect::emit_time, field_range::k_non_negative)
+        .field("drift", &ExplosionEffect::drift)
+        .field("grow", &ExplosionEffect::grow, field_range::k_non_negative)
+        .field("flash_time", &ExplosionEffect::flash_time, field_range::k_non_negative)
+        .field("sound", &ExplosionEffect::sound)
+        .field("volume", &ExplosionEffect::volume, field_range::k_non_negative);
+}
+
+float ExplosionEffect::progress() const {
+    if (!(life > 0.0f)) return 1.0f;
+    return std::clamp(age_ / life, 0.0f, 1.0f);
+}
+
+void ExplosionEffect::start() {
+    for (ParticleSystem* p : game_object().get_components_in_children<ParticleSystem>()) {
+        emitters_.push_back({Ref<ParticleSystem>(*p), p->start_size, p->end_size});
+        // Emitters that start by themselves are already going; the rest start with the effect.
+        if (!p->is_playing()) p->play();
+    }
+    for (PointLight* l : game_object().get_components_in_children<PointLight>())
+        flashes_.emplace_back(Ref<PointLight>(*l), l->intensity);
+    if (sound) AudioSource::play_clip_at_point(sound, transform().position(), volume);
+    destroy(game_object(), life);
+}
+
+void ExplosionEffect::update() {
+    const float dt = Time::delta_time();
+    age_ += dt;
+    transform().set_position(transform().position() + drift * dt);
+    const float scale = 1.0f + (grow - 1.0f) * progress();
+    for (const Emitter& e : emitters_) {
+        if (!e.system) continue;
+        e.system->start_size = e.start_size * scale;
+        e.system->end_size = e.end_size * scale;
+    }
+    if (emitting_ && age_ >= emit_time) {
+        emitting_ = false;
+        for (const Emitter& e : emitters_)
+            if (e.system) e.system->stop();
+    }
+    for (auto& [light, intensity] : flashes_) {
+        if (!light) continue;
+        const float left = flash_time > 0.0f ? 1.0f - age_ / flash_time : 0.0f;
+        light->intensity = intensity * std::max(left, 0.0f);
+        if (left <= 0.0f && light->enabled()) light->turn_off();
+    }
+}

@@ -1,0 +1,282 @@
+// The area blast: falloff, push directions, damage, points, the rhino and pedestrian knockdowns,
+// loose car parts, breakables, and a blast that finds nothing.
+#include "tests/support/CombatWorld.h"
+
+#include "damage/BlastRagdoll.h"
+#include "damage/MyExplosion.h"
+#include "platform/kits/Breakable.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "wanted/WantedCaller.h"
+
+#include <cmath>
+
+namespace {
+/// Stand-ins for the knockdown components, under the type names the blast looks for; they
+/// record the direction's forward axis and the force they were handed.
+struct Knockdown {
+    int calls = 0;
+    Vec3 forward{0.0f};
+    float force = 0.0f;
+};
+class StairDismountStandIn : public Behaviour<StairDismountStandIn>, public BlastRagdoll {
+  public:
+    static constexpr const char* k_type_name = "StairDismount";
+    Knockdown got;
+    void blast_ragdoll(Transform& direction, float force) override {
+        ++got.calls;
+        got.forward = direction.forward();
+        got.force = force;
+    }
+    static void describe(Describe<StairDismountStandIn>& /*d*/) {}
+};
+class PedestrianStandIn : public Behaviour<PedestrianStandIn>, public BlastRagdoll {
+  public:
+    static constexpr const char* k_type_name = "PedestrianController";
+    Knockdown got;
+    void blast_ragdoll(Transform& direction, float force) override {
+        ++got.calls;
+        got.forward = direction.forward();
+        got.force = force;
+    }
+    static void describe(Describe<PedestrianStandIn>& /*d*/) {}
+};
+class FightingPedStandIn : public Behaviour<FightingPedStandIn> {
+  public:
+    static constexpr const char* k_type_name = "FightingPed";
+    static void describe(Describe<FightingPedStandIn>& /*d*/) {}
+};
+
+constexpr float k_step = 0.02f;
+
+class MyExplosionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TypeRegistry::add<StairDismountStandIn>();
+        TypeRegistry::add<PedestrianStandIn>();
+        TypeRegistry::add<FightingPedStandIn>();
+    }
+    /// A free body of mass 1 without gravity, its transform at `at`.
+    Rigidbody& body(const std::string& name, Vec3 at, float collider_radius = 0.5f) {
+        GameObject& g = w.object(name, at);
+        g.add_component<SphereCollider>().set_radius(collider_radius);
+        Rigidbody& b = g.add_component<Rigidbody>();
+        b.set_use_gravity(false);
+        b.set_angular_drag(0.0f);
+        return b;
+    }
+    MyExplosion& blast(Vec3 at, float radius = 10.0f, float force = 100.0f,
+                       MyExplosion::forceDirections dir = MyExplosion::forceDirections::Forward) {
+        GameObject& g = w.object("Explosion", at);
+        MyExplosion& e = g.add_component<MyExplosion>();
+        e.Radius = radius;
+        e.pushForce = force;
+        e.forceDirection = dir;
+        e.DetectLayer = 0xffffffffu;
+        return e;
+    }
+    /// Runs the blast and the physics step that applies its forces.
+    void go() { w.seconds(0.1); }
+    /// The velocity a continuous force gives a body of mass 1 in one step.
+    static Vec3 kick(Vec3 force) { return force * k_step; }
+    int alive(const std::string& name) const {
+        int n = 0;
+        for (const auto& g : w.scene().objects())
+            n += g->name() == name && !g->is_destroying() && g->active_in_hierarchy() ? 1 : 0;
+        return n;
+    }
+
+    CombatWorld w;
+};
+
+TEST(MyExplosionFalloff, LinearAndUnclamped) {
+    struct Case {
+        float radius, distance, k;
+    } cases[] = {
+        {10.0f, 0.0f, 1.0f},
+        {10.0f, 5.0f, 0.5f},
+        {10.0f, 10.0f, 0.0f},
+        {10.0f, 12.0f, -0.2f},
+        // A degenerate radius pushes nothing rather than by an infinite factor.
+        {0.0f, 0.0f, 0.0f},
+        {-3.0f, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(MyExplosion::falloff(c.radius, c.distance), c.k) << c.radius << " " << c.distance;
+    }
+}
+
+// The push at the centre, half the radius and the edge, for each direction; an edge body still
+// gets the torque; a body whose collider overlaps the sphere from beyond is pulled back in.
+TEST_F(MyExplosionTest, PushByDistanceAndDirection) {
+    using D = MyExplosion::forceDirections;
+    struct Case {
+        const char* what;
+        D dir;
+        Vec3 at;
+        Vec3 velocity; // after the step, mass 1
+    } cases[] = {
+        {"up at half radius", D::Up, Vec3(5, 0, 0), kick(Vec3(0, 50, 0))},
+        {"up at the edge", D::Up, Vec3(0, 0, 10), Vec3(0.0f)},
+        {"forward at half radius", D::Forward, Vec3(-5, 0, 0), kick(Vec3(-50, 0, 0))},
+        {"forward ignores height", D::Forward, Vec3(0, 3, 4), kick(Vec3(0, 0, 50))},
+        {"forward and up", D::Forward_Up, Vec3(0, 0, 5), kick(Vec3(0, 25, 50))},
+        {"beyond the radius pulls back", D::Forward, Vec3(11, 0, 0), kick(Vec3(-10, 0, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rigidbody& b = body(std::string("Body ") + c.what, c.at, 1.5f);
+        blast(Vec3(0.0f), 10.0f, 100.0f, c.dir);
+        go();
+        const Vec3 v = b.velocity();
+        EXPECT_NEAR(v.x, c.velocity.x, 1e-3f);
+        EXPECT_NEAR(v.y, c.velocity.y, 1e-3f);
+        EXPECT_NEAR(v.z, c.velocity.z, 1e-3f);
+        EXPECT_GT(glm::length(b.angular_velocity()), 1.0f) << "the torque of 200 is given at any distance";
+        b.game_object().set_active(false);
+    }
+}
+
+/// A meter the blast's points go to: no wave row, a total of 1000 points.
+WantedStarsManager& meter(CombatWorld& w) {
+    GlobalScripts::CurrLevelIndex = 99;
+    GameObject& hud = w.object("Hud");
+    WantedStarsManager& m = w.object("Meter").add_component<WantedStarsManager>();
+    m.StarProgressBar = w.object("Bar", Vec3(0.0f), &hud).add_component<Image>();
+    m.Destructtext = w.object("Points", Vec3(0.0f), &hud).add_component<Label>();
+    m.movecameratext = w.object("Hint", Vec3(0.0f), &hud).add_component<Label>();
+    m.StarProgressBarFullValue = 100.0f;
+    m.totaldestructpointsByLevel.assign(100, 1000);
+    return m;
+}
+
+// Damage and points reach every damageable object in range whatever its distance, 25 per blast;
+// objects out of range or on other layers are left alone; a breakable in range shatters.
+TEST_F(MyExplosionTest, DamagePointsAndShatterInRange) {
+    WantedStarsManager& m = meter(w);
+    auto damageable = [&](const std::string& name, Vec3 at, int layer, float worth) {
+        Rigidbody& b = body(name, at);
+        b.game_object().set_layer(layer);
+        DamageManager& d = b.game_object().add_component<DamageManager>();
+        d.HP = 100;
+        b.game_object().add_component<WantedCaller>().wantedValue = worth;
+        return &d;
+    };
+    DamageManager* near = damageable("Near", Vec3(1, 0, 0), 9, 7.0f);
+    DamageManager* far = damageable("Far", Vec3(0, 0, 9.5f), 9, 3.0f);
+    DamageManager* outside = damageable("Outside", Vec3(30, 0, 0), 9, 50.0f);
+    DamageManager* other_layer = damageable("OtherLayer", Vec3(2, 0, 0), 4, 50.0f);
+    GameObject& prop = w.object("Bench", Vec3(-3, 0, 0));
+    prop.set_layer(9);
+    prop.add_component<BoxCollider>().set_size(Vec3(2, 1, 1));
+    prop.add_component<MeshRenderer>().color = Color(0.2f, 0.4f, 0.9f, 1.0f);
+    Breakable& breakable = prop.add_component<Breakable>();
+    w.frames(1);
+
+    for (int blasts = 1; blasts <= 2; ++blasts) {
+        MyExplosion& e = blast(Vec3(0.0f));
+        e.DetectLayer = 1u << 9;
+        go();
+        EXPECT_EQ(near->hp, 100 - 25 * blasts);
+        EXPECT_EQ(far->hp, 100 - 25 * blasts);
+        EXPECT_EQ(m.destruct_points(), 10 * blasts);
+    }
+    EXPECT_EQ(outside->hp, 100);
+    EXPECT_EQ(other_layer->hp, 100);
+    EXPECT_TRUE(breakable.broken());
+    EXPECT_FALSE(prop.active_self());
+    int pieces = 0;
+    for (const auto& g : w.scene().objects()) {
+        if (g->name() != "Bench piece") continue;
+        ++pieces;
+        EXPECT_EQ(g->get_component<MeshRenderer>()->color, Color(0.2f, 0.4f, 0.9f, 1.0f));
+        EXPECT_LT(g->get_component<Rigidbody>()->velocity().x, 0.0f) << "pieces fly away from the blast";
+    }
+    EXPECT_EQ(pieces, 8);
+}
+
+// The rhino step needs the exact name; the pedestrian step the exact tag. Both are handed the
+// explosion's transform, turned to face the victim, and the falloff factor.
+TEST_F(MyExplosionTest, KnockdownsByExactNameAndTag) {
+    struct Case {
+        const char* name;
+        const char* tag;
+        bool rhino, pedestrian;
+    } cases[] = {
+        {"Rhino", "", true, false},       {"Rhino (1)", "", false, false}, {"rhino", "", false, false},
+        {"Rhino ", "", false, false},     {"Ped", "Pedsrag", false, true}, {"Ped", "pedsrag", false, false},
+        {"Rhino", "Pedsrag", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.tag);
+        GameObject& v = body(c.name, Vec3(0, 0, -5)).game_object();
+        v.set_tag(c.tag);
+        FightingPedStandIn& fighter = v.add_component<FightingPedStandIn>();
+        auto& rhino = v.add_component<StairDismountStandIn>();
+        auto& ped = v.add_component<PedestrianStandIn>();
+        blast(Vec3(0.0f));
+        go();
+        EXPECT_EQ(rhino.got.calls, c.rhino ? 1 : 0);
+        EXPECT_EQ(fighter.enabled(), !c.rhino);
+        EXPECT_EQ(ped.got.calls, c.pedestrian ? 1 : 0);
+        for (const Knockdown* k : {&rhino.got, &ped.got}) {
+            if (k->calls == 0) continue;
+            EXPECT_NEAR(k->force, 0.5f, 1e-5f);
+            EXPECT_NEAR(k->forward.z, -1.0f, 1e-4f) << "the blast faces the victim";
+        }
+        v.set_active(false);
+    }
+}
+
+// A kinematic loose car part is replaced by a flying copy for 5 seconds; a free part with the
+// same tag is only pushed.
+TEST_F(MyExplosionTest, LooseCarPartsFly) {
+    Rigidbody& fixed = body("Door", Vec3(3, 0, 0));
+    fixed.set_is_kinematic(true);
+    fixed.game_object().set_tag("Trafficcarparts");
+    Rigidbody& loose = body("Bumper", Vec3(-3, 0, 0));
+    loose.game_object().set_tag("Trafficcarparts");
+    blast(Vec3(0.0f), 10.0f, 100.0f, MyExplosion::forceDirections::Up);
+    go();
+    EXPECT_FALSE(fixed.game_object().active_self());
+    EXPECT_EQ(alive("Door(Clone)"), 1);
+    EXPECT_EQ(alive("Bumper(Clone)"), 0);
+    EXPECT_GT(loose.velocity().y, 0.0f);
+    for (const auto& g : w.scene().objects()) {
+        if (g->name() != "Door(Clone)") continue;
+        Rigidbody* b = g->get_component<Rigidbody>();
+        EXPECT_FALSE(b->is_kinematic());
+        EXPECT_NEAR(b->velocity().y, kick(Vec3(0, 70, 0)).y, 1e-3f);
+    }
+    w.seconds(5.0);
+    EXPECT_EQ(alive("Door(Clone)"), 0);
+    EXPECT_FALSE(fixed.game_object().active_self()) << "the replaced part stays hidden";
+}
+
+// The blast waits its delay in game time, and with nothing in range only removes itself.
+TEST_F(MyExplosionTest, DelayAndEmptyBlast) {
+    DamageManager* d = &body("Target", Vec3(2, 0, 0)).game_object().add_component<DamageManager>();
+    w.frames(1);
+    MyExplosion& e = blast(Vec3(0.0f));
+    e.ExplosionDelay = 1.0f;
+    w.seconds(0.5);
+    Time::set_time_scale(0.0f);
+    w.frames(120);
+    EXPECT_EQ(d->hp, 100);
+    EXPECT_EQ(alive("Explosion"), 1);
+    Time::set_time_scale(1.0f);
+    w.seconds(0.6);
+    EXPECT_EQ(d->hp, 75);
+    EXPECT_EQ(alive("Explosion"), 0);
+
+    blast(Vec3(100, 0, 0));
+    go();
+    EXPECT_EQ(alive("Explosion"), 0);
+    EXPECT_EQ(d->hp, 75);
+}
+} // namespace
