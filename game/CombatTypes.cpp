@@ -4,6 +4,7 @@
 #include "damage/DamageManager.h"
 #include "damage/HealthManager.h"
 #include "enemies/HeliController.h"
+#include "enemies/LevelOpposition.h"
 #include "enemies/TankController.h"
 #include "enemies/TankSpawner.h"
 #include "hero/CrosshairMovment.h"
@@ -22,6 +23,7 @@ void register_combat_types() {
     TypeRegistry::add<TankController>();
     TypeRegistry::add<TankSpawner>();
     TypeRegistry::add<HeliController>();
+    TypeRegistry::add<LevelOpposition>();
     TypeRegistry::add<WantedStarsManager>();
     TypeRegistry::add<WantedCaller>();
     TypeRegistry::add<Weapon_Controller>();

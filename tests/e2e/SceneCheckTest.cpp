@@ -49,9 +49,9 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
          "Tank: (WantedStarsManager.Tank[0]) has no Launcher among its children"},
         {"a player without hit points",
          [&](json& s) {
-             meter(s)["Player"] = json{{"ref", "points"}};
+             meter(s)["Player"] = json{{"ref", "wreckcam"}};
          },
-         "StartPoints: (WantedStarsManager.Player) has no DamageManager"},
+         "WreckCam: (WantedStarsManager.Player) has no DamageManager"},
         {"a bar over no hit points", [](json& s) { root_object(s, "Hero")["components"][0]["HP"] = 0; },
          "Hero: DamageManager.HP: is 0 but a HealthBar is set"},
         {"a level without a points total",

@@ -45,7 +45,8 @@ What the template holds for the game (paths below the template's root "City"):
   Junctions/J_<c>_<r>      the centre of each street crossing.
   Ground, Streets, Blocks, Highway, Props, Boundary: geometry. Static colliders on layer 8 are the
   walkable surfaces; buildings and props (layer 0) are obstacles. The root's NavMeshSurface builds
-  the navmesh over the whole city when the scene starts.
+  the navmesh over the whole city when the scene starts; its StaticBatch makes the renderer gather
+  the city's parts once, in cells of 48 m, so it draws in a handful of calls.
 """
 
 import json
@@ -723,7 +724,9 @@ def city_template():
                  ])
     root = obj("City", components=[{"type": "NavMeshSurface", "layer_mask": -1,
                                     "settings": {"agent_radius": 0.8, "agent_height": 2.0, "agent_max_climb": 0.4,
-                                                 "cell_size": 0.5, "cell_height": 0.2, "min_region_size": 8}}],
+                                                 "cell_size": 0.5, "cell_height": 0.2, "min_region_size": 8}},
+                                   # Nothing below the root moves: the renderer gathers its parts once.
+                                   {"type": "StaticBatch", "cell_size": 48}],
                children=[ground, streets(), highway(), blocks(rng, clear), boundary(rng), starts(), spawn_rings(),
                          heli_patrols(), lanes(), sidewalks(), junctions()])
     return {"comment": "Made by tools/content/make_city.py; edit that script, not this file.", "objects": [root]}
