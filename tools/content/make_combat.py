@@ -392,11 +392,10 @@ REPLACED = {"District1", "StartPoints", "City"}
 
 
 def city_instance():
-    """The city, its navmesh built for the widest agents that walk it (the tanks)."""
-    return {"name": "City", "id": CITY_ID, "template": "City", "components": [
-        {"type": "NavMeshSurface", "layer_mask": -1,
-         "settings": {"agent_radius": 2.0, "agent_height": 2.5, "agent_max_climb": 0.4, "cell_size": 0.5,
-                      "cell_height": 0.2, "min_region_size": 8}}]}
+    """The city with its own navmesh settings: their agent radius keeps every start and spawn
+    marker on the mesh (a wider one, as the tanks' 2.2 m, would pull markers at junctions off it;
+    the tanks' bodies still keep them off the buildings)."""
+    return {"name": "City", "id": CITY_ID, "template": "City"}
 
 
 def scene_objects():
