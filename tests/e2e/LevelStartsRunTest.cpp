@@ -59,6 +59,24 @@ float horizontal_distance(const json& a, const json& b) {
     return std::hypot(a[0].get<float>() - b[0].get<float>(), a[2].get<float>() - b[2].get<float>());
 }
 
+/// The heading (degrees about y) of a marker of the City template.
+float city_heading(const std::string& path) {
+    const json city = read_json(fs::path(MH_SOURCE_DIR) / "assets/templates/City.json")["objects"][0];
+    const json* at = &city;
+    std::stringstream parts(path);
+    for (std::string name; std::getline(parts, name, '/');) {
+        for (const json& child : (*at)["children"]) {
+            if (child["name"] == name) at = &child;
+        }
+    }
+    return at->value("transform", json::object()).value("rotation", json::array({0, 0, 0}))[1].get<float>();
+}
+
+/// The same heading, -180 to 180 degrees.
+float wrapped(float degrees) {
+    return std::remainder(degrees, 360.0f);
+}
+
 } // namespace
 
 TEST(LevelStartsRun, EachLevelStartsInItsOwnPlaceWithItsOppositionOnTheGround) {
@@ -75,6 +93,7 @@ TEST(LevelStartsRun, EachLevelStartsInItsOwnPlaceWithItsOppositionOnTheGround) {
         SCOPED_TRACE("level index " + std::to_string(level.index));
         const std::string n = std::to_string(level.index);
         const json& hero_start = markers.at("Starts/Hero" + n);
+        const float hero_heading = city_heading("Starts/Hero" + n);
         TempDir scratch;
         const fs::path dump = scratch / "start.json";
         // As the level wakes the tanks stand at their markers (their agents set off for the hero
@@ -101,6 +120,9 @@ TEST(LevelStartsRun, EachLevelStartsInItsOwnPlaceWithItsOppositionOnTheGround) {
         std::map<std::string, json> objects;
         const json state = read_json(dump);
         for (const json& o : state["objects"]) objects[o["path"]] = o;
+        // The camera opens behind the hero, looking the way it faces down its street.
+        EXPECT_NEAR(wrapped(objects.at("FreeLookCameraRig")["rotation"][1].get<float>() - hero_heading), 0.0f,
+                    1.0f);
         int tanks = 0, helicopters = 0;
         for (const char* name : {"Tank", "Tank1"}) {
             const json& tank = objects.at(name);

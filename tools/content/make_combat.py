@@ -444,12 +444,16 @@ def update_scene():
             o["transform"] = {"position": hero_start}
         if o.get("name") == "FreeLookCameraRig":
             o["transform"] = {"position": hero_start}
+            o["id"] = "rig"
         if o.get("name") == "GameController":
             o["components"] = [c for c in o["components"] if c["type"] != "WantedStarsManager"]
             o["components"].append(wanted_manager())
             for c in o["components"]:
                 if c["type"] == "Game_Manager":
                     c.update(level_starts())
+            # The camera opens behind the hero at the level's start, looking the way it faces.
+            o["components"] = [c for c in o["components"] if c["type"] != "LevelStartView"]
+            o["components"].append({"type": "LevelStartView", "player": {"ref": "hero"}, "rig": {"ref": "rig"}})
         if o.get("name") == "Canvas":
             for c in o["children"]:
                 if c.get("name") == "ActionControls":
