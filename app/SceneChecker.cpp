@@ -4,7 +4,10 @@
 #include "damage/MyExplosion.h"
 #include "enemies/TankSpawner.h"
 #include "flow/GamePlay.h"
+#include "flow/Game_Manager.h"
 #include "game/GameTypes.h"
+#include "hero/MyThirdPersonCharacter.h"
+#include "platform/anim/Animator.h"
 #include "platform/app/Log.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Scene.h"
@@ -13,6 +16,10 @@
 #include "platform/core/TemplateLibrary.h"
 #include "platform/engine/PlatformTypes.h"
 #include "platform/kits/Launcher.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/StaticBatch.h"
 #include "wanted/WantedStarsManager.h"
 
 #include <algorithm>
@@ -43,6 +50,36 @@ void collect(const GameObject& g, std::vector<const GameObject*>& out) {
 
 template <class T> std::vector<T*> all_of_type(const Scene& scene) {
     return scene.find_objects_of_type<T>(true);
+}
+
+/// How far below a start point the ground it stands on may be, and how high above it a body
+/// must find free room (metres): a marker sits on the surface, a hero or tank stands above it.
+constexpr float k_ground_below = 0.3f;
+constexpr float k_room_above = 1.0f;
+
+bool box_contains(const BoxCollider& box, Vec3 world_point) {
+    const Vec3 local = box.transform().inverse_transform_point(world_point) - box.center();
+    const Vec3 half = box.size() * 0.5f;
+    return std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y && std::fabs(local.z) <= half.z;
+}
+
+/// Active itself and all its parents (a loaded scene that has not begun yet).
+bool active_chain(const GameObject& g) {
+    for (const Transform* t = &g.transform(); t; t = t->parent()) {
+        if (!t->game_object().active_self()) return false;
+    }
+    return true;
+}
+
+/// The static solid boxes of a scene: what a start point stands on or could be buried in.
+std::vector<const BoxCollider*> static_boxes(const Scene& scene) {
+    std::vector<const BoxCollider*> out;
+    for (const BoxCollider* box : scene.find_objects_of_type<BoxCollider>(true)) {
+        if (!box->enabled() || box->is_trigger() || !active_chain(box->game_object())) continue;
+        if (box->game_object().get_component_in_parent<Rigidbody>(true)) continue;
+        out.push_back(box);
+    }
+    return out;
 }
 } // namespace
 
@@ -78,8 +115,95 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
         check_health_bars(*root, file);
         check_blasts(*root, file);
     }
-    // The combat contract holds for the scenes that run a level (those with a GamePlay).
-    if (!all_of_type<GamePlay>(scene).empty()) check_gameplay(scene, file);
+    for (GameObject* root : scene.root_objects()) check_static_batches(*root, file);
+    // The combat contract holds for the scenes that run a level (those with a GamePlay); any
+    // other scene has no "GamePlay" object, which the damage model would take for a level's.
+    if (!all_of_type<GamePlay>(scene).empty()) {
+        check_gameplay(scene, file);
+        check_level_starts(scene, file);
+    } else {
+        for (const auto& g : scene.objects()) {
+            if (g->compare_tag("GamePlay"))
+                problem(file, g.get(), "",
+                        "is tagged \"GamePlay\" in a scene that runs no level (no GamePlay)");
+        }
+    }
+}
+
+void SceneChecker::check_static_batches(const GameObject& root, const std::string& file) {
+    const StaticBatch* batch = root.get_component<StaticBatch>();
+    if (!batch) {
+        for (const Transform* child : root.transform().children())
+            check_static_batches(child->game_object(), file);
+        return;
+    }
+    if (!(batch->cell_size > 0.0f))
+        problem(file, &root, "StaticBatch.cell_size",
+                "must be greater than 0, is " + std::to_string(batch->cell_size));
+    std::vector<const GameObject*> below;
+    collect(root, below);
+    for (const GameObject* g : below) {
+        const std::string where = " below the static batch on \"" + root.path() + "\"";
+        if (g != &root && g->get_component<StaticBatch>())
+            problem(file, g, "StaticBatch", "is a second static batch" + where + ": one batch per subtree");
+        const Rigidbody* body = g->get_component<Rigidbody>();
+        if (body && !body->is_kinematic())
+            problem(file, g, "Rigidbody", "is a moving body" + where + ": keep it outside the batch");
+        if (g->get_component<NavMeshAgent>())
+            problem(file, g, "NavMeshAgent", "moves its object" + where + ": keep it outside the batch");
+        if (g->get_component<Animator>())
+            problem(file, g, "Animator", "animates its object" + where + ": keep it outside the batch");
+    }
+}
+
+void SceneChecker::check_level_starts(const Scene& scene, const std::string& file) {
+    const std::vector<Game_Manager*> setups = all_of_type<Game_Manager>(scene);
+    if (setups.size() != 1)
+        problem(file, nullptr, "", "needs exactly one Game_Manager, has " + std::to_string(setups.size()));
+    // Walkable as the hero walks: static boxes on its ground layers.
+    LayerMask ground = 0xffffffffu;
+    for (const MyThirdPersonCharacter* hero : all_of_type<MyThirdPersonCharacter>(scene)) {
+        if (hero->game_object().compare_tag("Player")) ground = hero->GroundLayer;
+    }
+    const std::vector<const BoxCollider*> boxes = static_boxes(scene);
+    for (const Game_Manager* setup : setups) {
+        const GameObject* at = &setup->game_object();
+        const auto starts = [&](const std::vector<Ref<GameObject>>& list, const char* field) {
+            const std::string name = std::string("Game_Manager.") + field;
+            if (list.size() < k_level_count)
+                problem(file, at, name,
+                        "needs " + std::to_string(k_level_count) + " start points (level indices 0-6), has " +
+                            std::to_string(list.size()));
+            for (std::size_t i = 0; i < list.size() && i < k_level_count; ++i) {
+                const std::string entry = name + "[" + std::to_string(i) + "]";
+                const GameObject* point = list[i].try_get();
+                if (!point) {
+                    problem(file, at, entry, "is not set");
+                    continue;
+                }
+                const Vec3 p = point->transform().position();
+                const Vec3 under = p - Vec3(0.0f, k_ground_below, 0.0f);
+                const Vec3 above = p + Vec3(0.0f, k_room_above, 0.0f);
+                const bool stands = std::any_of(boxes.begin(), boxes.end(), [&](const BoxCollider* b) {
+                    return ground.contains(b->game_object().layer()) && box_contains(*b, under) &&
+                           !box_contains(*b, above);
+                });
+                const BoxCollider* buried = nullptr;
+                for (const BoxCollider* b : boxes) {
+                    if (box_contains(*b, above)) buried = b;
+                }
+                if (buried)
+                    problem(file, point, "",
+                            "(" + entry + ") is inside \"" + buried->game_object().path() +
+                                "\", not on open ground");
+                else if (!stands)
+                    problem(file, point, "", "(" + entry + ") has no walkable ground just under it");
+            }
+        };
+        starts(setup->player_startposition, "player_startposition");
+        starts(setup->tank_startposition, "tank_startposition");
+        starts(setup->tank1_startposition, "tank1_startposition");
+    }
 }
 
 void SceneChecker::check_health_bars(const GameObject& root, const std::string& file) {

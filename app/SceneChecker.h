@@ -27,6 +27,10 @@ class SceneChecker {
   private:
     void check_scene(const Scene& scene, const std::string& file);
     void check_gameplay(const Scene& scene, const std::string& file);
+    /// The level setup's three start lists: seven set entries each, every one on walkable ground.
+    void check_level_starts(const Scene& scene, const std::string& file);
+    /// A static batch holds nothing that moves and no second batch below it.
+    void check_static_batches(const GameObject& root, const std::string& file);
     /// Every DamageManager with a HealthBar in the tree needs HP > 0 (the bar divides by it).
     void check_health_bars(const GameObject& root, const std::string& file);
     /// What a blast needs of what it reaches: a radius, and the knockdown pieces of objects

@@ -1,7 +1,9 @@
-// Loading the city scene (the template, the hero, the navmesh over the whole city) with the
-// navmesh cache cold and warm, and one frame of the city drawn at 1280x720 from the hero's camera
+// Loading the city scene (the template, the hero, the navmesh over the whole city) and the
+// gameplay scene "Gameplay 1" (the city with the cast, the HUD and the dialogs; level index 1)
+// with the navmesh cache cold and warm, and one frame of the city drawn at 1280x720 from the hero's camera
 // and from above. The frame figures need a display; run under Xvfb:
 //   xvfb-run -s "-screen 0 1280x720x24" build/release/bench/bench_city
+#include "flow/GlobalScripts.h"
 #include "game/GameTypes.h"
 #include "platform/app/Log.h"
 #include "platform/core/AssetLibrary.h"
@@ -55,9 +57,9 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-/// Loads "city" and runs its first frame (where the navmesh is built or read from the cache).
-/// Templates are read afresh each time, as a new run of the game would.
-void load_city(benchmark::State& state, bool warm) {
+/// Loads `scene_name` and runs its first frame (where the navmesh is built or read from the
+/// cache). Templates are read afresh each time, as a new run of the game would.
+void load_city(benchmark::State& state, bool warm, const char* scene_name = "city") {
     if (!prepare()) {
         state.SkipWithError("content root not found");
         return;
@@ -76,7 +78,7 @@ void load_city(benchmark::State& state, bool warm) {
                 // Fill the cache once, untimed.
                 Engine engine;
                 LoadReport r;
-                SceneManager::load_now("city", r);
+                SceneManager::load_now(scene_name, r);
                 engine.frame(1.0f / 60.0f);
                 SceneManager::reset();
                 TemplateLibrary::clear();
@@ -88,7 +90,7 @@ void load_city(benchmark::State& state, bool warm) {
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         LoadReport report;
-        if (!SceneManager::load_now("city", report)) {
+        if (!SceneManager::load_now(scene_name, report)) {
             state.SkipWithError(report.text().c_str());
             return;
         }
@@ -135,6 +137,17 @@ void BM_LoadCityWarmNavCache(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCityColdNavCache)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LoadCityWarmNavCache)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoadGameplayColdNavCache(benchmark::State& state) {
+    GlobalScripts::CurrLevelIndex = 1;
+    load_city(state, false, "Gameplay 1");
+}
+void BM_LoadGameplayWarmNavCache(benchmark::State& state) {
+    GlobalScripts::CurrLevelIndex = 1;
+    load_city(state, true, "Gameplay 1");
+}
+BENCHMARK(BM_LoadGameplayColdNavCache)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadGameplayWarmNavCache)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 /// One frame of the city at 1280x720 with shadows: 0 from the hero's camera at level 0's start,
 /// 1 from high above the south edge, the whole city in view.

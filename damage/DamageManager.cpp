@@ -78,9 +78,13 @@ void DamageManager::ApplyDamage(int damage) {
     if (hp <= 0) {
         if (MinimapMarker* marker = get_component<MinimapMarker>()) marker->hide();
         ++GamePlay::EnemyCount;
+        // The spawner moves a returning object to its spawn point at once: the death effect
+        // still goes off where the object died, not where it will come back.
+        died_at_ = transform().position();
         hand_to_spawner();
         Log::info("enemycount: " + std::to_string(GamePlay::EnemyCount));
         Dead();
+        died_at_.reset();
     }
     set_bar(fill());
 }
@@ -102,12 +106,13 @@ void DamageManager::hand_to_spawner() {
 }
 
 void DamageManager::spawn_effect() {
+    const Vec3 at = died_at_.value_or(transform().position());
     switch (UseRotationOf) {
     case EffectRotations::Effect:
-        instantiate(Effect.get(), transform().position(), Effect->transform().rotation());
+        instantiate(Effect.get(), at, Effect->transform().rotation());
         break;
     case EffectRotations::Self:
-        instantiate(Effect.get(), transform().position(), transform().rotation());
+        instantiate(Effect.get(), at, transform().rotation());
         break;
     }
 }

@@ -3,6 +3,8 @@
 // that fits the object (a death effect, or its controller's die routine).
 #pragma once
 
+#include <optional>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Behaviour.h"
@@ -66,4 +68,5 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable {
     void hand_to_spawner();
 
     float temphp = 0.0f;
+    std::optional<Vec3> died_at_; // where the object stood when its hit points ran out
 };

@@ -10,6 +10,7 @@
 #include "damage/ScoreTextScript.h"
 #include "damage/TempExlosionDemo.h"
 #include "enemies/HeliController.h"
+#include "enemies/LevelOpposition.h"
 #include "enemies/TankController.h"
 #include "enemies/TankSpawner.h"
 #include "hero/CrosshairMovment.h"
@@ -36,6 +37,7 @@ void register_combat_types() {
     TypeRegistry::add<TankController>();
     TypeRegistry::add<TankSpawner>();
     TypeRegistry::add<HeliController>();
+    TypeRegistry::add<LevelOpposition>();
     TypeRegistry::add<WantedStarsManager>();
     TypeRegistry::add<WantedCaller>();
     TypeRegistry::add<Weapon_Controller>();

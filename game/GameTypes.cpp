@@ -7,6 +7,7 @@
 #include "flow/Game_Manager.h"
 #include "flow/GlobalScripts.h"
 #include "flow/GoalTestAid.h"
+#include "flow/LevelStartView.h"
 #include "flow/Progress.h"
 #include "flow/StartGate.h"
 #include "game/CombatTypes.h"
@@ -24,6 +25,7 @@ void register_game_types() {
     TypeRegistry::add<GameManager>();
     TypeRegistry::add<GameDialogs>();
     TypeRegistry::add<Game_Manager>();
+    TypeRegistry::add<LevelStartView>();
     TypeRegistry::add<GamePlay>();
     // Hero.
     register_hero_types();

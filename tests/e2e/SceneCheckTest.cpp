@@ -1,11 +1,13 @@
 // The scene checker (`monsterhero --check`): the shipped content holds, and each break of the
-// combat scene-data contract is reported with its file and object path, with exit code 2.
+// combat and level scene-data contract (start points, the "GamePlay" object, static batches) is
+// reported with its file and object path, with exit code 2.
 #include "tests/support/RunGame.h"
 #include "tests/support/ShippedContent.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -30,6 +32,12 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
     const auto meter = [](json& s) -> json& {
         return component(root_object(s, "GameController"), "WantedStarsManager");
     };
+    const auto setup = [](json& s) -> json& {
+        return component(root_object(s, "GameController"), "Game_Manager");
+    };
+    const auto add_point = [](json& s, const char* name, std::array<float, 3> at) {
+        s["objects"].push_back(json{{"name", name}, {"id", name}, {"transform", {{"position", at}}}});
+    };
     const Case cases[] = {
         {"ring", [&](json& s) { spawner(s)["MaxDist"] = spawner(s)["MinDist"]; },
          "GamePlay: TankSpawner.MaxDist: must be greater than MinDist"},
@@ -49,9 +57,9 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
          "Tank: (WantedStarsManager.Tank[0]) has no Launcher among its children"},
         {"a player without hit points",
          [&](json& s) {
-             meter(s)["Player"] = json{{"ref", "points"}};
+             meter(s)["Player"] = json{{"ref", "wreckcam"}};
          },
-         "StartPoints: (WantedStarsManager.Player) has no DamageManager"},
+         "WreckCam: (WantedStarsManager.Player) has no DamageManager"},
         {"a bar over no hit points", [](json& s) { root_object(s, "Hero")["components"][0]["HP"] = 0; },
          "Hero: DamageManager.HP: is 0 but a HealthBar is set"},
         {"a rhino without its knockdown",
@@ -69,6 +77,42 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
                  json::parse(R"({"name": "Blast", "components": [{"type": "MyExplosion", "Radius": 0}]})"));
          },
          "Blast: MyExplosion.Radius: is 0.000000: a blast needs a radius greater than 0"},
+        {"six hero starts", [&](json& s) { setup(s)["player_startposition"].erase(6); },
+         "GameController: Game_Manager.player_startposition: needs 7 start points (level indices 0-6), has "
+         "6"},
+        {"a tank start in the air",
+         [&](json& s) {
+             add_point(s, "Floating", {28, 6, 10}); // over a street
+             setup(s)["tank_startposition"][3] = json{{"ref", "Floating"}};
+         },
+         "Floating: (Game_Manager.tank_startposition[3]) has no walkable ground just under it"},
+        {"a hero start inside a wall",
+         [&](json& s) {
+             s["objects"].push_back(json::parse(
+                 R"({"name": "Wall", "transform": {"position": [6, 3, -8]},
+                     "components": [{"type": "BoxCollider", "size": [4, 6, 4]}]})"));
+             add_point(s, "InWall", {6, 0.05f, -8});
+             setup(s)["player_startposition"][0] = json{{"ref", "InWall"}};
+         },
+         "InWall: (Game_Manager.player_startposition[0]) is inside \"Wall\", not on open ground"},
+        {"a GamePlay object in a scene that runs no level",
+         [](json& s) {
+             json& list = root_object(s, "GameController")["components"];
+             for (std::size_t i = 0; i < list.size(); ++i) {
+                 if (list[i]["type"] == "GamePlay") list.erase(i);
+             }
+         },
+         "GamePlay: is tagged \"GamePlay\" in a scene that runs no level (no GamePlay)"},
+        {"a tank under the city's static batch",
+         [](json& s) {
+             root_object(s, "Tank")["components"].push_back(json{{"type", "StaticBatch"}});
+         },
+         "Tank: Rigidbody: is a moving body below the static batch on \"Tank\": keep it outside the batch"},
+        {"a batch without cells",
+         [](json& s) {
+             root_object(s, "City")["components"].push_back(json{{"type", "StaticBatch"}, {"cell_size", 0}});
+         },
+         "City: StaticBatch.cell_size: must be greater than 0"},
         {"a level without a points total",
          [&](json& s) { meter(s)["totaldestructpointsByLevel"] = json::array({300}); },
          "GameController: WantedStarsManager.totaldestructpointsByLevel[1]: needs a positive points total"},

@@ -45,7 +45,8 @@ What the template holds for the game (paths below the template's root "City"):
   Junctions/J_<c>_<r>      the centre of each street crossing.
   Ground, Streets, Blocks, Highway, Props, Boundary: geometry. Static colliders on layer 8 are the
   walkable surfaces; buildings and props (layer 0) are obstacles. The root's NavMeshSurface builds
-  the navmesh over the whole city when the scene starts.
+  the navmesh over the whole city when the scene starts; its StaticBatch makes the renderer gather
+  the city's parts once, in cells of 48 m, so it draws in a handful of calls.
 """
 
 import json
@@ -625,11 +626,23 @@ def surface_y(x, z):
     return 0.0
 
 
+def street_heading(at, towards):
+    """The heading from `at` towards `towards`; a start in a street looks along it instead (the
+    way nearer the target), so the camera behind the hero shows the street, not a wall."""
+    heading = heading_to(at, towards)
+    on_avenue = any(abs(at[0] - x) <= ROAD / 2 for x in STREETS)
+    on_street = any(abs(at[1] - z) <= (HIGHWAY_ROAD if z == HIGHWAY_Z else ROAD) / 2 for z in STREETS)
+    if on_avenue == on_street:
+        return heading  # a junction, a plaza, a park or a yard: open all round
+    ways = (0.0, 180.0) if on_avenue else (90.0, -90.0)
+    return min(ways, key=lambda w: abs((heading - w + 180.0) % 360.0 - 180.0))
+
+
 def starts():
     kids = []
     for level, (hero, tank_a, tank_b) in enumerate(LEVEL_STARTS):
         mid = ((tank_a[0] + tank_b[0]) / 2, (tank_a[1] + tank_b[1]) / 2)
-        kids.append(marker(f"Hero{level}", (hero[0], surface_y(*hero) + 0.05, hero[1]), heading_to(hero, mid)))
+        kids.append(marker(f"Hero{level}", (hero[0], surface_y(*hero) + 0.05, hero[1]), street_heading(hero, mid)))
     for name, idx in (("TankA", 1), ("TankB", 2)):
         for level, entry in enumerate(LEVEL_STARTS):
             p = entry[idx]
@@ -723,7 +736,9 @@ def city_template():
                  ])
     root = obj("City", components=[{"type": "NavMeshSurface", "layer_mask": -1,
                                     "settings": {"agent_radius": 0.8, "agent_height": 2.0, "agent_max_climb": 0.4,
-                                                 "cell_size": 0.5, "cell_height": 0.2, "min_region_size": 8}}],
+                                                 "cell_size": 0.5, "cell_height": 0.2, "min_region_size": 8}},
+                                   # Nothing below the root moves: the renderer gathers its parts once.
+                                   {"type": "StaticBatch", "cell_size": 48}],
                children=[ground, streets(), highway(), blocks(rng, clear), boundary(rng), starts(), spawn_rings(),
                          heli_patrols(), lanes(), sidewalks(), junctions()])
     return {"comment": "Made by tools/content/make_city.py; edit that script, not this file.", "objects": [root]}

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the combat content: the tank and helicopter models with their guns, wrecks and death
-effects (blasts with their shockwaves), breakable props, the projectiles of the enemies and of the hero's shoulder launcher, the helicopter's
-rotor animation, and in "Gameplay 1" the cast (two tanks, three helicopters), the "GamePlay"
-object with its spawn points, the wreck camera, the wanted meter and the level HUD.
+effects (blasts with their shockwaves), breakable props, the projectiles of the enemies and of the
+hero's shoulder launcher, the helicopter's rotor animation, and in "Gameplay 1" the city (the
+template tools/content/make_city.py writes) with the level setup's start lists on its markers, the
+cast (two tanks, three helicopters), the "GamePlay" object with the tank spawner and the per-level
+rings and patrol heights, the wreck camera, the wanted meter and the level HUD.
 
     tools/content/make_combat.py [--help]
 
@@ -259,7 +261,7 @@ def heli_object(name, ident, position):
             {"type": "AudioSource", "clip": {"asset": "audio/rotor.json"}, "loop": True, "play_on_awake": True,
              "spatial": True, "min_distance": 8, "volume": 0.5},
             {"type": "NavMeshAgent", "speed": 7, "acceleration": 8, "angular_speed": 90, "radius": 3,
-             "height": 3, "base_offset": 4.5},
+             "height": 3, "base_offset": HELI_HEIGHT},
             {"type": "HeliController", "Target": {"ref": "hero"}, "body": {"ref": f"{ident}/Body"},
              "NavAgent": {"ref": ident}, "GroundImact": {"template": "GroundImact"},
              "PunchImpactPosition": {"ref": f"{ident}/PunchImpactPosition"}, "audio": {"ref": ident},
@@ -311,9 +313,11 @@ PROP_TEMPLATES = {
     "Kiosk": lambda: breakable("Kiosk", (2.6, 2.6, 2.2), "#3a7bb0", 15, pieces=3),
 }
 # Props beside the tanks' street: (template, position, heading).
-PROPS = [("Bench", (-6, 0, 36), 90), ("Hydrant", (-5, 0, 33), 0), ("Hydrant", (6, 0, 50), 0),
-         ("Bench", (-8, 0, 30), 90), ("Hydrant", (8, 0, 42), 0), ("Kiosk", (-14, 0, 48), 0),
-         ("Bench", (12, 0, 30), 90)]
+# Breakable street furniture on the pavements round the junction where level 2's first tank starts
+# (x = 84, z = 56): a tank dying there shatters the nearest bench.
+PROPS = [("Bench", (91.5, 0, 52), 90), ("Hydrant", (91.5, 0, 46), 0), ("Hydrant", (76.5, 0, 62.5), 0),
+         ("Bench", (76.5, 0, 46), 90), ("Hydrant", (91.5, 0, 64), 0), ("Kiosk", (76.5, 0, 70), 0),
+         ("Bench", (91.5, 0, 70), 90)]
 
 
 def props():
@@ -419,32 +423,74 @@ def hud():
 
 # [Scene] the objects this script owns in "Gameplay 1".
 
-TANKS = [("Tank", "tank", (-10, 0, 40), 180), ("Tank1", "tank1", (10, 0, 55), 200)]
-HELIS = [("Helicopter", "heli0", (-18, 4.5, 30)), ("Helicopter1", "heli1", (18, 4.5, 34)),
-         ("Helicopter2", "heli2", (0, 4.5, 48))]
-SPAWN_POINTS = [(-45, 0, 45), (45, 0, 45), (-45, 0, -45), (45, 0, -45), (0, 0, 50), (0, 0, -50), (-50, 0, 0),
-                (50, 0, 0)]
+# The city the levels are played in (the template tools/content/make_city.py writes) and its markers.
+CITY_ID = "city"
+LEVELS = range(7)
+
+
+def city_markers():
+    """The City template's start, spawn-ring and patrol markers: name -> (position, children)."""
+    root = json.loads((ASSETS / "templates" / "City.json").read_text())["objects"][0]
+    groups = {c["name"]: c for c in root["children"]}
+    starts = {c["name"]: c["transform"]["position"] for c in groups["Starts"]["children"]}
+    rings = {c["name"]: [p["name"] for p in c["children"]] for c in groups["SpawnPoints"]["children"]}
+    patrols = {c["name"]: [p["transform"]["position"] for p in c["children"]]
+               for c in groups["HeliPatrol"]["children"]}
+    return starts, rings, patrols
+
+
+STARTS, RINGS, PATROLS = city_markers()
+
+
+def city_ref(path):
+    return {"ref": f"{CITY_ID}/{path}"}
+
+
+# The scene's tanks and helicopters stand where level 0 wants them; the level setup moves them.
+TANKS = [("Tank", "tank", STARTS["TankA0"], 0), ("Tank1", "tank1", STARTS["TankB0"], 0)]
+# Helicopters fly low enough for the hero's hands to swat them and to hover in front of it (the
+# patrol markers' heights of 22 m and more would keep them out of reach).
+HELI_HEIGHT = 4.5
+HELIS = [(name, ident, (PATROLS["Level0"][i][0], HELI_HEIGHT, PATROLS["Level0"][i][2])) for i, (name, ident) in
+         enumerate([("Helicopter", "heli0"), ("Helicopter1", "heli1"), ("Helicopter2", "heli2")])]
 # Points that finish each level index 0-6 (positive; tuned with the city later).
 DESTRUCT_POINTS = [300, 400, 500, 600, 700, 800, 1000]
 OWNED = {"Tank", "Tank1", "Helicopter", "Helicopter1", "Helicopter2", "GamePlay", "WreckCam", "Navigation",
          "CombatProps"}
+# What the city replaces: the single district and its start points.
+REPLACED = {"District1", "StartPoints", "City"}
+
+
+def city_instance():
+    """The city with its own navmesh settings: their agent radius keeps every start and spawn
+    marker on the mesh (a wider one, as the tanks' 2.2 m, would pull markers at junctions off it;
+    the tanks' bodies still keep them off the buildings)."""
+    return {"name": "City", "id": CITY_ID, "template": "City"}
 
 
 def scene_objects():
     objs = [tank_object(*t) for t in TANKS] + [heli_object(*h) for h in HELIS]
+    ring0 = [city_ref(f"SpawnPoints/Ring0/{p}") for p in RINGS["Ring0"]]
     objs.append({"name": "GamePlay", "id": "gameplay", "tag": "GamePlay", "components": [
-        {"type": "TankSpawner", "Target": {"ref": "hero"},
-         "SpawnPoints": [{"ref": f"gameplay/Spawn{i}"} for i in range(len(SPAWN_POINTS))],
-         "MaxDist": 90, "MinDist": 25, "transformpoint": {"ref": "gameplay/Return"}}],
-        "children": [node(f"Spawn{i}", p) for i, p in enumerate(SPAWN_POINTS)] + [node("Return", (0, 0, 52))]})
+        {"type": "TankSpawner", "Target": {"ref": "hero"}, "SpawnPoints": ring0, "MaxDist": 90, "MinDist": 25,
+         "transformpoint": ring0[0]},
+        # Per level: the spawner's ring round the level's start, the helicopters' patrol square.
+        {"type": "LevelOpposition", "Spawner": {"ref": "gameplay"},
+         "SpawnRings": [city_ref(f"SpawnPoints/Ring{level}") for level in LEVELS],
+         "Helicopters": [{"ref": h[1]} for h in HELIS],
+         "HeliPatrols": [city_ref(f"HeliPatrol/Level{level}") for level in LEVELS]}]})
     objs.append(props())
     objs.append({"name": "WreckCam", "id": "wreckcam", "active": False, "components": [
         {"type": "Camera", "field_of_view": 55, "far_clip": 400, "depth": 1, "viewport": [0.69, 0.06, 0.28, 0.28]},
         {"type": "FollowCamera", "distance": 10, "height": 5, "look_height": 1}]})
-    objs.append({"name": "Navigation", "components": [
-        {"type": "NavMeshSurface", "layer_mask": ["Default", "Ground"],
-         "settings": {"agent_radius": 2.0, "agent_height": 2.5, "cell_size": 0.5, "cell_height": 0.25}}]})
     return objs
+
+
+def level_starts():
+    """The level setup's three start lists: the city's markers, one per level index."""
+    return {key: [city_ref(f"Starts/{who}{level}") for level in LEVELS]
+            for key, who in (("player_startposition", "Hero"), ("tank_startposition", "TankA"),
+                             ("tank1_startposition", "TankB"))}
 
 
 def wanted_manager():
@@ -458,15 +504,27 @@ def wanted_manager():
 def update_scene():
     path = ASSETS / "scenes" / "Gameplay 1.json"
     scene = json.loads(path.read_text())
-    objects = [o for o in scene["objects"] if o.get("name") not in OWNED]
-    at = next(i for i, o in enumerate(objects) if o.get("name") == "Hero") + 1
-    objects[at:at] = scene_objects()
+    objects = [o for o in scene["objects"] if o.get("name") not in OWNED | REPLACED]
+    at = next(i for i, o in enumerate(objects) if o.get("name") == "Hero")
+    objects[at:at] = [city_instance()]
+    objects[at + 2:at + 2] = scene_objects()
+    hero_start = STARTS["Hero0"]
     for o in objects:
         if o.get("name") == "Hero":
             o["components"] = [{"type": "DamageManager", "HealthBar": {"ref": "herohp"}}]
+            o["transform"] = {"position": hero_start}
+        if o.get("name") == "FreeLookCameraRig":
+            o["transform"] = {"position": hero_start}
+            o["id"] = "rig"
         if o.get("name") == "GameController":
             o["components"] = [c for c in o["components"] if c["type"] != "WantedStarsManager"]
             o["components"].append(wanted_manager())
+            for c in o["components"]:
+                if c["type"] == "Game_Manager":
+                    c.update(level_starts())
+            # The camera opens behind the hero at the level's start, looking the way it faces.
+            o["components"] = [c for c in o["components"] if c["type"] != "LevelStartView"]
+            o["components"].append({"type": "LevelStartView", "player": {"ref": "hero"}, "rig": {"ref": "rig"}})
         if o.get("name") == "Canvas":
             for c in o["children"]:
                 if c.get("name") == "ActionControls":
