@@ -6,7 +6,8 @@
 
 void UIControlsHandler::update() {
     const AnimatorStateInfo base = Anim->get_current_state_info(0);
-    if (base.is_name("CarPickUp") || base.is_name("CarThrow")) {
+    const bool picking_or_throwing = base.is_name("CarPickUp") || base.is_name("CarThrow");
+    if (picking_or_throwing) {
         MoveJoystick->set_active(false);
         AimJoystick->set_active(false);
         JumpBtn->set_active(false);
@@ -30,7 +31,9 @@ void UIControlsHandler::update() {
         CarThrowBtn->set_active(false);
         EnableCarCheck = true;
     }
-    if (EnableCarCheck) CarProbe();
+    // The probe waits while a pick-up or a throw plays: a car under it must not bring the pick
+    // buttons back in the middle of the move that just hid them.
+    if (EnableCarCheck && !picking_or_throwing) CarProbe();
 }
 
 void UIControlsHandler::CarProbe() {
