@@ -9,7 +9,8 @@ void UIControlsHandler::update() {
     const bool picking_or_throwing = base.is_name("CarPickUp") || base.is_name("CarThrow");
     if (picking_or_throwing) {
         MoveJoystick->set_active(false);
-        AimJoystick->set_active(false);
+        // The on-foot controls may have no aim stick.
+        if (AimJoystick) AimJoystick->set_active(false);
         JumpBtn->set_active(false);
         CarPickBtn->set_active(false);
         CarThrowBtn->set_active(false);

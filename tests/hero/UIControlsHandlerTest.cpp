@@ -44,7 +44,7 @@ struct PanelWorld : HeroWorld {
 
 TEST(UIControlsHandler, ThePanelThroughAPickAndAThrow) {
     PanelWorld w;
-    GameObject& car = w.car_ahead(3.2f);
+    GameObject& car = w.car_ahead(2.0f);
     w.frame();
     EXPECT_TRUE(w.pick->active_self());
     EXPECT_TRUE(w.pick_jump->active_self());
@@ -92,11 +92,11 @@ TEST(UIControlsHandler, AnArmedHeroIsNotOfferedThePickButtonsNorSprint) {
     for (Case c : {Case{false}, Case{true}}) {
         SCOPED_TRACE(c.shown_before ? "buttons already shown" : "buttons hidden");
         PanelWorld w;
-        GameObject& car = w.car_ahead(c.shown_before ? 3.2f : 30.0f);
+        GameObject& car = w.car_ahead(c.shown_before ? 2.0f : 30.0f);
         w.frame();
         ASSERT_EQ(w.pick->active_self(), c.shown_before);
         w.input().Arm(1);
-        car.transform().set_position(Vec3(0.0f, 0.75f, 3.2f));
+        car.transform().set_position(Vec3(0.0f, 0.75f, 2.0f));
         w.frames(3);
         EXPECT_FALSE(w.sprint->active_self());
         EXPECT_EQ(w.pick->active_self(), c.shown_before) << "a hit changes nothing while armed";
@@ -116,9 +116,9 @@ TEST(UIControlsHandler, TheProbeLooksDownFromItsOffsetOnTheCarLayerOnly) {
         int layer;
         bool offered;
     };
-    // The probe point is 3.2 m ahead of the hero and 7 m down from 3 m up.
-    for (Case c : {Case{Vec3(0.0f, 0.75f, 3.2f), 11, true}, Case{Vec3(0.0f, 0.75f, -3.2f), 11, false},
-                   Case{Vec3(0.0f, 0.75f, 3.2f), 0, false}, Case{Vec3(3.0f, 0.75f, 3.2f), 11, false}}) {
+    // The probe point is 2 m ahead of the hero and 7 m down from 3 m up.
+    for (Case c : {Case{Vec3(0.0f, 0.75f, 2.0f), 11, true}, Case{Vec3(0.0f, 0.75f, -2.0f), 11, false},
+                   Case{Vec3(0.0f, 0.75f, 2.0f), 0, false}, Case{Vec3(3.0f, 0.75f, 2.0f), 11, false}}) {
         SCOPED_TRACE(::testing::Message() << c.car.x << "," << c.car.z << " layer " << c.layer);
         PanelWorld w;
         GameObject& car = w.car_ahead(0.0f);

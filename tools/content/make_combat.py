@@ -455,16 +455,16 @@ def update_hero():
     hero["components"].append({"type": "UIControlsHandler", "enabled": False, "Anim": {"ref": "hero"},
                                "Character": {"ref": "hero"}, "CharacterInput": {"ref": "hero"},
                                "EnableCarCheck": True, "CarLayer": 1 << CARS,
-                               "offsetForPickup": [0, 3.0, 3.2], "offsetForKick": [0, 0.5, 1.5]})
+                               "offsetForPickup": [0, 3.0, 2.0], "offsetForKick": [0, 0.5, 1.5]})
 
     def visit(obj):
         if obj.get("id") == "handgrab":
-            # The grabbing hand: a car is held across the palm, its middle over the hand.
+            # The grabbing hand: a car is held across, out in front of the body so it never pushes the hero.
             obj["components"] = [c for c in obj["components"] if c["type"] != "HandPickUp"]
             obj["components"].append({"type": "HandPickUp", "ParentAnim": {"ref": "hero"},
                                       "Ref": {"ref": "handref"}})
             obj["children"] = [c for c in obj.get("children", []) if c.get("id") != "handref"]
-            obj["children"].append(node("HandRef", (0, -0.9, 0.4), (0, 90, 0), id="handref"))
+            obj["children"].append(node("HandRef", (0, -0.9, 2.2), (0, 90, 0), id="handref"))
         if obj.get("id") == "kick":
             obj["components"] = [c for c in obj["components"] if c["type"] not in ("KickImact", "AudioSource")]
             obj["components"].append({"type": "AudioSource", "play_on_awake": False, "spatial": True,
