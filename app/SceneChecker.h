@@ -29,6 +29,10 @@ class SceneChecker {
     void check_gameplay(const Scene& scene, const std::string& file);
     /// Every DamageManager with a HealthBar in the tree needs HP > 0 (the bar divides by it).
     void check_health_bars(const GameObject& root, const std::string& file);
+    /// The hand and the kick volume are the motor's HandCollider and kickCollider inside the
+    /// hero's hierarchy; an enabled panel's CarLayer holds the layer of every car of the scene.
+    void check_hero_parts(const GameObject& root, const std::string& file,
+                          const std::vector<const GameObject*>* cars);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
 
