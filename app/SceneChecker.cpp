@@ -6,7 +6,10 @@
 #include "flow/GamePlay.h"
 #include "flow/Game_Manager.h"
 #include "game/GameTypes.h"
+#include "hero/HandPickUp.h"
+#include "hero/KickImact.h"
 #include "hero/MyThirdPersonCharacter.h"
+#include "hero/UIControlsHandler.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/Log.h"
 #include "platform/core/AssetLibrary.h"
@@ -96,6 +99,7 @@ const LoadReport& SceneChecker::run() {
         if (root) {
             check_health_bars(*root, file.string());
             check_blasts(*root, file.string());
+            check_hero_parts(*root, file.string(), nullptr);
         }
         ++templates_;
     }
@@ -111,9 +115,15 @@ const LoadReport& SceneChecker::run() {
 }
 
 void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
+    std::vector<const GameObject*> cars;
+    for (const auto& g : scene.objects()) {
+        if ((g->compare_tag("TrafficCar") || g->compare_tag("PoliceCar")) && g->get_component<Rigidbody>())
+            cars.push_back(g.get());
+    }
     for (GameObject* root : scene.root_objects()) {
         check_health_bars(*root, file);
         check_blasts(*root, file);
+        check_hero_parts(*root, file, &cars);
     }
     for (GameObject* root : scene.root_objects()) check_static_batches(*root, file);
     // The combat contract holds for the scenes that run a level (those with a GamePlay); any
@@ -247,6 +257,64 @@ void SceneChecker::check_blasts(const GameObject& root, const std::string& file)
             if (!lacks.empty())
                 problem(file, g, "",
                         "is tagged \"Pedsrag\", so blasts knock it down, but it has no " + lacks);
+        }
+    }
+}
+
+void SceneChecker::check_hero_parts(const GameObject& root, const std::string& file,
+                                    const std::vector<const GameObject*>* cars) {
+    std::vector<const GameObject*> objects;
+    collect(root, objects);
+    for (const GameObject* g : objects) {
+        // The motor arms the hand and opens the kick; the hand and the kick volume close their own
+        // colliders and push along the hero's facing, found as the root of their hierarchy. Both
+        // ends must name the same collider, and the hero must be that root.
+        if (const MyThirdPersonCharacter* motor = g->get_component<MyThirdPersonCharacter>()) {
+            const auto part = [&](const BoxCollider* box, const char* field, bool has_script,
+                                  const char* script) {
+                const std::string name = std::string("MyThirdPersonCharacter.") + field;
+                if (!box) {
+                    problem(file, g, name, "is not set");
+                    return;
+                }
+                const GameObject& holder = box->game_object();
+                if (!has_script) problem(file, &holder, "", std::string("(") + name + ") has no " + script);
+                if (&const_cast<GameObject&>(holder).transform().root().game_object() != g)
+                    problem(file, &holder, "",
+                            std::string("(") + name + ") is not inside the hero's hierarchy");
+            };
+            const BoxCollider* hand = motor->HandCollider.try_get();
+            const BoxCollider* kick = motor->kickCollider.try_get();
+            part(hand, "HandCollider", hand && hand->game_object().get_component<HandPickUp>(), "HandPickUp");
+            part(kick, "kickCollider", kick && kick->game_object().get_component<KickImact>(), "KickImact");
+        }
+        const auto same_as_motor = [&](const char* script, const char* field, bool hand) {
+            const GameObject& top = const_cast<GameObject*>(g)->transform().root().game_object();
+            const MyThirdPersonCharacter* motor = top.get_component<MyThirdPersonCharacter>();
+            const BoxCollider* box = g->get_component<BoxCollider>();
+            const BoxCollider* wanted =
+                motor ? (hand ? motor->HandCollider.try_get() : motor->kickCollider.try_get()) : nullptr;
+            if (!motor) {
+                problem(file, g, "",
+                        std::string("has a ") + script + " but the root of its hierarchy is no hero motor");
+            } else if (!box || box != wanted) {
+                problem(file, g, "",
+                        std::string("has a ") + script + " whose box collider is not the motor's " + field);
+            }
+        };
+        if (g->get_component<HandPickUp>()) same_as_motor("HandPickUp", "HandCollider", true);
+        if (g->get_component<KickImact>()) same_as_motor("KickImact", "kickCollider", false);
+        if (const UIControlsHandler* panel = g->get_component<UIControlsHandler>()) {
+            if (panel->CarLayer.bits == 0)
+                problem(file, g, "UIControlsHandler.CarLayer", "is empty: no car is ever offered");
+            if (cars && panel->enabled()) {
+                for (const GameObject* car : *cars) {
+                    if (!panel->CarLayer.contains(car->layer()))
+                        problem(file, g, "UIControlsHandler.CarLayer",
+                                "does not hold layer " + std::to_string(car->layer()) + " of the car " +
+                                    car->path());
+                }
+            }
         }
     }
 }

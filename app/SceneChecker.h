@@ -36,6 +36,10 @@ class SceneChecker {
     /// What a blast needs of what it reaches: a radius, and the knockdown pieces of objects
     /// named "Rhino" and tagged "Pedsrag".
     void check_blasts(const GameObject& root, const std::string& file);
+    /// The hand and the kick volume are the motor's HandCollider and kickCollider inside the
+    /// hero's hierarchy; an enabled panel's CarLayer holds the layer of every car of the scene.
+    void check_hero_parts(const GameObject& root, const std::string& file,
+                          const std::vector<const GameObject*>* cars);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
 

@@ -1,12 +1,15 @@
 // Registration of the hero's component types.
 #include "game/HeroTypes.h"
 
+#include "hero/HandPickUp.h"
 #include "hero/HeroEffect.h"
 #include "hero/HeroTestAid.h"
+#include "hero/KickImact.h"
 #include "hero/MyButton.h"
 #include "hero/MyThirdPersonCharacter.h"
 #include "hero/MyThirdPersonUserControl.h"
 #include "hero/PlayerActionButton.h"
+#include "hero/UIControlsHandler.h"
 #include "platform/core/TypeRegistry.h"
 
 void register_hero_types() {
@@ -16,4 +19,7 @@ void register_hero_types() {
     TypeRegistry::add<HeroEffect>();
     TypeRegistry::add<PlayerActionButton>();
     TypeRegistry::add<HeroTestAid>();
+    TypeRegistry::add<HandPickUp>();
+    TypeRegistry::add<KickImact>();
+    TypeRegistry::add<UIControlsHandler>();
 }

@@ -27,5 +27,8 @@ class MyButton : public Behaviour<MyButton>, public PointerHandler {
     /// True only in the frame right after the pointer-up arrived.
     bool GetButtonUp() const;
 
-    static void describe(Describe<MyButton>& d) { MH_FIELDS(d, state, lastPressed, LastReleased); }
+    static void describe(Describe<MyButton>& d) {
+        MH_FIELDS(d, state, lastPressed, LastReleased);
+        MH_METHODS(d, GetButton, GetButtonDown, GetButtonUp);
+    }
 };

@@ -116,6 +116,15 @@ template <class T> class Describe {
         info_.methods[std::move(name)] = std::move(m);
         return *this;
     }
+    /// A const method without argument (a query a scene may call; its result is ignored).
+    template <class R, class C>
+    requires std::is_base_of_v<C, T> Describe& method(std::string name, R (C::*fn)() const) {
+        MethodInfo m{name, ArgKind::None, [fn](Component& c, const MethodArg&) {
+                         finish<R>(c, [&] { return (static_cast<const T&>(c).*fn)(); });
+                     }};
+        info_.methods[std::move(name)] = std::move(m);
+        return *this;
+    }
     /// A method with one argument (float, int, bool, string or object).
     template <class R, class C, class A>
     requires std::is_base_of_v<C, T> Describe& method(std::string name, R (C::*fn)(A)) {

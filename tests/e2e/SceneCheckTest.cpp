@@ -113,6 +113,39 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
              root_object(s, "City")["components"].push_back(json{{"type", "StaticBatch"}, {"cell_size", 0}});
          },
          "City: StaticBatch.cell_size: must be greater than 0"},
+        {"the hand collider swapped for the kick volume",
+         [](json& s) {
+             root_object(s, "Hero")["components"].push_back(
+                 json{{"type", "MyThirdPersonCharacter"},
+                      {"HandCollider",
+                       {{"ref", "hero/Model/Hips/RightUpperLeg/RightLowerLeg/RightFoot/KickVolume"}}}});
+         },
+         "Hero/Model/Hips/RightUpperLeg/RightLowerLeg/RightFoot/KickVolume: "
+         "(MyThirdPersonCharacter.HandCollider) has no "
+         "HandPickUp"},
+        {"the hand collider swapped: the hand is no longer the motor's",
+         [](json& s) {
+             root_object(s, "Hero")["components"].push_back(
+                 json{{"type", "MyThirdPersonCharacter"},
+                      {"HandCollider",
+                       {{"ref", "hero/Model/Hips/RightUpperLeg/RightLowerLeg/RightFoot/KickVolume"}}}});
+         },
+         "Hero/Model/Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/HandGrab: has a HandPickUp whose "
+         "box "
+         "collider is not the motor's HandCollider"},
+        {"a kick volume outside the hero",
+         [](json& s) {
+             s["objects"].push_back(json::parse(
+                 R"({"name": "StrayKick", "components": [{"type": "BoxCollider"}, {"type": "KickImact"}]})"));
+         },
+         "StrayKick: has a KickImact but the root of its hierarchy is no hero motor"},
+        {"a car off the panel's car layers",
+         [](json& s) {
+             root_object(s, "Hero")["components"].push_back(json{
+                 {"type", "UIControlsHandler"}, {"enabled", true}, {"CarLayer", json::array({"Default"})}});
+             s["objects"].push_back(json::parse(R"({"name": "Parked", "template": "PoliceCar"})"));
+         },
+         "Hero: UIControlsHandler.CarLayer: does not hold layer 11 of the car Parked"},
         {"a level without a points total",
          [&](json& s) { meter(s)["totaldestructpointsByLevel"] = json::array({300}); },
          "GameController: WantedStarsManager.totaldestructpointsByLevel[1]: needs a positive points total"},

@@ -2,6 +2,7 @@
 // check, the spawner fills the streets around the target and keeps them full for a minute of
 // traffic with every car still driving (nobody crashed into anybody), and every car's wheels
 // turn as it drives.
+#include "game/GameTypes.h"
 #include "platform/app/Log.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Engine.h"
@@ -24,6 +25,7 @@ TEST(TrafficScene, StreetsStayFullAndNobodyCrashes) {
     Time::reset();
     Random::seed(3);
     register_platform_types();
+    register_game_types(); // the cars carry the game's DamageManager
     const std::string assets = std::string(MH_SOURCE_DIR) + "/assets";
     AssetLibrary::set_root(assets);
     LoadReport report;

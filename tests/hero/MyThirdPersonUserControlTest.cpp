@@ -189,3 +189,16 @@ TEST(MyThirdPersonUserControl, KickTapIsNotLostToAFrameWithoutAStep) {
     EXPECT_TRUE(w.animator().get_current_state_info(0).is_name("KB_p_MidKickFront_R") ||
                 w.animator().get_next_state_info(0).is_name("KB_p_MidKickFront_R"));
 }
+
+TEST(MyButton, ItsQueriesAreCallableByNameForScenesToWire) {
+    reset_hero_statics();
+    Engine engine;
+    Scene scene;
+    scene.begin();
+    Component& b = scene.create_object("Btn").add_component<MyButton>();
+    for (const char* name : {"GetButton", "GetButtonDown", "GetButtonUp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(b.call(name));
+    }
+    EXPECT_FALSE(b.call("GetButtonHeld")) << "only the real names";
+}

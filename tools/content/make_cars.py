@@ -82,6 +82,10 @@ def car_body(color, police=False):
     return body
 
 
+# Two kicks (50 each) destroy a car; it goes up in the tanks' explosion.
+CAR_DAMAGE = {"type": "DamageManager", "HP": 100, "Effect": {"template": "TankDeath"}}
+
+
 def traffic_car(name, color):
     wheels = [
         wheel("WheelFL", -0.86, 1.35, "spin_fl", "wheel_fl", True),
@@ -95,6 +99,7 @@ def traffic_car(name, color):
             {"type": "Rigidbody", "mass": 1200, "angular_drag": 0.5},
             {"type": "BoxCollider", "center": [0, 0.7, 0], "size": [1.8, 1.4, 4.4]},
             {"type": "TrafficDriver"},
+            CAR_DAMAGE,
             {"type": "SimpleCar", "wheels": [{"ref": i} for i in ("spin_fl", "spin_fr", "spin_rl", "spin_rr")],
              "steered_wheels": [{"ref": "wheel_fl"}, {"ref": "wheel_fr"}]},
         ],
@@ -117,6 +122,7 @@ def police_car():
         "components": [
             {"type": "Rigidbody", "mass": 1300, "is_kinematic": True, "angular_drag": 0.5},
             {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [1.8, 1.6, 4.4]},
+            CAR_DAMAGE,
         ],
         "children": car_body("#f4f4f2", police=True) + wheels,
     }]}
@@ -273,6 +279,32 @@ def traffic_scene():
     return {"objects": objects}
 
 
+def throw_scene():
+    """A flat lot: the hero, its on-screen controls and a parked traffic car 12 m ahead of it,
+    for the scripted pick-and-throw run."""
+    controls = "herocontrols/"
+    return {"objects": [
+        {"name": "Sun", "transform": {"rotation": [50, -35, 0]},
+         "components": [{"type": "DirectionalLight", "shadow_distance": 120}]},
+        {"name": "Ground", "layer": "Ground", "transform": {"position": [0, -0.5, 0]},
+         "components": [{"type": "BoxCollider", "size": [2000, 1, 2000]}],
+         "children": [{"name": "Asphalt", "transform": {"position": [0, 0.45, 0]}, "components": [
+             {"type": "MeshRenderer", "shape": "box", "color": "#55585c", "size": [2000, 0.1, 2000],
+              "cast_shadows": False}]}]},
+        {"name": "Hero", "template": "Hero", "transform": {"position": [0, 0.05, 0]},
+         "components": [{"type": "UIControlsHandler", "enabled": True,
+                         "sprintBtn": {"ref": controls + "SprintBtn"}, "JumpBtn": {"ref": controls + "JumpBtn"},
+                         "MoveJoystick": {"ref": controls + "MoveJoystick"},
+                         "CarPickBtn": {"ref": controls + "CarPickBtn"},
+                         "CarThrowBtn": {"ref": controls + "CarThrowBtn"},
+                         "CarpickjumpBtn": {"ref": controls + "CarpickjumpBtn"}}]},
+        {"template": "TrafficCarRed", "name": "ParkedCar", "transform": {"position": [1.2, 0.05, 12], "rotation": [0, 90, 0]}},
+        {"name": "HeroControls", "id": "herocontrols", "template": "HeroControls"},
+        {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 9, -16], "rotation": [18, 0, 0]},
+         "components": [{"type": "Camera", "field_of_view": 60, "far_clip": 600}, {"type": "AudioListener"}]},
+    ]}
+
+
 def write(path, data):
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
@@ -290,6 +322,7 @@ def main():
     write(os.path.join(t, "KitDrivableCar.json"), drivable_car())
     write(os.path.join(t, "CarControls.json"), car_controls())
     write(os.path.join(args.assets, "scenes", "traffic.json"), traffic_scene())
+    write(os.path.join(args.assets, "scenes", "carthrow.json"), throw_scene())
 
 
 if __name__ == "__main__":

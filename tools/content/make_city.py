@@ -744,6 +744,15 @@ def city_template():
     return {"comment": "Made by tools/content/make_city.py; edit that script, not this file.", "objects": [root]}
 
 
+def hero_panel(controls):
+    """The hero's action controls panel switched on and wired to the HeroControls instance."""
+    names = {"sprintBtn": "SprintBtn", "JumpBtn": "JumpBtn", "MoveJoystick": "MoveJoystick",
+             "CarPickBtn": "CarPickBtn", "CarThrowBtn": "CarThrowBtn", "CarpickjumpBtn": "CarpickjumpBtn"}
+    panel = {"type": "UIControlsHandler", "enabled": True}
+    panel.update({field: {"ref": controls + name} for field, name in names.items()})
+    return panel
+
+
 def city_scene():
     hero, tank_a, tank_b = LEVEL_STARTS[0]
     heading = heading_to(hero, ((tank_a[0] + tank_b[0]) / 2, (tank_a[1] + tank_b[1]) / 2))
@@ -752,7 +761,8 @@ def city_scene():
          "components": [{"type": "DirectionalLight", "shadow_distance": 80}]},
         {"name": "City", "id": "city", "template": "City"},
         {"name": "Hero", "template": "Hero",
-         "transform": {"position": vec((hero[0], surface_y(*hero) + 0.05, hero[1])), "rotation": vec((0, heading, 0))}},
+         "transform": {"position": vec((hero[0], surface_y(*hero) + 0.05, hero[1])), "rotation": vec((0, heading, 0))},
+         "components": [hero_panel("herocontrols/")]},
         {"name": "FreeLookCameraRig",
          "transform": {"position": vec((hero[0], surface_y(*hero), hero[1])), "rotation": vec((0, heading, 0))},
          "components": [{"type": "FreeLookCam", "pivot": {"ref": "pivot"}, "auto_target_player": True,
@@ -762,7 +772,7 @@ def city_scene():
               "transform": {"position": [0, 1.5, -12], "rotation": [8, 0, 0]},
               "components": [{"type": "Camera", "field_of_view": 60, "far_clip": 700, "fog_start": 140,
                               "fog_end": 450}, {"type": "AudioListener"}]}]}]},
-        {"name": "HeroControls", "template": "HeroControls"},
+        {"name": "HeroControls", "id": "herocontrols", "template": "HeroControls"},
         {"name": "Hero Test Aid", "components": [{"type": "HeroTestAid"}]},
     ]}
 

@@ -22,6 +22,7 @@ ASSETS = ROOT / "assets"
 # Physics layers of the combat content (layers.json names them: the district uses 0 "Default" for
 # buildings, 8 "Ground", 10 "Ceiling"; the hero is on 9 "Player", the enemies on 12 "Enemies").
 BUILDINGS, GROUND, HERO, ENEMIES = 0, 8, 9, 12
+CARS = 11  # traffic and police cars (tools/content/make_cars.py)
 HERO_LAYER, ENEMY_LAYER = "Player", "Enemies"
 ENEMY_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << HERO)
 HERO_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << ENEMIES)
@@ -575,7 +576,27 @@ def update_hero():
                   part("Tube", "cylinder", (0.3, 0.6, 0.3), "#22252a", (0, 0, 0.8), (90, 0, 0)),
                   node("Muzzle", (0, 0, 1.15))]))
 
+    # The panel's controls live in the HeroControls template, so a scene wires them and switches
+    # the panel on; the template carries it off with the hero's own references.
+    hero["components"] = [c for c in hero["components"] if c["type"] != "UIControlsHandler"]
+    hero["components"].append({"type": "UIControlsHandler", "enabled": False, "Anim": {"ref": "hero"},
+                               "Character": {"ref": "hero"}, "CharacterInput": {"ref": "hero"},
+                               "EnableCarCheck": True, "CarLayer": 1 << CARS,
+                               "offsetForPickup": [0, 3.0, 2.0], "offsetForKick": [0, 0.5, 1.5]})
+
     def visit(obj):
+        if obj.get("id") == "handgrab":
+            # The grabbing hand: a car is held across, out in front of the body so it never pushes the hero.
+            obj["components"] = [c for c in obj["components"] if c["type"] != "HandPickUp"]
+            obj["components"].append({"type": "HandPickUp", "ParentAnim": {"ref": "hero"},
+                                      "Ref": {"ref": "handref"}})
+            obj["children"] = [c for c in obj.get("children", []) if c.get("id") != "handref"]
+            obj["children"].append(node("HandRef", (0, -0.9, 2.2), (0, 90, 0), id="handref"))
+        if obj.get("id") == "kick":
+            obj["components"] = [c for c in obj["components"] if c["type"] not in ("KickImact", "AudioSource")]
+            obj["components"].append({"type": "AudioSource", "play_on_awake": False, "spatial": True,
+                                      "min_distance": 8, "clip": {"asset": "audio/kick_impact.json"}})
+            obj["components"].append({"type": "KickImact"})
         if obj.get("name") in ("LeftHand", "RightHand"):
             fist = obj["name"].replace("Hand", "Fist")
             obj["children"] = [c for c in obj.get("children", []) if c.get("name") != fist]
