@@ -502,6 +502,17 @@ def wanted_manager():
             "Player": {"ref": "hero"}, "totaldestructpointsByLevel": DESTRUCT_POINTS}
 
 
+def hero_panel(controls):
+    """The hero's action controls panel switched on and wired to the on-screen controls instance
+    (its id followed by a slash): pick and throw buttons offered near cars, hidden while held."""
+    names = {"sprintBtn": "SprintBtn", "JumpBtn": "JumpBtn", "MoveJoystick": "MoveJoystick",
+             "CarPickBtn": "CarPickBtn", "CarThrowBtn": "CarThrowBtn", "CarpickjumpBtn": "CarpickjumpBtn"}
+    # Cars lie on the cars' layer, the grabbable tanks on the enemies' layer.
+    panel = {"type": "UIControlsHandler", "enabled": True, "CarLayer": [11, ENEMIES]}
+    panel.update({field: {"ref": controls + name} for field, name in names.items()})
+    return panel
+
+
 def update_scene():
     path = ASSETS / "scenes" / "Gameplay 1.json"
     scene = json.loads(path.read_text())
@@ -512,7 +523,7 @@ def update_scene():
     hero_start = STARTS["Hero0"]
     for o in objects:
         if o.get("name") == "Hero":
-            o["components"] = [{"type": "DamageManager", "HealthBar": {"ref": "herohp"}}]
+            o["components"] = [{"type": "DamageManager", "HealthBar": {"ref": "herohp"}}, hero_panel("mobile/")]
             o["transform"] = {"position": hero_start}
         if o.get("name") == "FreeLookCameraRig":
             o["transform"] = {"position": hero_start}
