@@ -1,5 +1,6 @@
 #include "tests/support/RunGame.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +11,7 @@ GameRun run_game(const std::vector<std::string>& args) {
     return run_command(argv);
 }
 
-GameRun run_command(const std::vector<std::string>& args) {
+GameRun run_command(const std::vector<std::string>& args, const RunPlace& place) {
     GameRun run;
     int fds[2];
     if (pipe(fds) != 0) return run;
@@ -20,6 +21,8 @@ GameRun run_command(const std::vector<std::string>& args) {
         dup2(fds[1], 2);
         close(fds[0]);
         close(fds[1]);
+        if (!place.cwd.empty() && chdir(place.cwd.c_str()) != 0) _exit(126);
+        for (const auto& [name, value] : place.env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
         std::vector<std::string> copy = args;
         for (std::string& a : copy) argv.push_back(a.data());

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct GameRun {
@@ -12,8 +13,15 @@ struct GameRun {
 
 /// Runs the built game with these arguments (no shell involved) and waits for it.
 GameRun run_game(const std::vector<std::string>& args);
+/// Where and how a program runs: its working folder (empty: this process's) and extra
+/// environment variables set in the child only.
+struct RunPlace {
+    std::filesystem::path cwd;
+    std::vector<std::pair<std::string, std::string>> env;
+};
+
 /// Runs a program found on PATH (argv[0]) with its arguments, no shell involved.
-GameRun run_command(const std::vector<std::string>& argv);
+GameRun run_command(const std::vector<std::string>& argv, const RunPlace& place = {});
 
 /// A fresh content folder with the repository's settings defaults and a scene list, removed
 /// when the object goes.
