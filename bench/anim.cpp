@@ -8,6 +8,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneDriver.h"
 
+#include "bench/CountingAllocator.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -16,24 +18,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-// Counting replacement of the global allocator: the frame's heap use is read from it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
