@@ -1,5 +1,7 @@
 #include "enemies/TankSpawner.h"
 
+#include "enemies/SpawnRing.h"
+
 #include "platform/app/Log.h"
 #include "platform/kits/MinimapMarker.h"
 
@@ -8,19 +10,12 @@ void TankSpawner::SpawnAI(Ref<GameObject> finished) {
     // The hero is handed over on its death like any other object, but it never comes back:
     // moving it would tear it (and the camera) away from where it dies.
     if (object.compare_tag("Player")) return;
-    const Vec3 target = Target->transform().position();
-    for (const Ref<GameObject>& point : SpawnPoints) {
-        GameObject* p = point.try_get();
-        if (!p) continue; // an unset entry cannot qualify
-        const float d = glm::distance(p->transform().position(), target);
-        if (d > MinDist && d < MaxDist) {
-            Tank = finished;
-            Log::info("tankfalsename" + object.name());
-            invoke("TankShow", k_return_delay);
-            object.transform().set_position(p->transform().position());
-            return;
-        }
-    }
+    GameObject* point = SpawnRing{MinDist, MaxDist}.first_point(SpawnPoints, Target->transform().position());
+    if (!point) return;
+    Tank = finished;
+    Log::info("tankfalsename" + object.name());
+    invoke("TankShow", k_return_delay);
+    object.transform().set_position(point->transform().position());
 }
 
 void TankSpawner::TankShow() {
