@@ -96,13 +96,13 @@ TEST(LevelStartsRun, EachLevelStartsInItsOwnPlaceWithItsOppositionOnTheGround) {
         const float hero_heading = city_heading("Starts/Hero" + n);
         TempDir scratch;
         const fs::path dump = scratch / "start.json";
-        // As the level wakes the tanks stand at their markers (their agents set off for the hero
-        // at once and may take the street a step along from the marker); after three seconds of
-        // play the idle hero still stands on its own.
+        // As the level wakes the tanks stand at their markers (no helicopter's ground agent
+        // starts on top of one and shoves it aside); after three seconds of play the idle hero
+        // still stands on its own.
         std::ostringstream script;
         script << "at frame 3 expect-position Tank " << position_words(markers.at("Starts/TankA" + n))
-               << " 2.0\n"
-               << "+0.0 expect-position Tank1 " << position_words(markers.at("Starts/TankB" + n)) << " 2.0\n"
+               << " 0.3\n"
+               << "+0.0 expect-position Tank1 " << position_words(markers.at("Starts/TankB" + n)) << " 0.3\n"
                << "at 0.6 tap PlayButton\n"
                << "+0.1 expect-field Hero DamageManager.hp " << level.hp << "\n"
                << "+3.0 expect-position Hero " << position_words(hero_start) << " 0.3\n"

@@ -90,6 +90,7 @@ LEVEL_STARTS = [
     ((0.0, 84.0), (56.0, 140.0), (-56.0, 140.0)),         # 6 downtown north
 ]
 START_CLEARANCE = 6.0
+PATROL_CLEARANCE = 8.0  # metres between a patrol corner and a tank start
 
 BUILDING_COLOURS = ["#d9c7a7", "#c98b6b", "#9fb3c8", "#e0d7c3", "#b5a1c9", "#8fa6a0", "#d4a373", "#a3b18a",
                     "#c7a2a0", "#a9b8c9"]
@@ -669,11 +670,18 @@ def spawn_rings():
 
 def heli_patrols():
     patrols = []
-    for level, (hero, _, _) in enumerate(LEVEL_STARTS):
+    for level, (hero, tank_a, tank_b) in enumerate(LEVEL_STARTS):
         height = 22.0 + 2.0 * level
         pts = []
         for dx, dz in ((-30, -30), (30, -30), (30, 30), (-30, 30)):
-            pts.append(snap_to_street(hero[0] + dx, hero[1] + dz))
+            # A helicopter's ground agent starts at its first corner: a corner next to a tank's
+            # start would make the two agents shove each other apart as the level wakes, so the
+            # square shrinks or grows until each corner is clear of both tanks.
+            for scale in (1.0, 0.75, 1.25, 0.5):
+                p = snap_to_street(hero[0] + dx * scale, hero[1] + dz * scale)
+                if all(math.hypot(p[0] - t[0], p[1] - t[1]) > PATROL_CLEARANCE for t in (tank_a, tank_b)):
+                    break
+            pts.append(p)
         patrols.append(obj(f"Level{level}", children=[
             marker(f"P{k}", (p[0], height, p[1])) for k, p in enumerate(pts)]))
     return obj("HeliPatrol", children=patrols)
