@@ -11,6 +11,7 @@ class Scene;
 
 class AnimationSystem : public SceneExtension {
   public:
+    ProfileSection profile_section() const override { return ProfileSection::Animation; }
     explicit AnimationSystem(Scene& scene);
 
     void animate(Scene& scene, float dt) override;

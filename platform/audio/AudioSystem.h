@@ -22,6 +22,7 @@ struct PlayRecord {
 
 class AudioSystem : public EngineSystem {
   public:
+    ProfileSection profile_section() const override { return ProfileSection::Audio; }
     enum class Output { Silent, Device, Record };
 
     /// Device: opens the default SDL audio device, falling back to silent (with a warning) when

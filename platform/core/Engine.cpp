@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 
+#include "platform/core/FrameProfile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneDriver.h"
 #include "platform/core/SceneManager.h"
@@ -33,8 +34,12 @@ void Engine::frame(float real_dt) {
     Time::delta_time_ = dt;
     Time::time_ += dt;
 
+    FrameProfile::begin_frame();
     // 1. Input.
-    for (auto& s : systems_) s->begin_frame(real_dt);
+    for (auto& s : systems_) {
+        FrameProfile::Scope section(s->profile_section());
+        s->begin_frame(real_dt);
+    }
 
     if (Scene* scene = SceneManager::active_scene()) {
         // 2. Physics steps for each whole 0.02 s of scaled time; none at time scale 0.
@@ -60,17 +65,27 @@ void Engine::frame(float real_dt) {
         SceneDriver::run_late_update(*scene);
         SceneDriver::end_frame(*scene);
         // 7. Deferred destruction.
+        FrameProfile::Scope other(ProfileSection::Other);
         SceneDriver::flush_destroyed(*scene);
     }
     // 7. A requested scene load.
-    SceneManager::end_of_frame();
+    {
+        FrameProfile::Scope other(ProfileSection::Other);
+        SceneManager::end_of_frame();
+    }
     // 8. Render.
     if (rendering_) {
         if (Scene* scene = SceneManager::active_scene()) {
-            for (auto& s : systems_) s->render(*scene);
+            for (auto& s : systems_) {
+                FrameProfile::Scope section(ProfileSection::Render);
+                s->render(*scene);
+            }
         }
     }
-    for (auto& s : systems_) s->end_frame();
+    for (auto& s : systems_) {
+        FrameProfile::Scope section(s->profile_section());
+        s->end_frame();
+    }
 }
 
 void Engine::shutdown() {

@@ -2,6 +2,8 @@
 // rendering, audio, the script runner.
 #pragma once
 
+#include "platform/core/FrameProfile.h"
+
 class Scene;
 
 class EngineSystem {
@@ -17,4 +19,6 @@ class EngineSystem {
     virtual void scene_started(Scene& /*scene*/) {}
     /// The running scene is about to be unloaded.
     virtual void scene_ending(Scene& /*scene*/) {}
+    /// The frame-profile section its time counts in.
+    virtual ProfileSection profile_section() const { return ProfileSection::Other; }
 };

@@ -2,6 +2,7 @@
 
 #include "platform/app/Log.h"
 #include "platform/core/CloneMap.h"
+#include "platform/core/FrameProfile.h"
 #include "platform/core/Time.h"
 
 #include <algorithm>
@@ -227,6 +228,7 @@ void Scene::notify_parent_changed(GameObject& g) {
 
 void Scene::run_pending_starts() {
     if (pending_start_.empty()) return;
+    FrameProfile::Scope scripts(ProfileSection::Scripts);
     start_batch_.swap(pending_start_);
     order_by_execution(start_batch_);
     for (Component* c : start_batch_) {
@@ -297,35 +299,50 @@ void dispatch(std::vector<Component*>& list, int hook, std::uint32_t bit, bool& 
 
 void Scene::run_fixed_update(float step) {
     if (lists_unsorted_[k_fixed]) sort_list(k_fixed);
-    dispatch(lists_[k_fixed], k_fixed, k_hook_fixed_update, lists_dirty_, "fixed_update",
-             [](Component& c) { c.fixed_update(); });
-    for_each_extension([&](SceneExtension& e) { e.physics_step(*this, step); });
+    {
+        FrameProfile::Scope scripts(ProfileSection::Scripts);
+        dispatch(lists_[k_fixed], k_fixed, k_hook_fixed_update, lists_dirty_, "fixed_update",
+                 [](Component& c) { c.fixed_update(); });
+    }
+    for_each_extension([&](SceneExtension& e) {
+        FrameProfile::Scope section(e.profile_section());
+        e.physics_step(*this, step);
+    });
     compact_lists();
 }
 
 void Scene::run_update() {
+    FrameProfile::Scope scripts(ProfileSection::Scripts);
     if (lists_unsorted_[k_update]) sort_list(k_update);
     dispatch(lists_[k_update], k_update, k_hook_update, lists_dirty_, "update",
              [](Component& c) { c.update(); });
 }
 
 void Scene::run_scheduled() {
+    FrameProfile::Scope scripts(ProfileSection::Scripts);
     invokes_.fire_due(Time::time());
     routines_.tick();
 }
 
 void Scene::run_animate(float dt) {
-    for_each_extension([&](SceneExtension& e) { e.animate(*this, dt); });
+    for_each_extension([&](SceneExtension& e) {
+        FrameProfile::Scope section(e.profile_section());
+        e.animate(*this, dt);
+    });
 }
 
 void Scene::run_late_update() {
+    FrameProfile::Scope scripts(ProfileSection::Scripts);
     if (lists_unsorted_[k_late]) sort_list(k_late);
     dispatch(lists_[k_late], k_late, k_hook_late_update, lists_dirty_, "late_update",
              [](Component& c) { c.late_update(); });
 }
 
 void Scene::end_frame() {
-    for_each_extension([&](SceneExtension& e) { e.end_frame(*this); });
+    for_each_extension([&](SceneExtension& e) {
+        FrameProfile::Scope section(e.profile_section());
+        e.end_frame(*this);
+    });
 }
 
 void Scene::notify_application_quit() {

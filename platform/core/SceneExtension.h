@@ -2,6 +2,8 @@
 // animation). The scene owns one instance of each kind, created on first use.
 #pragma once
 
+#include "platform/core/FrameProfile.h"
+
 class Scene;
 
 class SceneExtension {
@@ -15,4 +17,6 @@ class SceneExtension {
     virtual void end_frame(Scene& /*scene*/) {}
     /// Order among extensions within a phase (lower first).
     virtual int order() const { return 0; }
+    /// The frame-profile section its time counts in.
+    virtual ProfileSection profile_section() const { return ProfileSection::Other; }
 };

@@ -19,6 +19,7 @@ class InputSystem;
 
 class InputRecorder : public EngineSystem {
   public:
+    ProfileSection profile_section() const override { return ProfileSection::Input; }
     /// What a replay needs to start the same run: "scene", "level", "seed", "frame_time"
     /// (0 when frames took their real durations), "settings", "prefs".
     using Header = nlohmann::json;

@@ -23,6 +23,7 @@
 
 class InputSystem : public EngineSystem {
   public:
+    ProfileSection profile_section() const override { return ProfileSection::Input; }
     /// `poll_devices`: read SDL's event queue each frame (windowed runs). When false no SDL
     /// subsystem is touched and only handle_event() feeds input.
     explicit InputSystem(bool poll_devices);

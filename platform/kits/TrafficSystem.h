@@ -24,6 +24,7 @@ struct LanePlace {
 
 class TrafficSystem : public SceneExtension {
   public:
+    ProfileSection profile_section() const override { return ProfileSection::Scripts; }
     explicit TrafficSystem(Scene& scene) : scene_(scene) {}
 
     const std::vector<TrafficWaypoint*>& waypoints() const { return waypoints_; }

@@ -21,6 +21,7 @@ class Scene;
 
 class NavMesh : public SceneExtension {
   public:
+    ProfileSection profile_section() const override { return ProfileSection::Navigation; }
     explicit NavMesh(Scene& scene);
     ~NavMesh() override;
 

@@ -30,6 +30,7 @@ class Scene;
 
 class PhysicsWorld : public SceneExtension {
   public:
+    ProfileSection profile_section() const override { return ProfileSection::Physics; }
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 

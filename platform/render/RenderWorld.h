@@ -22,6 +22,7 @@ class StaticBatch;
 
 class RenderWorld : public SceneExtension {
   public:
+    ProfileSection profile_section() const override { return ProfileSection::Render; }
     explicit RenderWorld(Scene& scene) : scene_(&scene), id_(++last_id_) {}
 
     template <class T> static void add_to(std::vector<T*>& list, T* item) {

@@ -23,6 +23,7 @@ class ScreenOverlay;
 
 class Renderer : public EngineSystem {
   public:
+    ProfileSection profile_section() const override { return ProfileSection::Render; }
     struct Options {
         Window::Options window;
         /// Empty the SDL event queue each frame (when no input system reads it).

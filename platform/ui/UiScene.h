@@ -30,6 +30,7 @@ struct UiNode {
 
 class UiScene : public SceneExtension {
   public:
+    ProfileSection profile_section() const override { return ProfileSection::Ui; }
     explicit UiScene(Scene& /*scene*/) {}
 
     void add_canvas(Canvas& canvas);

@@ -7,6 +7,7 @@
 
 class UiSystem : public EngineSystem {
   public:
+    ProfileSection profile_section() const override { return ProfileSection::Ui; }
     void begin_frame(float real_dt) override;
     void render(Scene& scene) override;
 

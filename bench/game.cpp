@@ -1,0 +1,145 @@
+// The whole game at its heaviest level: "Gameplay 1" at level index 6 with its cast live, the
+// hero (kept alive) walking a circuit, punching and kicking through it, as the headless game runs
+// it. Reports the simulation cost per frame (everything but drawing) as median and 99th
+// percentile, split by engine system, and the heap allocations of the measured frames.
+#include "game/GameTypes.h"
+#include "platform/ads/AdSystem.h"
+#include "platform/app/Log.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/AssetLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FrameProfile.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/StaticRegistry.h"
+#include "platform/engine/PlatformTypes.h"
+#include "platform/engine/ScriptRunner.h"
+#include "platform/input/InputSystem.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/ui/UiSystem.h"
+
+#include "bench/CountingAllocator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr float k_frame = 1.0f / 60.0f;
+constexpr int k_level = 6;
+constexpr float k_warm_up_seconds = 20.0f; // the level wakes, the cast arrives, the fight begins
+constexpr float k_measured_seconds = 60.0f;
+
+/// The player's part: start the level, stay alive, then walk a wide circuit through the level's
+/// streets, changing direction every few seconds, punching and kicking as it goes.
+std::string play_script() {
+    std::ostringstream s;
+    s << "at 0.6 tap PlayButton\n";
+    const float end = k_warm_up_seconds + k_measured_seconds + 5.0f;
+    int leg = 0;
+    for (float t = 1.0f; t < end; t += 0.5f) {
+        // Keep the hero standing so the fight never ends in the failure dialog.
+        if (static_cast<int>(t * 2.0f) % 4 == 0) s << "at " << t << " set Hero DamageManager.hp 100000\n";
+        if (static_cast<int>(t * 2.0f) % 8 == 0) {
+            static constexpr float k_dirs[][2] = {{0.0f, 1.0f}, {0.8f, 0.4f}, {0.0f, -1.0f}, {-0.8f, 0.4f}};
+            const float* d = k_dirs[leg++ % 4];
+            s << "at " << t << " axis Horizontal " << d[0] << "\n";
+            s << "at " << t << " axis Vertical " << d[1] << "\n";
+        }
+        s << "at " << t << (static_cast<int>(t * 2.0f) % 3 == 0 ? " press kick\n" : " press Crouch\n");
+    }
+    return s.str();
+}
+
+struct Percentiles {
+    double median = 0.0;
+    double p99 = 0.0;
+};
+
+Percentiles percentiles(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    const auto at = [&](double q) {
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
+    };
+    return {at(0.5), at(0.99)};
+}
+
+void BM_GameLevel6(benchmark::State& state) {
+    register_platform_types();
+    register_game_types();
+    StaticRegistry::reset_all();
+    Log::set_echo(false);
+    AssetLibrary::set_root(MH_SOURCE_DIR "/assets");
+    const std::filesystem::path cache = std::filesystem::temp_directory_path() / "mh_bench_game_navmesh";
+    NavMesh::set_cache_folder(cache);
+    Random::seed(1);
+    set_start_level_index(k_level);
+
+    Engine engine;
+    engine.add_system(std::make_unique<InputSystem>(false));
+    auto script = std::make_unique<ScriptRunner>();
+    std::string error;
+    if (!script->load_text(play_script(), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine.add_system(std::move(script));
+    engine.add_system(std::make_unique<AudioSystem>(AudioSystem::Output::Silent));
+    engine.add_system(std::make_unique<AdSystem>());
+    engine.add_system(std::make_unique<UiSystem>());
+    LoadReport report;
+    if (!SceneManager::set_content_root(MH_SOURCE_DIR "/assets", report) ||
+        !SceneManager::load_now("Gameplay 1", report)) {
+        state.SkipWithError(report.text().c_str());
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(k_warm_up_seconds / k_frame); ++i) engine.frame(k_frame);
+
+    FrameProfile::set_enabled(true);
+    std::array<std::vector<double>, FrameProfile::k_sections> by_section;
+    std::vector<double> totals;
+    long long allocations = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        const long long before = g_allocations.load();
+        engine.frame(k_frame);
+        allocations += g_allocations.load() - before;
+        ++frames;
+        totals.push_back(FrameProfile::simulation_seconds() * 1000.0);
+        for (std::size_t i = 0; i < FrameProfile::k_sections; ++i)
+            by_section[i].push_back(FrameProfile::seconds(static_cast<ProfileSection>(i)) * 1000.0);
+    }
+    FrameProfile::set_enabled(false);
+
+    const Percentiles total = percentiles(totals);
+    state.counters["sim_ms_median"] = total.median;
+    state.counters["sim_ms_p99"] = total.p99;
+    for (std::size_t i = 0; i < FrameProfile::k_sections; ++i) {
+        const auto section = static_cast<ProfileSection>(i);
+        if (section == ProfileSection::Render) continue;
+        const Percentiles p = percentiles(by_section[i]);
+        state.counters[std::string(FrameProfile::name(section)) + "_ms_median"] = p.median;
+        state.counters[std::string(FrameProfile::name(section)) + "_ms_p99"] = p.p99;
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    // What was live: the cast the figures are for.
+    Scene& scene = *SceneManager::active_scene();
+    int active = 0;
+    for (const auto& object : scene.objects()) active += object->active_in_hierarchy() ? 1 : 0;
+    state.counters["active_objects"] = active;
+    SceneManager::unload();
+    StaticRegistry::reset_all();
+}
+BENCHMARK(BM_GameLevel6)
+    ->Iterations(static_cast<int>(k_measured_seconds / k_frame))
+    ->Unit(benchmark::kMicrosecond);
+} // namespace
