@@ -2,6 +2,7 @@
 // hero (kept alive) walking a circuit, punching and kicking through it, as the headless game runs
 // it. Reports the simulation cost per frame (everything but drawing) as median and 99th
 // percentile, split by engine system, and the heap allocations of the measured frames.
+#include "damage/DamageManager.h"
 #include "game/GameTypes.h"
 #include "platform/ads/AdSystem.h"
 #include "platform/app/Log.h"
@@ -16,6 +17,8 @@
 #include "platform/engine/PlatformTypes.h"
 #include "platform/engine/ScriptRunner.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/kits/KitPool.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/ui/UiSystem.h"
 
@@ -38,25 +41,17 @@ constexpr int k_level = 6;
 constexpr float k_warm_up_seconds = 20.0f; // the level wakes, the cast arrives, the fight begins
 constexpr float k_measured_seconds = 60.0f;
 
-/// The player's part: start the level, stay alive, then walk a wide circuit through the level's
-/// streets, changing direction every few seconds, punching and kicking as it goes.
-std::string play_script() {
-    std::ostringstream s;
-    s << "at 0.6 tap PlayButton\n";
-    const float end = k_warm_up_seconds + k_measured_seconds + 5.0f;
-    int leg = 0;
-    for (float t = 1.0f; t < end; t += 0.5f) {
-        // Keep the hero standing so the fight never ends in the failure dialog.
-        if (static_cast<int>(t * 2.0f) % 4 == 0) s << "at " << t << " set Hero DamageManager.hp 100000\n";
-        if (static_cast<int>(t * 2.0f) % 8 == 0) {
-            static constexpr float k_dirs[][2] = {{0.0f, 1.0f}, {0.8f, 0.4f}, {0.0f, -1.0f}, {-0.8f, 0.4f}};
-            const float* d = k_dirs[leg++ % 4];
-            s << "at " << t << " axis Horizontal " << d[0] << "\n";
-            s << "at " << t << " axis Vertical " << d[1] << "\n";
-        }
-        s << "at " << t << (static_cast<int>(t * 2.0f) % 3 == 0 ? " press kick\n" : " press Crouch\n");
-    }
-    return s.str();
+/// The player's part, fed to the input layer each frame as a player's thumbs would: after the
+/// level's start button, a wide circuit through the level's streets, changing direction every
+/// four seconds, with a punch every half second and a kick every second and a half.
+void play(int frame) {
+    const float t = static_cast<float>(frame) * k_frame;
+    static constexpr float k_dirs[][2] = {{0.0f, 1.0f}, {0.8f, 0.4f}, {0.0f, -1.0f}, {-0.8f, 0.4f}};
+    const float* d = k_dirs[static_cast<int>(t / 4.0f) % 4];
+    VirtualInput::set_axis("Horizontal", d[0]);
+    VirtualInput::set_axis("Vertical", d[1]);
+    VirtualInput::set_button("Crouch", frame % 30 == 0);
+    VirtualInput::set_button("kick", frame % 90 == 45);
 }
 
 struct Percentiles {
@@ -86,9 +81,10 @@ void BM_GameLevel6(benchmark::State& state) {
 
     Engine engine;
     engine.add_system(std::make_unique<InputSystem>(false));
+    // Scripted play only taps the level's start button; the bench feeds the rest of the input.
     auto script = std::make_unique<ScriptRunner>();
     std::string error;
-    if (!script->load_text(play_script(), error)) {
+    if (!script->load_text("at 0.6 tap PlayButton\n", error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -102,16 +98,31 @@ void BM_GameLevel6(benchmark::State& state) {
         state.SkipWithError(report.text().c_str());
         return;
     }
-    for (int i = 0; i < static_cast<int>(k_warm_up_seconds / k_frame); ++i) engine.frame(k_frame);
+    Scene& scene = *SceneManager::active_scene();
+    DamageManager* hero = nullptr;
+    if (GameObject* h = scene.find_with_tag("Player")) hero = h->get_component<DamageManager>();
+    int frame = 0;
+    const auto step = [&] {
+        // The hero is kept standing so the fight never ends in the failure dialog.
+        if (hero) hero->hp = 100000;
+        play(frame++);
+        engine.frame(k_frame);
+    };
+    for (int i = 0; i < static_cast<int>(k_warm_up_seconds / k_frame); ++i) step();
 
+    const KitPool* pool = scene.find_extension<KitPool>();
+    const std::size_t pooled_before = pool ? pool->created() : 0;
     FrameProfile::set_enabled(true);
+    const auto frames_measured = static_cast<std::size_t>(state.max_iterations);
     std::array<std::vector<double>, FrameProfile::k_sections> by_section;
+    for (auto& v : by_section) v.reserve(frames_measured);
     std::vector<double> totals;
+    totals.reserve(frames_measured);
     long long allocations = 0;
     long long frames = 0;
     for (auto _ : state) {
         const long long before = g_allocations.load();
-        engine.frame(k_frame);
+        step();
         allocations += g_allocations.load() - before;
         ++frames;
         totals.push_back(FrameProfile::simulation_seconds() * 1000.0);
@@ -131,8 +142,9 @@ void BM_GameLevel6(benchmark::State& state) {
         state.counters[std::string(FrameProfile::name(section)) + "_ms_p99"] = p.p99;
     }
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    // Copies the pools still had to make while measuring (0 once they cover what is in flight).
+    state.counters["pool_copies_made"] = static_cast<double>(pool ? pool->created() - pooled_before : 0);
     // What was live: the cast the figures are for.
-    Scene& scene = *SceneManager::active_scene();
     int active = 0;
     for (const auto& object : scene.objects()) active += object->active_in_hierarchy() ? 1 : 0;
     state.counters["active_objects"] = active;

@@ -3,6 +3,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 
+#include <algorithm>
+#include <array>
+
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
 GameObject::~GameObject() {
@@ -46,10 +49,23 @@ void GameObject::refresh_active(bool parent_active) {
     active_in_hierarchy_ = now;
     if (!now) scene_->on_deactivated(*this);
     scene_->refresh_object_components(*this);
-    if (transform_.child_count() == 0) return;
-    // Hooks may reshape the tree; walk a snapshot.
-    const std::vector<Transform*> children = transform_.children();
-    for (Transform* child : children) {
+    const std::vector<Transform*>& live = transform_.children();
+    const std::size_t n = live.size();
+    if (n == 0) return;
+    // Hooks may reshape the tree; walk a snapshot. Pooled objects switch on and off all the
+    // time, so a snapshot of a usual number of children stays on the stack.
+    constexpr std::size_t k_inline_children = 16;
+    std::array<Transform*, k_inline_children> inline_copy{};
+    std::vector<Transform*> heap_copy;
+    Transform* const* snapshot = inline_copy.data();
+    if (n <= k_inline_children) {
+        std::copy(live.begin(), live.end(), inline_copy.begin());
+    } else {
+        heap_copy = live;
+        snapshot = heap_copy.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        Transform* child = snapshot[i];
         if (child->parent() == &transform_) child->game_object().refresh_active(active_in_hierarchy_);
     }
 }
