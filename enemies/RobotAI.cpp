@@ -64,6 +64,9 @@ void RobotAI::TransformationComplete() {
     if (TransformState != TransformStates::robot) return;
     TransformableBot->set_active(false);
     HumanoidAI->set_active(true);
+    // Shown for the first time, the model's controller starts from its defaults: a robot killed
+    // while it unfolded still plays its death.
+    if (dead) HumanoidAIAnim->set_bool("dead", true);
 }
 
 void RobotAI::Die() {
