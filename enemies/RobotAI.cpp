@@ -36,13 +36,16 @@ void RobotAI::update() {
 
     if (TransformState == TransformStates::robot) {
         Animator& anim = *HumanoidAIAnim;
-        if (navAgent) {
+        // While the car still unfolds the robot model is hidden, and its controller starts from
+        // its defaults when it appears: it gets its parameters from then on.
+        const bool shown = anim.is_active_and_enabled();
+        if (navAgent && shown) {
             const float top = navAgent->speed();
             anim.set_float("speed", top > 0.0f ? glm::length(navAgent->velocity()) / top : 0.0f);
         }
         if (!dead) face_target(Time::delta_time());
         m_Yaw = math::delta_angle(YPrevAngle, transform().euler_angles().y);
-        anim.set_float("yaw", m_Yaw);
+        if (shown) anim.set_float("yaw", m_Yaw);
     }
 
     if (navAgent && navAgent->is_active_and_enabled()) navAgent->set_destination(target);
