@@ -278,7 +278,9 @@ def robot_template():
              "TransformableBot": {"ref": "robotcar"}, "TransformableBotAnim": {"ref": "robotcar"},
              "HumanoidAI": {"ref": "robotfighter"}, "HumanoidAIAnim": {"ref": "robotfighter"},
              "CarDeadEffect": {"template": "TankDeath"}, "none": DEAD},
-            {"type": "DamageManager", "HP": 150, "HitSound": [{"asset": "audio/kick_impact.json"}],
+            # CanDestroy: a robot finished in car form goes with its effect. Only deactivated, the
+            # tank spawner (which takes every finished object) would bring the car back 7 s later.
+            {"type": "DamageManager", "HP": 150, "CanDestroy": True, "HitSound": [{"asset": "audio/kick_impact.json"}],
              "HealthBar": {"ref": "robot/HealthBar/Bar/Fill"}},
             {"type": "MinimapMarker", "color": "#e04040", "icon_size": 10},
             {"type": "WantedCaller", "wantedValue": 40},
