@@ -238,6 +238,9 @@ TEST(HumanoidAI, FiresOnlyAtALivingHeroOnceTheRifleIsRaised) {
         r.w.seconds(1.5);
         EXPECT_EQ(r.fighter->shoot, c.fires);
         EXPECT_EQ(r.current_gun().last_shot_time() >= 0.0, c.fires);
+        r.hero->transform().set_position(Vec3(4, 0, 14));
+        r.w.frames(1);
+        EXPECT_EQ(r.robot->get_component<NavMeshAgent>()->destination(), Vec3(4, 0, 14)) << "keeps following";
         if (c.fires) {
             // Through the launcher's own interval: 0.25 s between shots.
             const double first = r.current_gun().last_shot_time();
