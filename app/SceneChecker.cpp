@@ -2,7 +2,10 @@
 
 #include "damage/DamageManager.h"
 #include "damage/MyExplosion.h"
+#include "enemies/HumanoidAI.h"
+#include "enemies/RobotAI.h"
 #include "enemies/TankSpawner.h"
+#include "enemies/TransformableAISpawner.h"
 #include "flow/GamePlay.h"
 #include "flow/Game_Manager.h"
 #include "game/GameTypes.h"
@@ -100,6 +103,7 @@ const LoadReport& SceneChecker::run() {
             check_health_bars(*root, file.string());
             check_blasts(*root, file.string());
             check_hero_parts(*root, file.string(), nullptr);
+            check_robots(*root, file.string());
         }
         ++templates_;
     }
@@ -124,7 +128,9 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
         check_health_bars(*root, file);
         check_blasts(*root, file);
         check_hero_parts(*root, file, &cars);
+        check_robots(*root, file);
     }
+    check_robot_spawners(scene, file);
     for (GameObject* root : scene.root_objects()) check_static_batches(*root, file);
     // The combat contract holds for the scenes that run a level (those with a GamePlay); any
     // other scene has no "GamePlay" object, which the damage model would take for a level's.
@@ -395,6 +401,77 @@ void SceneChecker::check_gameplay(const Scene& scene, const std::string& file) {
             if (i >= totals.size() || totals[i] <= 0)
                 problem(file, at, "WantedStarsManager.totaldestructpointsByLevel[" + std::to_string(i) + "]",
                         "needs a positive points total for level index " + std::to_string(i));
+        }
+    }
+}
+
+// [Robots] what a robot needs to change form, fight and die, and what its spawner needs.
+
+void SceneChecker::check_robots(const GameObject& root, const std::string& file) {
+    std::vector<const GameObject*> objects;
+    collect(root, objects);
+    for (const GameObject* g : objects) {
+        for (const RobotAI* r : g->get_components<RobotAI>()) {
+            if (!r->CarDeadEffect)
+                problem(file, g, "RobotAI.CarDeadEffect",
+                        "is not set: a robot dying in car form would be removed without an effect");
+            if (r->none.bits > 31u)
+                problem(file, g, "RobotAI.none",
+                        "is " + std::to_string(r->none.bits) +
+                            ": its number is the dead body's layer, so write a layer number from 0 to 31");
+            if (!(r->TargetDistance > 0.0f))
+                problem(file, g, "RobotAI.TargetDistance",
+                        "is " + std::to_string(r->TargetDistance) + ": a robot would never transform");
+            if (!r->TransformableBot) problem(file, g, "RobotAI.TransformableBot", "is not set");
+            if (!r->TransformableBotAnim) problem(file, g, "RobotAI.TransformableBotAnim", "is not set");
+            if (!r->HumanoidAIAnim) problem(file, g, "RobotAI.HumanoidAIAnim", "is not set");
+            if (!r->HumanoidAI) {
+                problem(file, g, "RobotAI.HumanoidAI", "is not set");
+            } else if (!r->HumanoidAI->get_component<HumanoidAI>()) {
+                problem(file, r->HumanoidAI.try_get(), "", "(RobotAI.HumanoidAI) has no HumanoidAI");
+            }
+        }
+        for (const HumanoidAI* h : g->get_components<HumanoidAI>()) {
+            const std::size_t weapons = h->WeaponLists.size();
+            if (weapons == 0)
+                problem(file, g, "HumanoidAI.WeaponLists", "is empty: the robot has nothing to fire");
+            const auto one_each = [&](const char* field, std::size_t n) {
+                if (n != weapons)
+                    problem(file, g, std::string("HumanoidAI.") + field,
+                            "has " + std::to_string(n) + " entries, WeaponLists " + std::to_string(weapons) +
+                                ": one per weapon, in the same order");
+            };
+            one_each("GunsLists", h->GunsLists.size());
+            one_each("LeftIks", h->LeftIks.size());
+            for (std::size_t i = 0; i < weapons; ++i) {
+                const GameObject* weapon = h->WeaponLists[i].try_get();
+                if (weapon && !weapon->get_component<Launcher>())
+                    problem(file, weapon, "",
+                            "(HumanoidAI.WeaponLists[" + std::to_string(i) + "]) has no Launcher");
+            }
+            if (!h->RoboParent) problem(file, g, "HumanoidAI.RoboParent", "is not set");
+        }
+    }
+}
+
+void SceneChecker::check_robot_spawners(const Scene& scene, const std::string& file) {
+    for (const TransformableAISpawner* s : all_of_type<TransformableAISpawner>(scene)) {
+        const GameObject* g = &s->game_object();
+        if (!s->RobotAITemplate) {
+            problem(file, g, "TransformableAISpawner.RobotAITemplate", "is not set");
+        } else if (!s->RobotAITemplate->get_component<RobotAI>()) {
+            problem(file, g, "TransformableAISpawner.RobotAITemplate", "has no RobotAI on its root");
+        }
+        if (!s->Target) problem(file, g, "TransformableAISpawner.Target", "is not set");
+        if (!(s->MaxDist > s->MinDist))
+            problem(file, g, "TransformableAISpawner.MaxDist",
+                    "must be greater than MinDist (" + std::to_string(s->MaxDist) +
+                        " <= " + std::to_string(s->MinDist) + ")");
+        if (s->SpawnPoints.empty()) problem(file, g, "TransformableAISpawner.SpawnPoints", "is empty");
+        for (std::size_t i = 0; i < s->SpawnPoints.size(); ++i) {
+            if (!s->SpawnPoints[i])
+                problem(file, g, "TransformableAISpawner.SpawnPoints[" + std::to_string(i) + "]",
+                        "is not set");
         }
     }
 }

@@ -40,6 +40,11 @@ class SceneChecker {
     /// hero's hierarchy; an enabled panel's CarLayer holds the layer of every car of the scene.
     void check_hero_parts(const GameObject& root, const std::string& file,
                           const std::vector<const GameObject*>* cars);
+    /// Every robot's car-death effect, dead layer, forms and weapons (one gun model and one grip
+    /// per weapon, each weapon a Launcher).
+    void check_robots(const GameObject& root, const std::string& file);
+    /// Each robot spawner's template, target, ring and spawn points.
+    void check_robot_spawners(const Scene& scene, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
 

@@ -10,9 +10,13 @@
 #include "damage/ScoreTextScript.h"
 #include "damage/TempExlosionDemo.h"
 #include "enemies/HeliController.h"
+#include "enemies/HumanoidAI.h"
 #include "enemies/LevelOpposition.h"
+#include "enemies/RobotAI.h"
 #include "enemies/TankController.h"
 #include "enemies/TankSpawner.h"
+#include "enemies/TransformableAI.h"
+#include "enemies/TransformableAISpawner.h"
 #include "hero/CrosshairMovment.h"
 #include "hero/FireBreatherController.h"
 #include "hero/Weapon_Controller.h"
@@ -38,6 +42,11 @@ void register_combat_types() {
     TypeRegistry::add<TankSpawner>();
     TypeRegistry::add<HeliController>();
     TypeRegistry::add<LevelOpposition>();
+    // Robots: the spawner, the robot, its car-form and robot-form models.
+    TypeRegistry::add<TransformableAISpawner>();
+    TypeRegistry::add<RobotAI>();
+    TypeRegistry::add<TransformableAI>();
+    TypeRegistry::add<HumanoidAI>();
     TypeRegistry::add<WantedStarsManager>();
     TypeRegistry::add<WantedCaller>();
     TypeRegistry::add<Weapon_Controller>();

@@ -1,0 +1,91 @@
+#include "enemies/HumanoidAI.h"
+
+#include "enemies/RobotAI.h"
+#include "hero/MyThirdPersonCharacter.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Random.h"
+#include "platform/kits/Launcher.h"
+
+HumanoidAI::TargetLook HumanoidAI::look_at(const GameObject& target) {
+    // The forms a robot fights. The dragon form joins here: alive while its `dead` is unset,
+    // with dragon = true.
+    if (const MyThirdPersonCharacter* hero = target.get_component<MyThirdPersonCharacter>())
+        return {!hero->dead, false};
+    return {false, false};
+}
+
+void HumanoidAI::awake() {
+    // The model starts hidden: this runs when the transformation first shows it.
+    IniPositions.assign(WeaponLists.size(), math::identity());
+    for (std::size_t i = 0; i < IniPositions.size() && i < GunsLists.size(); ++i) {
+        if (GameObject* gun = GunsLists[i].try_get()) IniPositions[i] = gun->transform().local_rotation();
+    }
+    if (RoboParent) Target = RoboParent->Target;
+    TargetOffsetToUse = TargetOffset;
+}
+
+void HumanoidAI::on_enable() {
+    if (WeaponLists.empty()) return;
+    CurrentWeapon = Random::range(0, static_cast<int>(WeaponLists.size()));
+    if (GameObject* weapon = WeaponLists[static_cast<std::size_t>(CurrentWeapon)].try_get())
+        weapon->set_active(true);
+}
+
+void HumanoidAI::on_disable() {
+    for (const Ref<GameObject>& weapon : WeaponLists) {
+        if (GameObject* w = weapon.try_get()) w->set_active(false);
+    }
+}
+
+void HumanoidAI::update() {
+    if (shoot && in_range(WeaponLists)) {
+        if (GameObject* weapon = WeaponLists[static_cast<std::size_t>(CurrentWeapon)].try_get()) {
+            if (Launcher* launcher = weapon->get_component<Launcher>()) launcher->shoot();
+        }
+    }
+    decide_shoot();
+}
+
+void HumanoidAI::decide_shoot() {
+    const GameObject* target = Target.try_get();
+    // A dying robot holds its fire whatever its rifle layer still shows.
+    if (!target || !target->active_in_hierarchy() || !look_at(*target).alive || RoboParent->dead) {
+        shoot = false;
+        return;
+    }
+    const AnimatorStateInfo rifle = RoboParent->HumanoidAIAnim->get_current_state_info(1);
+    if (!rifle.is_name("rifle idle")) {
+        shoot = false;
+    } else if (rifle.normalized_time > k_aim_settled) {
+        shoot = true;
+    }
+}
+
+void HumanoidAI::on_animator_ik(int /*layer*/) {
+    if (!shoot || !in_range(LeftIks)) return;
+    GameObject* grip = LeftIks[static_cast<std::size_t>(CurrentWeapon)].try_get();
+    if (!grip) return;
+    Animator& anim = *RoboParent->HumanoidAIAnim;
+    anim.set_ik_position(AvatarIKGoal::LeftHand, grip->transform().position());
+    anim.set_ik_position_weight(AvatarIKGoal::LeftHand, 1.0f);
+}
+
+void HumanoidAI::on_animator_move() {
+    if (!in_range(GunsLists)) return;
+    GameObject* gun = GunsLists[static_cast<std::size_t>(CurrentWeapon)].try_get();
+    if (!gun) return;
+    Transform& t = gun->transform();
+    if (!shoot) {
+        if (in_range(IniPositions))
+            t.set_local_rotation(IniPositions[static_cast<std::size_t>(CurrentWeapon)]);
+        return;
+    }
+    const GameObject* target = Target.try_get();
+    if (!target) return;
+    Vec3 aim = target->transform().position();
+    if (!look_at(*target).dragon) aim += TargetOffsetToUse;
+    const Vec3 to_aim = aim - t.position();
+    if (glm::length(to_aim) < 1e-4f) return;
+    const Vec3 look = math::to_euler(math::look_rotation(to_aim));
+    t.set_euler_angles(Vec3(look.x, look.y, t.euler_angles().z));
+}
