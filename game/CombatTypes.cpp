@@ -11,6 +11,10 @@
 #include "damage/TempExlosionDemo.h"
 #include "enemies/HeliController.h"
 #include "enemies/LevelOpposition.h"
+#include "enemies/PoliceAISpawner.h"
+#include "enemies/PoliceCar.h"
+#include "enemies/PoliceManAI.h"
+#include "enemies/PoliceManKickStart.h"
 #include "enemies/TankController.h"
 #include "enemies/TankSpawner.h"
 #include "hero/CrosshairMovment.h"
@@ -38,6 +42,10 @@ void register_combat_types() {
     TypeRegistry::add<TankSpawner>();
     TypeRegistry::add<HeliController>();
     TypeRegistry::add<LevelOpposition>();
+    TypeRegistry::add<PoliceAISpawner>();
+    TypeRegistry::add<PoliceCar>();
+    TypeRegistry::add<PoliceManKickStart>();
+    TypeRegistry::add<PoliceManAI>();
     TypeRegistry::add<WantedStarsManager>();
     TypeRegistry::add<WantedCaller>();
     TypeRegistry::add<Weapon_Controller>();
