@@ -51,7 +51,8 @@ void PoliceManAI::update() {
     }
 
     NavMeshAgent* agent = navAgent.try_get();
-    if (agent && agent->speed() > 0.0f) ThisAnim->set_float("speed", glm::length(agent->velocity()) / agent->speed());
+    if (agent && agent->speed() > 0.0f)
+        ThisAnim->set_float("speed", glm::length(agent->velocity()) / agent->speed());
 
     Transform& body = transform();
     const Vec3 goal = target.transform().position();
@@ -103,7 +104,8 @@ void PoliceManAI::LaunchWeapon(int index) {
 void PoliceManAI::SelectWeapon(int index) {
     if (index < 0 || index >= static_cast<int>(WeaponLists.size())) return;
     if (CurrentWeapon >= 0 && CurrentWeapon < static_cast<int>(WeaponLists.size()))
-        if (GameObject* w = WeaponLists[static_cast<std::size_t>(CurrentWeapon)].try_get()) w->set_active(false);
+        if (GameObject* w = WeaponLists[static_cast<std::size_t>(CurrentWeapon)].try_get())
+            w->set_active(false);
     CurrentWeapon = index;
     if (GameObject* w = WeaponLists[static_cast<std::size_t>(index)].try_get()) w->set_active(true);
 }

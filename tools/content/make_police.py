@@ -203,7 +203,7 @@ def policeman_controller():
                                    {"time": length, "value": [0, 0.95, 0]}]},
         }}
     idle = {"length": 2.0, "loop": True, "pose": {
-        "Chest": keys((0, (0, 0, 0)), (1.0, (2, 0, 0)), (2.0, (0, 0, 0))),
+        "Head": keys((0, (0, -4, 0)), (1.0, (2, 5, 0)), (2.0, (0, -4, 0))),
         "LeftUpperLeg": keys((0, (0, 0, -3))), "RightUpperLeg": keys((0, (0, 0, 3))),
     }}
     # Crouched on the sill, then up and standing: hips rise, knees straighten, the body leans
@@ -232,13 +232,12 @@ def policeman_controller():
         "LeftLowerLeg": keys((0, (0, 0, 0)), (0.5, (60, 0, 0)), (1.1, (20, 0, 0))),
         "RightLowerLeg": keys((0, (0, 0, 0)), (0.5, (50, 0, 0)), (1.1, (35, 0, 0))),
     }}
-    # The arms' layer: rifle held across the chest while he climbs out, then up and aimed; on his
-    # death the arms fly out and the rifle is let go of.
-    arms_mask = ["LeftUpperArm", "LeftLowerArm", "LeftHand", "RightUpperArm", "RightLowerArm", "RightHand", "Rifle"]
+    # The arms' layer: hands low on the rifle while he climbs out, then up and aimed; on his death
+    # the arms fly out. The rifle itself is never posed: his AI aims it.
+    arms_mask = ["LeftUpperArm", "LeftLowerArm", "LeftHand", "RightUpperArm", "RightLowerArm", "RightHand"]
     stowed = {"length": out, "loop": False, "pose": {
         "LeftUpperArm": keys((0, (-35, 0, -10))), "LeftLowerArm": keys((0, (-70, 20, 0))),
         "RightUpperArm": keys((0, (-20, 0, 12))), "RightLowerArm": keys((0, (-60, -25, 0))),
-        "Rifle": keys((0, (-50, -35, 0))),
     }}
     aimed = {"length": 1.0, "loop": True, "pose": {
         "LeftUpperArm": keys((0, (-75, 10, -20)), (0.5, (-77, 10, -20)), (1.0, (-75, 10, -20))),
@@ -251,7 +250,6 @@ def policeman_controller():
         "RightUpperArm": keys((0, (-55, -10, 15)), (0.6, (-130, 0, 40)), (1.1, (-150, 0, 60))),
         "LeftLowerArm": keys((0, (-30, 30, 0)), (1.1, (-10, 0, 0))),
         "RightLowerArm": keys((0, (-60, -20, 0)), (1.1, (-10, 0, 0))),
-        "Rifle": keys((0, (0, 0, 0)), (1.1, (-20, 40, 70))),
     }}
     dead = [{"parameter": "dead", "mode": "true"}]
     return {
