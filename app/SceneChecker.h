@@ -38,6 +38,10 @@ class SceneChecker {
     void check_blasts(const GameObject& root, const std::string& file);
     /// The hand and the kick volume are the motor's HandCollider and kickCollider inside the
     /// hero's hierarchy; an enabled panel's CarLayer holds the layer of every car of the scene.
+    // The police: each car's release distance and door, each policeman's controllers and guns, and
+    // each dispatcher's templates and spawn points.
+    void check_police(const GameObject& root, const std::string& file);
+    void check_police_dispatch(const Scene& scene, const std::string& file);
     void check_hero_parts(const GameObject& root, const std::string& file,
                           const std::vector<const GameObject*>* cars);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
