@@ -33,6 +33,7 @@ constexpr float k_frame = 1.0f / 60.0f;
 
 struct Crowd {
     int policemen = 0;
+    bool hero_alive = true; // false: they follow and aim, but hold fire
 };
 
 struct FireWorld {
@@ -62,7 +63,7 @@ struct FireWorld {
         hero = &scene->create_object("Hero");
         hero->set_tag("Player");
         hero->set_layer(9);
-        hero->add_component<MyThirdPersonCharacter>();
+        hero->add_component<MyThirdPersonCharacter>().dead = !crowd.hero_alive;
         hero->add_component<BoxCollider>().set_size(Vec3(2, 8, 2));
         hero->add_component<DamageManager>().HP = 1 << 30;
         add_policemen(crowd.policemen);
@@ -95,7 +96,7 @@ struct FireWorld {
 };
 
 void BM_EnemiesFiringFrame(benchmark::State& state) {
-    FireWorld w(Crowd{static_cast<int>(state.range(0))});
+    FireWorld w(Crowd{static_cast<int>(state.range(0)), state.range(1) != 0});
     const long long before = g_allocations.load();
     std::int64_t frames = 0;
     for (auto _ : state) {
@@ -106,6 +107,6 @@ void BM_EnemiesFiringFrame(benchmark::State& state) {
     state.counters["allocs/frame"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1);
 }
-// Argument: policemen.
-BENCHMARK(BM_EnemiesFiringFrame)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+// Arguments: policemen, whether the hero lives (they fire only at a living hero).
+BENCHMARK(BM_EnemiesFiringFrame)->Args({0, 1})->Args({20, 1})->Args({20, 0})->Unit(benchmark::kMicrosecond);
 } // namespace
