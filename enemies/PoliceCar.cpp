@@ -32,6 +32,11 @@ void PoliceCar::update() {
     PrevPos = here;
 }
 
+void PoliceCar::on_transform_parent_changed() {
+    if (!transform().parent()) return;
+    if (NavMeshAgent* agent = navAgent.try_get()) agent->set_enabled(false);
+}
+
 void PoliceCar::release_policeman() {
     StopThisNonsense = true;
     CarAnim->set_trigger("Open");

@@ -41,6 +41,9 @@ class PoliceCar : public Behaviour<PoliceCar> {
 
   protected:
     void update() override;
+    /// Picked up by the hero's hand: the agent would pull the held car back onto the streets
+    /// every frame, so it is switched off; the car drives no more, held, flying or lying.
+    void on_transform_parent_changed() override;
 
   private:
     void release_policeman();

@@ -51,3 +51,23 @@ TEST(PoliceCar, ReleasesOnlyAfterAFullStopInsideTargetDistance) {
         EXPECT_EQ(p.spawner->PoliceManAIs.size(), 1u) << "one car, one policeman";
     }
 }
+
+TEST(PoliceCar, AHeldCarStopsDrivingAndStillLetsItsPolicemanOutWhereItComesToRest) {
+    PoliceWorld p;
+    PoliceCar& car = p.car(Vec3(0, 0, -40));
+    GameObject& body = car.game_object();
+    p.w.frames(2);
+    NavMeshAgent& agent = *body.get_component<NavMeshAgent>();
+    ASSERT_TRUE(agent.enabled());
+    // The hero's hand takes it, then lets it fall near the hero.
+    GameObject& hand = p.w.object("Hand", Vec3(0, 5, 0));
+    body.transform().set_parent(&hand.transform(), false);
+    EXPECT_FALSE(agent.enabled());
+    p.w.frames(2);
+    EXPECT_FALSE(car.StopThisNonsense);
+    body.transform().set_parent(nullptr, true);
+    body.transform().set_position(Vec3(0, 0, 10));
+    EXPECT_FALSE(agent.enabled()) << "a thrown car does not drive off again";
+    p.w.frames(2);
+    EXPECT_TRUE(car.StopThisNonsense);
+}
