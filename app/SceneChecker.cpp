@@ -447,7 +447,8 @@ int SceneChecker::main(const std::vector<std::string>& args) {
 
 namespace {
 /// What a controller lacks of the parameters and states a police script reads ("" when none).
-std::string controller_lacks(const Animator* anim, const std::vector<std::pair<std::string, ParameterType>>& params,
+std::string controller_lacks(const Animator* anim,
+                             const std::vector<std::pair<std::string, ParameterType>>& params,
                              const std::vector<std::pair<int, std::string>>& states) {
     const AnimatorController* c = anim ? anim->controller.data.get() : nullptr;
     if (!c) return "no animation controller";
@@ -457,7 +458,8 @@ std::string controller_lacks(const Animator* anim, const std::vector<std::pair<s
             return "no parameter \"" + name + "\" of the needed kind";
     }
     for (const auto& [layer, state] : states) {
-        if (layer >= static_cast<int>(c->layers.size()) || c->layers[static_cast<std::size_t>(layer)].find_state(state) < 0)
+        if (layer >= static_cast<int>(c->layers.size()) ||
+            c->layers[static_cast<std::size_t>(layer)].find_state(state) < 0)
             return "no state \"" + state + "\" on layer " + std::to_string(layer);
     }
     return "";
@@ -476,11 +478,13 @@ void SceneChecker::check_police(const GameObject& root, const std::string& file)
                 // The agent would halt outside the release distance: the car waits for ever.
                 problem(file, g, "PoliceCar.TargetDistance",
                         "must exceed the navigation agent's stopping distance (" +
-                            std::to_string(car->TargetDistance) + " <= " + std::to_string(agent->stopping_distance) +
+                            std::to_string(car->TargetDistance) +
+                            " <= " + std::to_string(agent->stopping_distance) +
                             "), or the car never lets its policeman out");
             }
-            const std::string door = controller_lacks(
-                car->CarAnim.try_get(), {{"Open", ParameterType::Trigger}, {"Close", ParameterType::Trigger}}, {});
+            const std::string door =
+                controller_lacks(car->CarAnim.try_get(),
+                                 {{"Open", ParameterType::Trigger}, {"Close", ParameterType::Trigger}}, {});
             if (!door.empty()) problem(file, g, "PoliceCar.CarAnim", door);
             if (!car->PoliceMan) problem(file, g, "PoliceCar.PoliceMan", "is not set");
             if (!car->SpawnPoint) problem(file, g, "PoliceCar.SpawnPoint", "is not set");
@@ -499,12 +503,14 @@ void SceneChecker::check_police(const GameObject& root, const std::string& file)
             wired(static_cast<bool>(out->dam), "dam");
         }
         if (const PoliceManAI* ai = g->get_component<PoliceManAI>()) {
-            const std::string moves = controller_lacks(
-                ai->ThisAnim.try_get(),
-                {{"speed", ParameterType::Float}, {"yaw", ParameterType::Float}, {"dead", ParameterType::Bool}},
-                {{1, "rifle idle"}});
+            const std::string moves = controller_lacks(ai->ThisAnim.try_get(),
+                                                       {{"speed", ParameterType::Float},
+                                                        {"yaw", ParameterType::Float},
+                                                        {"dead", ParameterType::Bool}},
+                                                       {{1, "rifle idle"}});
             if (!moves.empty()) problem(file, g, "PoliceManAI.ThisAnim", moves);
-            if (ai->WeaponLists.empty()) problem(file, g, "PoliceManAI.WeaponLists", "is empty: he never fires");
+            if (ai->WeaponLists.empty())
+                problem(file, g, "PoliceManAI.WeaponLists", "is empty: he never fires");
             if (ai->GunsLists.size() != ai->WeaponLists.size())
                 problem(file, g, "PoliceManAI.GunsLists", "needs one gun per weapon, in the same order");
             for (std::size_t i = 0; i < ai->WeaponLists.size(); ++i) {
