@@ -3,6 +3,10 @@
 #include "damage/DamageManager.h"
 #include "damage/MyExplosion.h"
 #include "enemies/HumanoidAI.h"
+#include "enemies/PoliceAISpawner.h"
+#include "enemies/PoliceCar.h"
+#include "enemies/PoliceManAI.h"
+#include "enemies/PoliceManKickStart.h"
 #include "enemies/RobotAI.h"
 #include "enemies/TankSpawner.h"
 #include "enemies/TransformableAISpawner.h"
@@ -104,6 +108,7 @@ const LoadReport& SceneChecker::run() {
             check_blasts(*root, file.string());
             check_hero_parts(*root, file.string(), nullptr);
             check_robots(*root, file.string());
+            check_police(*root, file.string());
         }
         ++templates_;
     }
@@ -129,8 +134,10 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
         check_blasts(*root, file);
         check_hero_parts(*root, file, &cars);
         check_robots(*root, file);
+        check_police(*root, file);
     }
     check_robot_spawners(scene, file);
+    check_police_dispatch(scene, file);
     for (GameObject* root : scene.root_objects()) check_static_batches(*root, file);
     // The combat contract holds for the scenes that run a level (those with a GamePlay); any
     // other scene has no "GamePlay" object, which the damage model would take for a level's.
@@ -513,4 +520,102 @@ int SceneChecker::main(const std::vector<std::string>& args) {
     std::printf("scene check: %d scenes and %d templates hold\n", checker.scenes_checked(),
                 checker.templates_checked());
     return 0;
+}
+
+namespace {
+/// What a controller lacks of the parameters and states a police script reads ("" when none).
+std::string controller_lacks(const Animator* anim,
+                             const std::vector<std::pair<std::string, ParameterType>>& params,
+                             const std::vector<std::pair<int, std::string>>& states) {
+    const AnimatorController* c = anim ? anim->controller.data.get() : nullptr;
+    if (!c) return "no animation controller";
+    for (const auto& [name, type] : params) {
+        if (std::none_of(c->parameters.begin(), c->parameters.end(),
+                         [&](const AnimatorParameter& p) { return p.name == name && p.type == type; }))
+            return "no parameter \"" + name + "\" of the needed kind";
+    }
+    for (const auto& [layer, state] : states) {
+        if (layer >= static_cast<int>(c->layers.size()) ||
+            c->layers[static_cast<std::size_t>(layer)].find_state(state) < 0)
+            return "no state \"" + state + "\" on layer " + std::to_string(layer);
+    }
+    return "";
+}
+} // namespace
+
+void SceneChecker::check_police(const GameObject& root, const std::string& file) {
+    std::vector<const GameObject*> objects;
+    collect(root, objects);
+    for (const GameObject* g : objects) {
+        if (const PoliceCar* car = g->get_component<PoliceCar>()) {
+            const NavMeshAgent* agent = car->navAgent.try_get();
+            if (!agent) {
+                problem(file, g, "PoliceCar.navAgent", "is not set");
+            } else if (!(car->TargetDistance > agent->stopping_distance)) {
+                // The agent would halt outside the release distance: the car waits for ever.
+                problem(file, g, "PoliceCar.TargetDistance",
+                        "must exceed the navigation agent's stopping distance (" +
+                            std::to_string(car->TargetDistance) +
+                            " <= " + std::to_string(agent->stopping_distance) +
+                            "), or the car never lets its policeman out");
+            }
+            const std::string door =
+                controller_lacks(car->CarAnim.try_get(),
+                                 {{"Open", ParameterType::Trigger}, {"Close", ParameterType::Trigger}}, {});
+            if (!door.empty()) problem(file, g, "PoliceCar.CarAnim", door);
+            if (!car->PoliceMan) problem(file, g, "PoliceCar.PoliceMan", "is not set");
+            if (!car->SpawnPoint) problem(file, g, "PoliceCar.SpawnPoint", "is not set");
+            if (!g->compare_tag("PoliceCar"))
+                problem(file, g, "", "carries a PoliceCar but is not tagged \"PoliceCar\" (grab and kick)");
+        }
+        if (const PoliceManKickStart* out = g->get_component<PoliceManKickStart>()) {
+            const std::string climb = controller_lacks(out->Anim.try_get(), {}, {{0, "GettingOutOfVehicle"}});
+            if (!climb.empty()) problem(file, g, "PoliceManKickStart.Anim", climb);
+            const auto wired = [&](bool set, const char* field) {
+                if (!set) problem(file, g, std::string("PoliceManKickStart.") + field, "is not set");
+            };
+            wired(static_cast<bool>(out->navAgent), "navAgent");
+            wired(static_cast<bool>(out->PolicManAi), "PolicManAi");
+            wired(static_cast<bool>(out->Cap), "Cap");
+            wired(static_cast<bool>(out->dam), "dam");
+        }
+        if (const PoliceManAI* ai = g->get_component<PoliceManAI>()) {
+            const std::string moves = controller_lacks(ai->ThisAnim.try_get(),
+                                                       {{"speed", ParameterType::Float},
+                                                        {"yaw", ParameterType::Float},
+                                                        {"dead", ParameterType::Bool}},
+                                                       {{1, "rifle idle"}});
+            if (!moves.empty()) problem(file, g, "PoliceManAI.ThisAnim", moves);
+            if (ai->WeaponLists.empty())
+                problem(file, g, "PoliceManAI.WeaponLists", "is empty: he never fires");
+            if (ai->GunsLists.size() != ai->WeaponLists.size())
+                problem(file, g, "PoliceManAI.GunsLists", "needs one gun per weapon, in the same order");
+            for (std::size_t i = 0; i < ai->WeaponLists.size(); ++i) {
+                const GameObject* w = ai->WeaponLists[i].try_get();
+                if (!w || !w->get_component<Launcher>())
+                    problem(file, g, "PoliceManAI.WeaponLists[" + std::to_string(i) + "]", "has no Launcher");
+            }
+        }
+    }
+}
+
+void SceneChecker::check_police_dispatch(const Scene& scene, const std::string& file) {
+    for (const PoliceAISpawner* s : all_of_type<PoliceAISpawner>(scene)) {
+        const GameObject* g = &s->game_object();
+        if (!s->Target) problem(file, g, "PoliceAISpawner.Target", "is not set");
+        if (!(s->MaxDist > s->MinDist))
+            problem(file, g, "PoliceAISpawner.MaxDist", "must be greater than MinDist");
+        if (s->RobotAITemplates.empty()) problem(file, g, "PoliceAISpawner.RobotAITemplates", "is empty");
+        for (std::size_t i = 0; i < s->RobotAITemplates.size(); ++i) {
+            const GameObject* t = s->RobotAITemplates[i].root.try_get();
+            if (!t || !t->get_component<PoliceCar>())
+                problem(file, g, "PoliceAISpawner.RobotAITemplates[" + std::to_string(i) + "]",
+                        "is not a template with a PoliceCar");
+        }
+        if (s->SpawnPoints.empty()) problem(file, g, "PoliceAISpawner.SpawnPoints", "is empty");
+        for (std::size_t i = 0; i < s->SpawnPoints.size(); ++i) {
+            if (!s->SpawnPoints[i])
+                problem(file, g, "PoliceAISpawner.SpawnPoints[" + std::to_string(i) + "]", "is not set");
+        }
+    }
 }

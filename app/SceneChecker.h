@@ -40,6 +40,10 @@ class SceneChecker {
     /// hero's hierarchy; an enabled panel's CarLayer holds the layer of every car of the scene.
     void check_hero_parts(const GameObject& root, const std::string& file,
                           const std::vector<const GameObject*>* cars);
+    /// The police: each car's release distance and door, each policeman's controllers and guns, and
+    /// each dispatcher's templates and spawn points.
+    void check_police(const GameObject& root, const std::string& file);
+    void check_police_dispatch(const Scene& scene, const std::string& file);
     /// Every robot's car-death effect, dead layer, forms and weapons (one gun model and one grip
     /// per weapon, each weapon a Launcher).
     void check_robots(const GameObject& root, const std::string& file);

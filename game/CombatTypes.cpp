@@ -12,6 +12,10 @@
 #include "enemies/HeliController.h"
 #include "enemies/HumanoidAI.h"
 #include "enemies/LevelOpposition.h"
+#include "enemies/PoliceAISpawner.h"
+#include "enemies/PoliceCar.h"
+#include "enemies/PoliceManAI.h"
+#include "enemies/PoliceManKickStart.h"
 #include "enemies/RobotAI.h"
 #include "enemies/TankController.h"
 #include "enemies/TankSpawner.h"
@@ -47,6 +51,10 @@ void register_combat_types() {
     TypeRegistry::add<RobotAI>();
     TypeRegistry::add<TransformableAI>();
     TypeRegistry::add<HumanoidAI>();
+    TypeRegistry::add<PoliceAISpawner>();
+    TypeRegistry::add<PoliceCar>();
+    TypeRegistry::add<PoliceManKickStart>();
+    TypeRegistry::add<PoliceManAI>();
     TypeRegistry::add<WantedStarsManager>();
     TypeRegistry::add<WantedCaller>();
     TypeRegistry::add<Weapon_Controller>();

@@ -146,6 +146,19 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
              s["objects"].push_back(json::parse(R"({"name": "Parked", "template": "PoliceCar"})"));
          },
          "Hero: UIControlsHandler.CarLayer: does not hold layer 11 of the car Parked"},
+        {"a police car that halts before it is near enough to let its policeman out",
+         [](json& s) {
+             s["objects"].push_back(json::parse(R"({"name": "Cruiser", "id": "cruiser", "tag": "PoliceCar",
+                 "components": [{"type": "NavMeshAgent", "stopping_distance": 18},
+                                {"type": "Animator", "controller": {"asset": "anim/police_car.json"}},
+                                {"type": "PoliceCar", "navAgent": {"ref": "cruiser"}, "CarAnim": {"ref": "cruiser"},
+                                 "TargetDistance": 18, "PoliceMan": {"template": "PoliceMan"},
+                                 "SpawnPoint": {"ref": "cruiser"}}]})"));
+         },
+         "Cruiser: PoliceCar.TargetDistance: must exceed the navigation agent's stopping distance"},
+        {"a police dispatcher without spawn points",
+         [](json& s) { root_object(s, "PoliceDispatch")["components"][0]["SpawnPoints"] = json::array(); },
+         "PoliceDispatch: PoliceAISpawner.SpawnPoints: is empty"},
         {"a level without a points total",
          [&](json& s) { meter(s)["totaldestructpointsByLevel"] = json::array({300}); },
          "GameController: WantedStarsManager.totaldestructpointsByLevel[1]: needs a positive points total"},

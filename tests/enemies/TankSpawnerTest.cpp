@@ -1,8 +1,12 @@
 // The tank spawner's ring test, its single waiting slot and the return 7 s later.
 #include "tests/support/CombatWorld.h"
 
+#include "enemies/PoliceManAI.h"
+#include "enemies/RobotAI.h"
 #include "enemies/TankSpawner.h"
 #include "platform/kits/MinimapMarker.h"
+
+#include <functional>
 
 namespace {
 struct SpawnerWorld {
@@ -78,12 +82,31 @@ TEST(TankSpawner, TheObjectReturnsSevenSecondsLaterAtTheReturnPointAndALaterOneT
     EXPECT_TRUE(second.active_self());
 }
 
-TEST(TankSpawner, TheDeadHeroIsLeftWhereItFell) {
+TEST(TankSpawner, TheDeadHeroPolicemenAndRobotsAreLeftWhereTheyFell) {
+    // Each plays its death where it fell (the hero's level ends; the others remove themselves).
+    const std::vector<std::pair<const char*, std::function<void(GameObject&)>>> cases = {
+        {"hero", [](GameObject& g) { g.set_tag("Player"); }},
+        {"policeman", [](GameObject& g) { g.add_component<PoliceManAI>(); }},
+        {"robot", [](GameObject& g) { g.add_component<RobotAI>(); }},
+    };
+    for (const auto& [kind, make] : cases) {
+        SCOPED_TRACE(kind);
+        SpawnerWorld s({30.0f});
+        GameObject& dead = s.finished(std::string("Dead ") + kind);
+        make(dead);
+        s.spawner->SpawnAI(dead);
+        EXPECT_EQ(dead.transform().position(), Vec3(-5, 0, -5));
+        EXPECT_FALSE(s.spawner->is_invoking("TankShow"));
+        EXPECT_FALSE(s.spawner->Tank);
+    }
+}
+
+TEST(TankSpawner, AWaitingObjectDestroyedBeforeItsReturnStaysGone) {
     SpawnerWorld s({30.0f});
-    GameObject& hero = s.finished("DeadHero");
-    hero.set_tag("Player");
-    s.spawner->SpawnAI(hero);
-    EXPECT_EQ(hero.transform().position(), Vec3(-5, 0, -5));
-    EXPECT_FALSE(s.spawner->is_invoking("TankShow"));
-    EXPECT_FALSE(s.spawner->Tank);
+    GameObject& car = s.finished("Car");
+    s.spawner->SpawnAI(car);
+    s.w.scene().destroy(car);
+    s.w.seconds(8.0);
+    for (const std::string& line : Log::recent())
+        EXPECT_EQ(line.find("MissingReference"), std::string::npos) << line;
 }

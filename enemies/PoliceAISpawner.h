@@ -1,0 +1,56 @@
+// The police dispatcher: drops police cars at spawn points around the hero on a timer, and keeps
+// the cars still driving and the policemen on foot so that a change of the hero's form can point
+// all of them at the new form.
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+#include "platform/core/TemplateRef.h"
+
+#include <vector>
+
+class PoliceCar;
+class PoliceManAI;
+
+class PoliceAISpawner : public Behaviour<PoliceAISpawner> {
+  public:
+    /// The hero form the police chase; spawn distances are measured to it.
+    Ref<GameObject> Target;
+    /// Police car templates; each spawn picks one at random.
+    std::vector<TemplateRef> RobotAITemplates;
+    /// Candidate spawn places, tried in list order.
+    std::vector<Ref<GameObject>> SpawnPoints;
+    /// A point qualifies when MinDist < its distance to Target < MaxDist (metres, both strict).
+    float MaxDist = 0.0f;
+    float MinDist = 0.0f;
+    /// A spawn happens once the timer exceeds this, seconds.
+    float SpawnDelay = 0.0f;
+    /// At most one spawned car at a time: the next comes once the last is gone or inactive.
+    bool SpawnSingle = false;
+    /// Spawning happens only while count is below this (in both modes).
+    int SpawnCount = 0;
+
+    /// Cars spawned so far in the normal mode; one less for every policeman removed.
+    int count = 0;
+    /// The last car spawned.
+    Ref<GameObject> LastSpawnedAI;
+    /// Cars still driving.
+    std::vector<Ref<PoliceCar>> PoliceCarAIs;
+    /// Policemen released and not yet removed.
+    std::vector<Ref<PoliceManAI>> PoliceManAIs;
+    /// Spawn timer, seconds.
+    float time = 0.0f;
+    /// Spawning armed.
+    bool CanCount = true;
+
+    /// Spawns one car now at the first spawn point inside the ring (none when no point is).
+    void SpawnAI();
+    /// Points the police at the hero's new form: every car and policeman in play in the normal
+    /// mode, only the last car in single mode.
+    void SwitchTarget(Ref<GameObject> NewTarget);
+
+    static void describe(Describe<PoliceAISpawner>& d);
+
+  protected:
+    void update() override;
+};
