@@ -40,6 +40,10 @@ class SceneChecker {
     /// hero's hierarchy; an enabled panel's CarLayer holds the layer of every car of the scene.
     void check_hero_parts(const GameObject& root, const std::string& file,
                           const std::vector<const GameObject*>* cars);
+    /// The road lanes: the traffic kit's lane check (no unmarked dead end, no exit that is no lane
+    /// point, no zero-length segment), and every piece of the network without a marked dead end
+    /// lets a car get from any of its lane points to any other.
+    void check_lanes(const Scene& scene, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
 

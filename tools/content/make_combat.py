@@ -138,7 +138,7 @@ def tank_object(name, ident, position, rotation):
     }
 
 
-def tank_wreck(name):
+def tank_wreck(name, body=False):
     parts, turret_children, tilt = tank_parts(CHAR, CHAR_LIGHT, "#1c1a17", "#3a3631", wreck=True)
     turret = node("Turret", (0.4, 2.0, -0.6), rotation=tilt,
                   children=turret_children + [part("Tube", "cylinder", (0.26, 3.0, 0.26), "#1c1a17",
@@ -151,8 +151,12 @@ def tank_wreck(name):
         looping=True, duration=1.0, rate=16, lifetime=0.7, lifetime_spread=0.3, start_speed=1.6,
         spread_angle=20, shape_radius=0.5, start_size=0.9, end_size=0.2, start_color="#ffb040",
         end_color="#ff300000", additive=True, max_particles=16)])
-    return {"name": name, "tag": "Trafficcarparts", "layer": ENEMY_LAYER,
-            "components": [{"type": "BoxCollider", "size": [3.6, 1.8, 6.4], "center": [0, 0.9, 0]}],
+    components = [{"type": "BoxCollider", "size": [3.6, 1.8, 6.4], "center": [0, 0.9, 0]}]
+    if body:
+        # The wreck the hero holds and throws: a free body that falls and lands where it is thrown
+        # (the one a tank's blast leaves on the street stays put).
+        components.insert(0, {"type": "Rigidbody", "mass": 3000, "drag": 0.5, "angular_drag": 1})
+    return {"name": name, "tag": "Trafficcarparts", "layer": ENEMY_LAYER, "components": components,
             "children": parts + [turret, smoke, fire]}
 
 
@@ -626,7 +630,7 @@ def main():
         print(__doc__.strip())
         return 0 if sys.argv[1] in ("-h", "--help") else 2
     templates = ASSETS / "templates"
-    write(templates / "TankWreck.json", template_file(tank_wreck("TankWreck")))
+    write(templates / "TankWreck.json", template_file(tank_wreck("TankWreck", body=True)))
     write(templates / "TankDeath.json", template_file(tank_death()))
     write(templates / "HeliDeath.json", template_file(heli_death()))
     write(templates / "RocketBlast.json", template_file(rocket_blast()))
