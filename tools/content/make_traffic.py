@@ -40,7 +40,7 @@ RAMP_STEP = 8.0
 
 # Kept full round the hero: cars on the lanes within `radius`, new ones never nearer than
 # `min_distance`. At street level the hero sees some 80 m down a street.
-SPAWNER = {"type": "TrafficSpawner", "density": 30, "radius": 95, "min_distance": 22, "margin": 20,
+SPAWNER = {"type": "TrafficSpawner", "density": 36, "radius": 90, "min_distance": 22, "margin": 20,
            "per_frame": 3, "clearance": 10,
            "templates": [{"template": "TrafficCar" + c} for c in CAR_COLOURS]}
 
