@@ -400,7 +400,7 @@ def hud():
                                     "children": [{"name": "Core", "components": [
                                         rect((0.5, 0.5), (0, 0), (16, 16)),
                                         {"type": "Panel", "color": "#e08a1e", "corner_radius": 8}]}]}]})
-    return {"name": "Hud", "id": "hud", "components": [fill_rect()], "children": [
+    return {"name": "Hud", "id": "hud", "components": hud_components(), "children": [
         {"name": "HeroHealth", "components": [rect((0.5, 1), (0, -130), (420, 24)),
                                               {"type": "Panel", "color": "#10182ad0", "corner_radius": 6}],
          "children": [
@@ -423,7 +423,38 @@ def hud():
         {"name": "MoveCameraText", "id": "movecameratext",
          "components": [rect((0.5, 0.5), (0, 150), (900, 34)),
                         label("Drag on the right of the screen to look around", 24, "#ffe14a")]},
+        # The control hints of the first level: one line at a time on a dark pill above the
+        # controls, gone once the player has done what it says.
+        {"name": "HintBox", "id": "hintbox", "active": False,
+         "components": [rect((0.5, 0.5), (0, -170), (640, 56)),
+                        {"type": "Panel", "color": "#0d1422d8", "corner_radius": 28}],
+         "children": [{"name": "Accent", "components": [rect((0, 0.5), (28, 0), (12, 12)),
+                                                        {"type": "Panel", "color": "#ffd23c", "corner_radius": 6}]},
+                      {"name": "HintText", "id": "hinttext",
+                       "components": [fill_rect(), label("", 26, "#ffffff")]}]},
+        # Red along the screen's edges while the hero takes hits (the flash sets the alpha).
+        {"name": "DamageEdges", "components": [fill_rect()], "children": [
+            edge("EdgeTop", (0, 1), (1, 1), (0.5, 1), (0, 54)),
+            edge("EdgeBottom", (0, 0), (1, 0), (0.5, 0), (0, 54)),
+            edge("EdgeLeft", (0, 0), (0, 1), (0, 0.5), (54, 0)),
+            edge("EdgeRight", (1, 0), (1, 1), (1, 0.5), (54, 0))]},
     ]}
+
+
+def edge(name, anchor_min, anchor_max, pivot, size):
+    return {"name": name, "id": name.lower(), "components": [
+        {"type": "UiRect", "anchor_min": list(anchor_min), "anchor_max": list(anchor_max), "pivot": list(pivot),
+         "position": [0, 0], "size": list(size)},
+        {"type": "Image", "color": "#e0201a00", "raycast_target": False}]}
+
+
+def hud_components():
+    """What drives the HUD's hints and its damage flash, on the Hud object."""
+    return [fill_rect(),
+            {"type": "ControlHints", "player": {"ref": "hero"}, "text": {"ref": "hinttext"},
+             "panel": {"ref": "hintbox"}, "level": 0},
+            {"type": "DamageFlash", "target": {"ref": "hero"},
+             "edges": [{"ref": e} for e in ("edgetop", "edgebottom", "edgeleft", "edgeright")]}]
 
 
 # [Scene] the objects this script owns in "Gameplay 1".
