@@ -64,10 +64,10 @@ TEST(CityTrafficRun, TheStreetsRoundTheHeroAreFullOfMovingTrafficAtTwoLevelStart
         const fs::path script_file = scratch / "traffic.txt";
         std::ofstream(script_file) << "at 0.6 tap PlayButton\n+5.0 dump " << first.string() << "\n+3.0 dump "
                                    << later.string() << "\n+0.1 quit\n";
-        const GameRun run = run_game({"--headless", "--data-dir", (scratch / "data").string(), "--assets",
-                                      (fs::path(MH_SOURCE_DIR) / "assets").string(), "--scene", "Gameplay 1",
-                                      "--level", std::to_string(level), "--frames", "1200", "--script",
-                                      script_file.string()});
+        const GameRun run =
+            run_game({"--headless", "--data-dir", (scratch / "data").string(), "--assets",
+                      (fs::path(MH_SOURCE_DIR) / "assets").string(), "--scene", "Gameplay 1", "--level",
+                      std::to_string(level), "--frames", "1200", "--script", script_file.string()});
         ASSERT_EQ(run.exit_code, 0) << run.output;
         EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
 
@@ -93,7 +93,8 @@ TEST(CityTrafficRun, TheStreetsRoundTheHeroAreFullOfMovingTrafficAtTwoLevelStart
         EXPECT_GE(moved * 3, near * 2) << "most of them drive on (a few wait at a junction)";
         for (const std::vector<Car>* cars : {&before, &after}) {
             for (const Car& c : *cars) {
-                EXPECT_TRUE(on_a_street(c)) << c.path << " at " << c.x << ", " << c.z << " is off the streets";
+                EXPECT_TRUE(on_a_street(c))
+                    << c.path << " at " << c.x << ", " << c.z << " is off the streets";
                 EXPECT_GT(c.y, -0.3f) << c.path << " sank through the road";
                 EXPECT_LT(c.y, 7.5f) << c.path << " is above the overpass";
             }
