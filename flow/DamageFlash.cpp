@@ -7,6 +7,11 @@
 #include <algorithm>
 
 void DamageFlash::start() {
+    shares_.clear();
+    for (const Ref<Image>& edge : edges) {
+        const Image* g = edge.try_get();
+        shares_.push_back(g ? g->color.w : 0.0f);
+    }
     last_hp_ = target ? target->hp : 0;
     strength_ = 0.0f;
     apply();
@@ -30,7 +35,7 @@ void DamageFlash::update() {
 }
 
 void DamageFlash::apply() {
-    for (const Ref<Image>& edge : edges) {
-        if (Image* g = edge.try_get()) g->color.w = strength_;
+    for (std::size_t i = 0; i < edges.size() && i < shares_.size(); ++i) {
+        if (Image* g = edges[i].try_get()) g->color.w = shares_[i] * strength_;
     }
 }

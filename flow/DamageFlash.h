@@ -1,5 +1,7 @@
 // The screen's edges flash red when the hero loses hit points: the edge pieces light up at once
-// and fade out; a bigger loss lights them brighter.
+// and fade out; a bigger loss lights them brighter. Each piece's own alpha in the scene is its
+// share of the flash (strips of falling shares, stacked, fade from the edge inwards); they show
+// nothing until a hit.
 #pragma once
 
 #include "damage/DamageManager.h"
@@ -36,6 +38,7 @@ class DamageFlash : public Behaviour<DamageFlash> {
 
   private:
     void apply();
+    std::vector<float> shares_; // each edge piece's alpha in the scene
     int last_hp_ = 0;
     float strength_ = 0.0f;
 };

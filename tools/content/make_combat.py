@@ -426,26 +426,33 @@ def hud():
         # The control hints of the first level: one line at a time on a dark pill above the
         # controls, gone once the player has done what it says.
         {"name": "HintBox", "id": "hintbox", "active": False,
-         "components": [rect((0.5, 0.5), (0, -170), (640, 56)),
+         "components": [rect((0.5, 1), (0, -268), (600, 54)),
                         {"type": "Panel", "color": "#0d1422d8", "corner_radius": 28}],
          "children": [{"name": "Accent", "components": [rect((0, 0.5), (28, 0), (12, 12)),
                                                         {"type": "Panel", "color": "#ffd23c", "corner_radius": 6}]},
                       {"name": "HintText", "id": "hinttext",
                        "components": [fill_rect(), label("", 26, "#ffffff")]}]},
-        # Red along the screen's edges while the hero takes hits (the flash sets the alpha).
+        # Red along the screen's edges while the hero takes hits: on each side three stacked strips,
+        # their alphas the shares of the flash, so the red fades from the edge inwards.
         {"name": "DamageEdges", "components": [fill_rect()], "children": [
-            edge("EdgeTop", (0, 1), (1, 1), (0.5, 1), (0, 54)),
-            edge("EdgeBottom", (0, 0), (1, 0), (0.5, 0), (0, 54)),
-            edge("EdgeLeft", (0, 0), (0, 1), (0, 0.5), (54, 0)),
-            edge("EdgeRight", (1, 0), (1, 1), (1, 0.5), (54, 0))]},
+            edge(f"Edge{side}{k}", side, width, share) for side in EDGE_SIDES
+            for k, (width, share) in enumerate(EDGE_STRIPS)]},
     ]}
 
 
-def edge(name, anchor_min, anchor_max, pivot, size):
+EDGE_SIDES = ("Top", "Bottom", "Left", "Right")
+EDGE_STRIPS = ((22, 0.45), (48, 0.3), (84, 0.25))  # width in canvas pixels, share of the flash
+
+
+def edge(name, side, width, share):
+    anchors = {"Top": ((0, 1), (1, 1), (0.5, 1), (0, width)), "Bottom": ((0, 0), (1, 0), (0.5, 0), (0, width)),
+               "Left": ((0, 0), (0, 1), (0, 0.5), (width, 0)), "Right": ((1, 0), (1, 1), (1, 0.5), (width, 0))}
+    lo, hi, pivot, size = anchors[side]
+    alpha = "%02x" % round(share * 255)
     return {"name": name, "id": name.lower(), "components": [
-        {"type": "UiRect", "anchor_min": list(anchor_min), "anchor_max": list(anchor_max), "pivot": list(pivot),
+        {"type": "UiRect", "anchor_min": list(lo), "anchor_max": list(hi), "pivot": list(pivot),
          "position": [0, 0], "size": list(size)},
-        {"type": "Image", "color": "#e0201a00", "raycast_target": False}]}
+        {"type": "Image", "color": "#e0201a" + alpha, "raycast_target": False}]}
 
 
 def hud_components():
@@ -454,7 +461,7 @@ def hud_components():
             {"type": "ControlHints", "player": {"ref": "hero"}, "text": {"ref": "hinttext"},
              "panel": {"ref": "hintbox"}, "level": 0},
             {"type": "DamageFlash", "target": {"ref": "hero"},
-             "edges": [{"ref": e} for e in ("edgetop", "edgebottom", "edgeleft", "edgeright")]}]
+             "edges": [{"ref": f"edge{side.lower()}{k}"} for side in EDGE_SIDES for k in range(len(EDGE_STRIPS))]}]
 
 
 # [Scene] the objects this script owns in "Gameplay 1".
