@@ -148,9 +148,11 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
          "Hero: UIControlsHandler.CarLayer: does not hold layer 11 of the car Parked"},
         {"a lane that ends unmarked",
          [](json& s) {
-             s["objects"].push_back(json::parse(R"({"name": "LaneA", "id": "lanea", "transform": {"position": [0, 0, 0]},
+             s["objects"].push_back(
+                 json::parse(R"({"name": "LaneA", "id": "lanea", "transform": {"position": [0, 0, 0]},
                  "components": [{"type": "TrafficWaypoint", "next": [{"ref": "laneb"}]}]})"));
-             s["objects"].push_back(json::parse(R"({"name": "LaneB", "id": "laneb", "transform": {"position": [0, 0, 20]},
+             s["objects"].push_back(
+                 json::parse(R"({"name": "LaneB", "id": "laneb", "transform": {"position": [0, 0, 20]},
                  "components": [{"type": "TrafficWaypoint"}]})"));
          },
          "next: lane point 'LaneB': the lane ends here but is not marked dead_end"},
@@ -161,12 +163,14 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
              for (const char* loop : {"A", "B"}) {
                  for (int i = 0; i < 3; ++i) {
                      const std::string id = std::string("drain") + loop + std::to_string(i);
-                     json next = json::array({{{"ref", std::string("drain") + loop + std::to_string((i + 1) % 3)}}});
+                     json next =
+                         json::array({{{"ref", std::string("drain") + loop + std::to_string((i + 1) % 3)}}});
                      if (id == "drainA0") next.push_back({{"ref", "drainB0"}});
-                     s["objects"].push_back(json{
-                         {"name", id}, {"id", id},
-                         {"transform", {{"position", {loop[0] == 'A' ? 0.0f : 50.0f, 0.0f, 20.0f * i}}}},
-                         {"components", json::array({{{"type", "TrafficWaypoint"}, {"next", next}}})}});
+                     s["objects"].push_back(
+                         json{{"name", id},
+                              {"id", id},
+                              {"transform", {{"position", {loop[0] == 'A' ? 0.0f : 50.0f, 0.0f, 20.0f * i}}}},
+                              {"components", json::array({{{"type", "TrafficWaypoint"}, {"next", next}}})}});
                  }
              }
          },

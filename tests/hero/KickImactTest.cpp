@@ -150,7 +150,8 @@ TEST(KickImact, AKickedCarOfItsRealMassFliesSomeMetresAndStaysInTown) {
         float flown = 0.0f;
         for (int i = 0; i < 400 && car.transform().position().y >= start.y; ++i) {
             w.frames(1, 0.02f);
-            flown = std::hypot(car.transform().position().x - start.x, car.transform().position().z - start.z);
+            flown =
+                std::hypot(car.transform().position().x - start.x, car.transform().position().z - start.z);
         }
         EXPECT_GT(flown, 8.0f);
         EXPECT_LT(flown, 50.0f);
