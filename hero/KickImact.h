@@ -22,7 +22,7 @@ class KickImact : public Behaviour<KickImact> {
     // 2.5 km/s; the launch is capped so a kicked car flies a few tens of metres and stays in town.
     static constexpr float k_max_kick_speed = 18.0f; // m/s along the ground
     static constexpr float k_max_kick_lift = 8.0f;   // m/s upwards
-    static constexpr float k_close_moment = 0.48f; // normalised time of "KB_p_MidKickFront_R"
+    static constexpr float k_close_moment = 0.48f;   // normalised time of "KB_p_MidKickFront_R"
 
     static void describe(Describe<KickImact>&) {}
 
