@@ -32,8 +32,11 @@
 #include "platform/render/StaticBatch.h"
 #include "wanted/WantedStarsManager.h"
 
+#include "platform/kits/TrafficSystem.h"
+#include "platform/kits/TrafficWaypoint.h"
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -138,6 +141,7 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
     }
     check_robot_spawners(scene, file);
     check_police_dispatch(scene, file);
+    check_lanes(scene, file);
     for (GameObject* root : scene.root_objects()) check_static_batches(*root, file);
     // The combat contract holds for the scenes that run a level (those with a GamePlay); any
     // other scene has no "GamePlay" object, which the damage model would take for a level's.
@@ -616,6 +620,90 @@ void SceneChecker::check_police_dispatch(const Scene& scene, const std::string& 
         for (std::size_t i = 0; i < s->SpawnPoints.size(); ++i) {
             if (!s->SpawnPoints[i])
                 problem(file, g, "PoliceAISpawner.SpawnPoints[" + std::to_string(i) + "]", "is not set");
+        }
+    }
+}
+
+void SceneChecker::check_lanes(const Scene& scene, const std::string& file) {
+    const std::vector<TrafficWaypoint*> points = all_of_type<TrafficWaypoint>(scene);
+    if (points.empty()) return;
+    for (const std::string& fault : TrafficSystem::check(points)) problem(file, nullptr, "next", fault);
+
+    // Each piece of the network must let a car get anywhere on it and back: a lane that only
+    // leads away (a one-way street out of a loop into another loop) would drain its cars into
+    // one part of the town. A piece with a marked dead end drains on purpose and is left alone.
+    std::map<const TrafficWaypoint*, std::size_t> index;
+    for (std::size_t i = 0; i < points.size(); ++i) index[points[i]] = i;
+    std::vector<std::vector<std::size_t>> out(points.size()), in(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (const Ref<GameObject>& n : points[i]->next) {
+            const GameObject* g = n.try_get();
+            const TrafficWaypoint* e = g ? g->get_component<TrafficWaypoint>() : nullptr;
+            const auto found = e ? index.find(e) : index.end();
+            if (found == index.end() || found->second == i) continue;
+            out[i].push_back(found->second);
+            in[found->second].push_back(i);
+        }
+    }
+    const auto reach = [&](std::size_t from, const std::vector<std::vector<std::size_t>>& edges,
+                           std::vector<char>& seen) {
+        std::vector<std::size_t> todo{from};
+        seen[from] = 1;
+        while (!todo.empty()) {
+            const std::size_t at = todo.back();
+            todo.pop_back();
+            for (std::size_t next : edges[at]) {
+                if (!seen[next]) {
+                    seen[next] = 1;
+                    todo.push_back(next);
+                }
+            }
+        }
+    };
+    std::vector<char> piece(points.size(), 0);
+    for (std::size_t root = 0; root < points.size(); ++root) {
+        if (piece[root]) continue;
+        // The piece of the network holding `root`, lanes followed either way.
+        std::vector<char> member(points.size(), 0);
+        {
+            std::vector<std::size_t> todo{root};
+            member[root] = 1;
+            while (!todo.empty()) {
+                const std::size_t at = todo.back();
+                todo.pop_back();
+                for (const auto* edges : {&out[at], &in[at]}) {
+                    for (std::size_t next : *edges) {
+                        if (!member[next]) {
+                            member[next] = 1;
+                            todo.push_back(next);
+                        }
+                    }
+                }
+            }
+        }
+        bool drains = false;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!member[i]) continue;
+            piece[i] = 1;
+            drains = drains || points[i]->dead_end;
+        }
+        if (drains) continue;
+        std::vector<char> ahead(points.size(), 0), behind(points.size(), 0);
+        reach(root, out, ahead);
+        reach(root, in, behind);
+        const std::string from = "'" + points[root]->game_object().path() + "'";
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!member[i]) continue;
+            if (!ahead[i]) {
+                problem(file, &points[i]->game_object(), "next",
+                        "no lane from " + from + " leads to this lane point");
+                break;
+            }
+            if (!behind[i]) {
+                problem(file, &points[i]->game_object(), "next",
+                        "no lane leads from this lane point back to " + from);
+                break;
+            }
         }
     }
 }

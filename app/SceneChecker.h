@@ -49,6 +49,10 @@ class SceneChecker {
     void check_robots(const GameObject& root, const std::string& file);
     /// Each robot spawner's template, target, ring and spawn points.
     void check_robot_spawners(const Scene& scene, const std::string& file);
+    /// The road lanes: the traffic kit's lane check (no unmarked dead end, no exit that is no lane
+    /// point, no zero-length segment), and every piece of the network without a marked dead end
+    /// lets a car get from any of its lane points to any other.
+    void check_lanes(const Scene& scene, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
 

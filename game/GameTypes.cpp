@@ -1,6 +1,8 @@
 #include "game/GameTypes.h"
 
 #include "ads/AdScript.h"
+#include "flow/ControlHints.h"
+#include "flow/DamageFlash.h"
 #include "flow/GameDialogs.h"
 #include "flow/GameManager.h"
 #include "flow/GamePlay.h"
@@ -27,6 +29,8 @@ void register_game_types() {
     TypeRegistry::add<Game_Manager>();
     TypeRegistry::add<LevelStartView>();
     TypeRegistry::add<GamePlay>();
+    TypeRegistry::add<ControlHints>();
+    TypeRegistry::add<DamageFlash>();
     // Hero.
     register_hero_types();
     TypeRegistry::add<StartGate>();

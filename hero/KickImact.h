@@ -7,6 +7,7 @@
 #include "platform/core/Describe.h"
 
 class Collider;
+class Rigidbody;
 
 class KickImact : public Behaviour<KickImact> {
   public:
@@ -17,7 +18,11 @@ class KickImact : public Behaviour<KickImact> {
     static constexpr float k_police_up_force = 900000.0f;          // newtons
     static constexpr float k_police_torque = 1000000.0f;           // newton-metres per unit axis
     static constexpr int k_kick_damage = 50;
-    static constexpr float k_close_moment = 0.48f; // normalised time of "KB_p_MidKickFront_R"
+    // The pushes above act for one physics step, which would launch a 1.2 t traffic car at
+    // 2.5 km/s; the launch is capped so a kicked car flies a few tens of metres and stays in town.
+    static constexpr float k_max_kick_speed = 18.0f; // m/s along the ground
+    static constexpr float k_max_kick_lift = 8.0f;   // m/s upwards
+    static constexpr float k_close_moment = 0.48f;   // normalised time of "KB_p_MidKickFront_R"
 
     static void describe(Describe<KickImact>&) {}
 
@@ -27,4 +32,6 @@ class KickImact : public Behaviour<KickImact> {
 
   private:
     void CloseVolume();
+    /// Pushes `body` with `push` newtons over one physics step, its launch capped as above.
+    static void Launch(Rigidbody& body, Vec3 push);
 };

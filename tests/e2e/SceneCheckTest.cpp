@@ -159,6 +159,35 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
         {"a police dispatcher without spawn points",
          [](json& s) { root_object(s, "PoliceDispatch")["components"][0]["SpawnPoints"] = json::array(); },
          "PoliceDispatch: PoliceAISpawner.SpawnPoints: is empty"},
+        {"a lane that ends unmarked",
+         [](json& s) {
+             s["objects"].push_back(
+                 json::parse(R"({"name": "LaneA", "id": "lanea", "transform": {"position": [0, 0, 0]},
+                 "components": [{"type": "TrafficWaypoint", "next": [{"ref": "laneb"}]}]})"));
+             s["objects"].push_back(
+                 json::parse(R"({"name": "LaneB", "id": "laneb", "transform": {"position": [0, 0, 20]},
+                 "components": [{"type": "TrafficWaypoint"}]})"));
+         },
+         "next: lane point 'LaneB': the lane ends here but is not marked dead_end"},
+        {"a one-way street from one loop into another",
+         [](json& s) {
+             // Two loops of three points; the first one's start also leads into the second, which
+             // has no way back.
+             for (const char* loop : {"A", "B"}) {
+                 for (int i = 0; i < 3; ++i) {
+                     const std::string id = std::string("drain") + loop + std::to_string(i);
+                     json next =
+                         json::array({{{"ref", std::string("drain") + loop + std::to_string((i + 1) % 3)}}});
+                     if (id == "drainA0") next.push_back({{"ref", "drainB0"}});
+                     s["objects"].push_back(
+                         json{{"name", id},
+                              {"id", id},
+                              {"transform", {{"position", {loop[0] == 'A' ? 0.0f : 50.0f, 0.0f, 20.0f * i}}}},
+                              {"components", json::array({{{"type", "TrafficWaypoint"}, {"next", next}}})}});
+                 }
+             }
+         },
+         "drainB0: next: no lane leads from this lane point back to 'drainA0'"},
         {"a level without a points total",
          [&](json& s) { meter(s)["totaldestructpointsByLevel"] = json::array({300}); },
          "GameController: WantedStarsManager.totaldestructpointsByLevel[1]: needs a positive points total"},

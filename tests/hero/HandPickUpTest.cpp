@@ -240,3 +240,35 @@ TEST(HandPickUp, PickAndJumpJumpsOnceAsTheMoveStartsAndNotAgainAfterItsThrow) {
     EXPECT_EQ(jumps, 1);
     EXPECT_TRUE(w.hand->checkjump) << "set again by the throw";
 }
+
+TEST(HandPickUp, AThrownTankEndsAsAWreckLyingOnTheGround) {
+    HandWorld w;
+    GameObject& far_ground = w.scene().create_object("Far Ground"); // the throw carries far
+    far_ground.set_layer(k_ground_layer);
+    far_ground.transform().set_position(Vec3(0.0f, -0.5f, 0.0f));
+    far_ground.add_component<BoxCollider>().set_size(Vec3(2000.0f, 1.0f, 2000.0f));
+    GameObject& tank = w.car_at_hand("TrafficCar");
+    TankController& controller = tank.add_component<TankController>();
+    controller.set_enabled(false);
+    LoadReport report;
+    GameObject* shipped = TemplateLibrary::get("TankWreck", report);
+    ASSERT_NE(shipped, nullptr) << report.text();
+    controller.DeadIts = TemplateRef{"TankWreck", Ref<GameObject>(*shipped)};
+    w.arm_and_step();
+    GameObject* held = w.hand->Car.try_get();
+    ASSERT_NE(held, nullptr);
+    const Ref<GameObject> wreck(*held);
+    ASSERT_TRUE(w.animator().play("TankThrow", 0, 0.4f));
+    w.frame(0.01f);
+    ASSERT_FALSE(w.hand->Car);
+    const Vec3 start = wreck->transform().position();
+    w.seconds(8.0f);
+    ASSERT_TRUE(wreck) << "still there before its 10 s are up";
+    Rigidbody* body = wreck->get_component<Rigidbody>();
+    ASSERT_NE(body, nullptr) << "a wreck without a body would hang where it was let go";
+    const Vec3 at = wreck->transform().position();
+    EXPECT_GT(std::hypot(at.x - start.x, at.z - start.z), 10.0f) << "thrown";
+    EXPECT_NEAR(at.y, 0.0f, 2.5f) << "lying on the ground";
+    EXPECT_LT(std::abs(body->velocity().y), 0.5f) << "not falling";
+    EXPECT_LT(glm::length(body->velocity()), 3.0f) << "slid almost to a stop";
+}

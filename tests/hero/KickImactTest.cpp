@@ -125,3 +125,35 @@ TEST(KickImact, ATrafficCarOfAHundredPointsSurvivesOneKickAndNotTwo) {
     EXPECT_TRUE(car.is_destroying() || !car.active_in_hierarchy());
     EXPECT_EQ(GamePlay::EnemyCount, 1);
 }
+
+TEST(KickImact, AKickedCarOfItsRealMassFliesSomeMetresAndStaysInTown) {
+    // The kick's pushes are meant for one physics step; on a traffic car (1200 kg) or a parked
+    // police car (1300 kg) they would launch it out of the city. The capped launch flies it a few
+    // tens of metres before it is back at the height it left from.
+    for (auto [tag, mass] : {std::pair{"TrafficCar", 1200.0f}, std::pair{"PoliceCar", 1300.0f}}) {
+        SCOPED_TRACE(tag);
+        KickWorld w;
+        // At the front of the volume, clear of the foot and of the ground.
+        GameObject& car = w.target(tag, true, std::string(tag) == "PoliceCar", Vec3(-0.55f, 0.45f, 0.0f));
+        Rigidbody& rb = *car.get_component<Rigidbody>();
+        rb.set_mass(mass);
+        w.kick();
+        const Vec3 launch = rb.velocity();
+        EXPECT_LE(std::hypot(launch.x, launch.z), KickImact::k_max_kick_speed + 0.01f);
+        EXPECT_GT(std::hypot(launch.x, launch.z), 10.0f);
+        EXPECT_GT(launch.y, 4.0f) << "it flies";
+        // The flight, clear of the hero's legs and the ground.
+        car.transform().set_position(car.transform().position() + Vec3(-3.0f, 2.0f, 0.0f));
+        rb.set_velocity(launch);
+        rb.set_use_gravity(true);
+        const Vec3 start = car.transform().position();
+        float flown = 0.0f;
+        for (int i = 0; i < 400 && car.transform().position().y >= start.y; ++i) {
+            w.frames(1, 0.02f);
+            flown =
+                std::hypot(car.transform().position().x - start.x, car.transform().position().z - start.z);
+        }
+        EXPECT_GT(flown, 8.0f);
+        EXPECT_LT(flown, 50.0f);
+    }
+}

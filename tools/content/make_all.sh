@@ -11,3 +11,4 @@ python3 make_cars.py
 python3 make_combat.py
 python3 make_robots.py
 python3 make_police.py
+python3 make_traffic.py

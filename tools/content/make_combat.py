@@ -138,7 +138,7 @@ def tank_object(name, ident, position, rotation):
     }
 
 
-def tank_wreck(name):
+def tank_wreck(name, body=False):
     parts, turret_children, tilt = tank_parts(CHAR, CHAR_LIGHT, "#1c1a17", "#3a3631", wreck=True)
     turret = node("Turret", (0.4, 2.0, -0.6), rotation=tilt,
                   children=turret_children + [part("Tube", "cylinder", (0.26, 3.0, 0.26), "#1c1a17",
@@ -151,8 +151,12 @@ def tank_wreck(name):
         looping=True, duration=1.0, rate=16, lifetime=0.7, lifetime_spread=0.3, start_speed=1.6,
         spread_angle=20, shape_radius=0.5, start_size=0.9, end_size=0.2, start_color="#ffb040",
         end_color="#ff300000", additive=True, max_particles=16)])
-    return {"name": name, "tag": "Trafficcarparts", "layer": ENEMY_LAYER,
-            "components": [{"type": "BoxCollider", "size": [3.6, 1.8, 6.4], "center": [0, 0.9, 0]}],
+    components = [{"type": "BoxCollider", "size": [3.6, 1.8, 6.4], "center": [0, 0.9, 0]}]
+    if body:
+        # The wreck the hero holds and throws: a free body that falls and lands where it is thrown
+        # (the one a tank's blast leaves on the street stays put).
+        components.insert(0, {"type": "Rigidbody", "mass": 3000, "drag": 0.5, "angular_drag": 1})
+    return {"name": name, "tag": "Trafficcarparts", "layer": ENEMY_LAYER, "components": components,
             "children": parts + [turret, smoke, fire]}
 
 
@@ -396,7 +400,7 @@ def hud():
                                     "children": [{"name": "Core", "components": [
                                         rect((0.5, 0.5), (0, 0), (16, 16)),
                                         {"type": "Panel", "color": "#e08a1e", "corner_radius": 8}]}]}]})
-    return {"name": "Hud", "id": "hud", "components": [fill_rect()], "children": [
+    return {"name": "Hud", "id": "hud", "components": hud_components(), "children": [
         {"name": "HeroHealth", "components": [rect((0.5, 1), (0, -130), (420, 24)),
                                               {"type": "Panel", "color": "#10182ad0", "corner_radius": 6}],
          "children": [
@@ -419,7 +423,45 @@ def hud():
         {"name": "MoveCameraText", "id": "movecameratext",
          "components": [rect((0.5, 0.5), (0, 150), (900, 34)),
                         label("Drag on the right of the screen to look around", 24, "#ffe14a")]},
+        # The control hints of the first level: one line at a time on a dark pill above the
+        # controls, gone once the player has done what it says.
+        {"name": "HintBox", "id": "hintbox", "active": False,
+         "components": [rect((0.5, 1), (0, -268), (600, 54)),
+                        {"type": "Panel", "color": "#0d1422d8", "corner_radius": 28}],
+         "children": [{"name": "Accent", "components": [rect((0, 0.5), (28, 0), (12, 12)),
+                                                        {"type": "Panel", "color": "#ffd23c", "corner_radius": 6}]},
+                      {"name": "HintText", "id": "hinttext",
+                       "components": [fill_rect(), label("", 26, "#ffffff")]}]},
+        # Red along the screen's edges while the hero takes hits: on each side three stacked strips,
+        # their alphas the shares of the flash, so the red fades from the edge inwards.
+        {"name": "DamageEdges", "components": [fill_rect()], "children": [
+            edge(f"Edge{side}{k}", side, width, share) for side in EDGE_SIDES
+            for k, (width, share) in enumerate(EDGE_STRIPS)]},
     ]}
+
+
+EDGE_SIDES = ("Top", "Bottom", "Left", "Right")
+EDGE_STRIPS = ((22, 0.45), (48, 0.3), (84, 0.25))  # width in canvas pixels, share of the flash
+
+
+def edge(name, side, width, share):
+    anchors = {"Top": ((0, 1), (1, 1), (0.5, 1), (0, width)), "Bottom": ((0, 0), (1, 0), (0.5, 0), (0, width)),
+               "Left": ((0, 0), (0, 1), (0, 0.5), (width, 0)), "Right": ((1, 0), (1, 1), (1, 0.5), (width, 0))}
+    lo, hi, pivot, size = anchors[side]
+    alpha = "%02x" % round(share * 255)
+    return {"name": name, "id": name.lower(), "components": [
+        {"type": "UiRect", "anchor_min": list(lo), "anchor_max": list(hi), "pivot": list(pivot),
+         "position": [0, 0], "size": list(size)},
+        {"type": "Image", "color": "#e0201a" + alpha, "raycast_target": False}]}
+
+
+def hud_components():
+    """What drives the HUD's hints and its damage flash, on the Hud object."""
+    return [fill_rect(),
+            {"type": "ControlHints", "player": {"ref": "hero"}, "text": {"ref": "hinttext"},
+             "panel": {"ref": "hintbox"}, "level": 0},
+            {"type": "DamageFlash", "target": {"ref": "hero"},
+             "edges": [{"ref": f"edge{side.lower()}{k}"} for side in EDGE_SIDES for k in range(len(EDGE_STRIPS))]}]
 
 
 # [Scene] the objects this script owns in "Gameplay 1".
@@ -626,7 +668,7 @@ def main():
         print(__doc__.strip())
         return 0 if sys.argv[1] in ("-h", "--help") else 2
     templates = ASSETS / "templates"
-    write(templates / "TankWreck.json", template_file(tank_wreck("TankWreck")))
+    write(templates / "TankWreck.json", template_file(tank_wreck("TankWreck", body=True)))
     write(templates / "TankDeath.json", template_file(tank_death()))
     write(templates / "HeliDeath.json", template_file(heli_death()))
     write(templates / "RocketBlast.json", template_file(rocket_blast()))

@@ -335,6 +335,96 @@ def main_menu():
             "objects": objects}
 
 
+# What each level button leads to, by level index: the district the level starts in (its name,
+# ground and what stands there) and the opposition of its wave, drawn as the button's picture.
+LEVEL_PICTURES = [
+    ("PLAZA", "#a39e95", "towers", 0, 2),
+    ("SUBURB", "#6f9a5a", "houses", 1, 2),
+    ("PARK", "#5f8f4a", "trees", 2, 2),
+    ("PORT", "#55585c", "containers", 2, 2),
+    ("HIGHWAY", "#45484d", "overpass", 2, 3),
+    ("RAIL YARD", "#6b6157", "rails", 2, 3),
+    ("DOWNTOWN", "#8f8a82", "skyscrapers", 2, 3),
+]
+BUTTON_LEVELS = [0, 1, 2, 3, 4, 5, 6, 5]  # button 8 plays level index 5 again
+
+
+def shape(name, position, size, color, radius=0, children=None):
+    """A flat piece of a level picture: a panel centred at `position` from the picture's centre."""
+    return panel(name, (0.5, 0.5), size, position=position, color=color, radius=radius, children=children)
+
+
+def district_shapes(kind):
+    if kind in ("towers", "skyscrapers"):
+        tall = 0.85 if kind == "towers" else 1.05
+        out = []
+        for k, (x, w, h, c) in enumerate(((-44, 26, 56, "#c98b6b"), (-14, 30, 78, "#9fb3c8"), (18, 24, 64, "#d9c7a7"),
+                                          (45, 26, 88, "#b5a1c9"))):
+            h = min(h * tall, 92)
+            out.append(shape(f"Tower{k}", (x, -22 + h / 2), (w, h), c, children=[
+                shape("Windows", (0, 4), (w - 10, h - 18), "#f7e7a155")]))
+        return out
+    if kind == "houses":
+        out = []
+        for k, (x, c) in enumerate(((-40, "#e8d8b8"), (0, "#d9a67e"), (40, "#c9d6df"))):
+            out.append(shape(f"House{k}", (x, -8), (32, 28), c))
+            out.append(shape(f"Roof{k}", (x, 10), (38, 10), "#8a4b3b", radius=3))
+        return out
+    if kind == "trees":
+        out = []
+        for k, x in enumerate((-46, -16, 16, 46)):
+            out.append(shape(f"Trunk{k}", (x, -12), (6, 20), "#6b4f3a"))
+            out.append(shape(f"Crown{k}", (x, 6), (30, 30), "#3f7f3a", radius=15))
+        return out
+    if kind == "containers":
+        out = []
+        for k, (x, y, c) in enumerate(((-40, -14, "#c0392b"), (-6, -14, "#2e86c1"), (28, -14, "#d35400"),
+                                       (-24, 2, "#16a085"), (10, 2, "#c0392b"))):
+            out.append(shape(f"Box{k}", (x, y), (32, 15), c, radius=2))
+        out.append(shape("CraneMast", (52, 10), (6, 64), "#f1c40f"))
+        out.append(shape("CraneJib", (34, 40), (44, 5), "#f1c40f"))
+        return out
+    if kind == "overpass":
+        return [shape("Deck", (0, 6), (138, 10), "#7a7d82"),
+                shape("PillarL", (-34, -10), (8, 24), "#6a6d72"), shape("PillarR", (34, -10), (8, 24), "#6a6d72"),
+                shape("Lane", (0, -20), (120, 3), "#f2f0e6")]
+    if kind == "rails":
+        out = [shape("RailA", (0, -16), (138, 3), "#2b2b29"), shape("RailB", (0, -6), (138, 3), "#2b2b29")]
+        for k, (x, c) in enumerate(((-38, "#8e44ad"), (0, "#2e86c1"), (38, "#c0392b"))):
+            out.append(shape(f"Wagon{k}", (x, 4), (34, 16), c, radius=3))
+        return out
+    return []
+
+
+def opposition_icons(tanks, helis):
+    """Small icons along the picture's foot: a tank for each tank, a helicopter for each one."""
+    icons = []
+    total = tanks + helis
+    for k in range(total):
+        x = (k - (total - 1) / 2) * 30
+        if k < tanks:
+            icons.append(shape(f"Tank{k}", (x, -52), (24, 11), "#5b6b3a", radius=3, children=[
+                shape("Turret", (-2, 8), (12, 7), "#6e7f45", radius=2), shape("Gun", (9, 8), (12, 3), "#3f4a27")]))
+        else:
+            icons.append(shape(f"Helicopter{k}", (x, -50), (20, 10), "#3d4a5c", radius=5, children=[
+                shape("Rotor", (0, 8), (28, 2), "#26292e"), shape("Tail", (-13, 1), (10, 3), "#3d4a5c")]))
+    return icons
+
+
+def level_picture(i, position):
+    """The picture behind level button i (0-7): the district its level starts in and its opposition."""
+    name, ground, kind, tanks, helis = LEVEL_PICTURES[BUTTON_LEVELS[i]]
+    frame = ORANGE if i < 7 else "#8e44ad"
+    inner = [shape("Sky", (0, 20), (138, 98), "#6f8fb0"),
+             shape("Ground", (0, -44), (138, 42), ground)] + district_shapes(kind) + [
+        shape("Foot", (0, -52), (138, 26), "#00000066")] + opposition_icons(tanks, helis) + [
+        # Top left: the lock's padlock takes the top right corner.
+        label("District", name, anchor=(0, 1), size=(96, 22), position=(57, -14), font=15, bold=True,
+              color="#ffffff", align="middle_left")]
+    return panel(f"Level{i + 1}Picture", (0.5, 0.5), (150, 150), position=position, color=frame, radius=22,
+                 children=[panel("Frame", (0.5, 0.5), (138, 138), color="#24303c", radius=16, children=inner)])
+
+
 def level_selection():
     sel = {"name": "Selection", "id": "selection",
            "components": [{"type": "AudioSource", "play_on_awake": False},
@@ -351,9 +441,12 @@ def level_selection():
             panel("Body", (1, 1), (38, 28), position=(-34, -46), color="#e8e8e8", radius=6),
             label("Mark", "LOCKED", font=22, bold=True, color="#e8e8e8", size=(150, 30), anchor=(0.5, 0),
                   position=(0, 22))])
+        at = (-255 + col * 170, 60 - row * 170)
+        # The button itself is see-through: its picture, drawn first, shows what the level holds,
+        # and the lock mark still shades it while the level is closed.
+        grid.append(level_picture(i, at))
         grid.append(button(f"Level{i + 1}", str(i + 1), "selection", f"OnBtnLevel{i + 1}", (0.5, 0.5), (150, 150),
-                           (-255 + col * 170, 60 - row * 170), ORANGE if i < 7 else "#8e44ad", 64,
-                           f"level{i + 1}", children_before=[lock], interactable=False))
+                           at, "#00000000", 64, f"level{i + 1}", children_before=[lock], interactable=False))
     header = panel("Header", (0.5, 1), (700, 90), position=(0, -70), color="#00000000", children=[
         label("Shadow", "SELECT LEVEL", size=(700, 90), position=(4, -4), font=64, color="#00000090", bold=True),
         label("Name", "SELECT LEVEL", size=(700, 90), font=64, color=GOLD, bold=True)])
