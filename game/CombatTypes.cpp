@@ -9,10 +9,14 @@
 #include "damage/Rhinoreactive.h"
 #include "damage/ScoreTextScript.h"
 #include "damage/TempExlosionDemo.h"
+#include "enemies/GunController.h"
 #include "enemies/HeliController.h"
 #include "enemies/LevelOpposition.h"
+#include "enemies/PedestrianController.h"
+#include "enemies/PedstrianRagController.h"
 #include "enemies/TankController.h"
 #include "enemies/TankSpawner.h"
+#include "enemies/TurretController.h"
 #include "hero/CrosshairMovment.h"
 #include "hero/FireBreatherController.h"
 #include "hero/Weapon_Controller.h"
@@ -38,6 +42,10 @@ void register_combat_types() {
     TypeRegistry::add<TankSpawner>();
     TypeRegistry::add<HeliController>();
     TypeRegistry::add<LevelOpposition>();
+    TypeRegistry::add<PedestrianController>();
+    TypeRegistry::add<PedstrianRagController>();
+    TypeRegistry::add<TurretController>();
+    TypeRegistry::add<GunController>();
     TypeRegistry::add<WantedStarsManager>();
     TypeRegistry::add<WantedCaller>();
     TypeRegistry::add<Weapon_Controller>();

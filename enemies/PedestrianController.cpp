@@ -1,0 +1,82 @@
+#include "enemies/PedestrianController.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/app/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/kits/TrafficDriver.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+
+namespace {
+/// The ragdoll double's knockdown component.
+BlastRagdoll* knockdown_of(GameObject& ragdoll) {
+    for (Component* c : ragdoll.get_components<Component>()) {
+        if (c->type_name() == "StairDismount") return dynamic_cast<BlastRagdoll*>(c);
+    }
+    return nullptr;
+}
+} // namespace
+
+void PedestrianController::start() {
+    if (Rigidbody* b = get_component<Rigidbody>()) body = *b;
+    if (Animator* a = get_component<Animator>()) {
+        animator = *a;
+        locomotion = std::make_unique<Locomotion>(*a);
+    }
+    if (TrafficDriver* driver = get_component<TrafficDriver>()) {
+        // The driver outlives nothing it calls: a removed controller turns the callbacks into no-ops.
+        const Ref<PedestrianController> self(*this);
+        driver->set_ai_update([self](float steering, float brake, float throttle, bool upside_down) {
+            if (PedestrianController* p = self.try_get())
+                p->OnAIUpdate(steering, brake, throttle, upside_down);
+        });
+        driver->set_speed_query([self](float& carSpeed) {
+            if (PedestrianController* p = self.try_get()) p->UpdateSpeed(carSpeed);
+        });
+    }
+}
+
+void PedestrianController::OnAIUpdate(float steering, float brake, float throttle, bool /*isUpSideDown*/) {
+    speed = std::clamp(throttle - brake, 0.0f, 1.0f);
+    direction = steering;
+}
+
+void PedestrianController::UpdateSpeed(float& carSpeed) {
+    // Along the pedestrian's facing: a walk towards the south or the west is as fast as one
+    // towards the north (the world z alone would read it as standing or walking backwards).
+    const Rigidbody* b = body.try_get();
+    carSpeed = b ? glm::dot(b->velocity(), transform().forward()) : 0.0f;
+}
+
+void PedestrianController::update() {
+    if (!animator || !locomotion) return;
+    if (Rigidbody* b = body.try_get(); b && b->constraints() != RigidbodyConstraints::FreezeRotation) {
+        b->set_constraints(RigidbodyConstraints::FreezeRotation);
+    }
+    locomotion->update(speed, direction * k_turn_per_steering);
+}
+
+void PedestrianController::startragdoll(Transform& getsdirection, float /*getsforce*/) {
+    getdirection = getsdirection.game_object();
+    kept_direction_ = getsdirection.forward();
+    const Transform& own = transform();
+    tempPedsRagdoll = instantiate(PedsRagdoll.get(), own.position(), own.rotation());
+    invoke("delayragdoll", 0.0f);
+}
+
+void PedestrianController::delayragdoll() {
+    GameObject& ragdoll = *tempPedsRagdoll.get();
+    BlastRagdoll* knockdown = knockdown_of(ragdoll);
+    if (!knockdown) {
+        Log::warning("PedestrianController: the ragdoll '" + ragdoll.name() + "' has no StairDismount");
+    } else if (GameObject* blast = getdirection.try_get()) {
+        knockdown->blast_ragdoll(blast->transform(), k_ragdoll_force);
+    } else {
+        // The blast has removed itself: the push keeps the direction it had when it struck. The
+        // pedestrian's own transform carries it; the pedestrian is switched off next.
+        transform().set_rotation(math::look_rotation(kept_direction_));
+        knockdown->blast_ragdoll(transform(), k_ragdoll_force);
+    }
+    game_object().set_active(false);
+}
