@@ -4,6 +4,7 @@
 
 #include "damage/BlastRagdoll.h"
 #include "damage/MyExplosion.h"
+#include "damage/StairDismount.h"
 #include "platform/kits/Breakable.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -17,23 +18,12 @@
 #include <cmath>
 
 namespace {
-/// Stand-ins for the knockdown components, under the type names the blast looks for; they
-/// record the direction's forward axis and the force they were handed.
+/// A stand-in for the pedestrian's controller, under the type name the blast looks for; it
+/// records the direction's forward axis and the force it was handed.
 struct Knockdown {
     int calls = 0;
     Vec3 forward{0.0f};
     float force = 0.0f;
-};
-class StairDismountStandIn : public Behaviour<StairDismountStandIn>, public BlastRagdoll {
-  public:
-    static constexpr const char* k_type_name = "StairDismount";
-    Knockdown got;
-    void blast_ragdoll(Transform& direction, float force) override {
-        ++got.calls;
-        got.forward = direction.forward();
-        got.force = force;
-    }
-    static void describe(Describe<StairDismountStandIn>& /*d*/) {}
 };
 class PedestrianStandIn : public Behaviour<PedestrianStandIn>, public BlastRagdoll {
   public:
@@ -57,7 +47,6 @@ constexpr float k_step = 0.02f;
 class MyExplosionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        TypeRegistry::add<StairDismountStandIn>();
         TypeRegistry::add<PedestrianStandIn>();
         TypeRegistry::add<FightingPedStandIn>();
     }
@@ -217,17 +206,22 @@ TEST_F(MyExplosionTest, KnockdownsByExactNameAndTag) {
         GameObject& v = body(c.name, Vec3(0, 0, -5)).game_object();
         v.set_tag(c.tag);
         FightingPedStandIn& fighter = v.add_component<FightingPedStandIn>();
-        auto& rhino = v.add_component<StairDismountStandIn>();
+        auto& rhino = v.add_component<StairDismount>();
+        rhino.spineobj = v.get_component<Rigidbody>()->self();
         auto& ped = v.add_component<PedestrianStandIn>();
         blast(Vec3(0.0f));
         go();
-        EXPECT_EQ(rhino.got.calls, c.rhino ? 1 : 0);
+        // The knockdown pushes its torso by the blast's forward axis (towards the victim) times k.
+        EXPECT_EQ(rhino.impact_end_time() > 0.0f, c.rhino);
+        if (c.rhino) {
+            EXPECT_NEAR(rhino.impact_velocity().z, -0.5f, 1e-4f) << "the blast faces the victim";
+            EXPECT_NEAR(rhino.impact_velocity().x, 0.0f, 1e-4f);
+        }
         EXPECT_EQ(fighter.enabled(), !c.rhino);
         EXPECT_EQ(ped.got.calls, c.pedestrian ? 1 : 0);
-        for (const Knockdown* k : {&rhino.got, &ped.got}) {
-            if (k->calls == 0) continue;
-            EXPECT_NEAR(k->force, 0.5f, 1e-5f);
-            EXPECT_NEAR(k->forward.z, -1.0f, 1e-4f) << "the blast faces the victim";
+        if (ped.got.calls > 0) {
+            EXPECT_NEAR(ped.got.force, 0.5f, 1e-5f);
+            EXPECT_NEAR(ped.got.forward.z, -1.0f, 1e-4f) << "the blast faces the victim";
         }
         v.set_active(false);
     }
