@@ -2,7 +2,10 @@
 
 #include "damage/DamageManager.h"
 #include "damage/MyExplosion.h"
+#include "damage/StairDismount.h"
+#include "enemies/PedestrianController.h"
 #include "enemies/TankSpawner.h"
+#include "enemies/TurretController.h"
 #include "flow/GamePlay.h"
 #include "flow/Game_Manager.h"
 #include "game/GameTypes.h"
@@ -19,8 +22,10 @@
 #include "platform/core/TemplateLibrary.h"
 #include "platform/engine/PlatformTypes.h"
 #include "platform/kits/Launcher.h"
+#include "platform/kits/Locomotion.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/StaticBatch.h"
 #include "wanted/WantedStarsManager.h"
@@ -100,6 +105,7 @@ const LoadReport& SceneChecker::run() {
             check_health_bars(*root, file.string());
             check_blasts(*root, file.string());
             check_hero_parts(*root, file.string(), nullptr);
+            check_people(*root, file.string());
         }
         ++templates_;
     }
@@ -124,6 +130,7 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
         check_health_bars(*root, file);
         check_blasts(*root, file);
         check_hero_parts(*root, file, &cars);
+        check_people(*root, file);
     }
     for (GameObject* root : scene.root_objects()) check_static_batches(*root, file);
     // The combat contract holds for the scenes that run a level (those with a GamePlay); any
@@ -252,7 +259,10 @@ void SceneChecker::check_blasts(const GameObject& root, const std::string& file)
             if (!lacks.empty())
                 problem(file, g, "", "is named \"Rhino\", so blasts knock it down, but it has no " + lacks);
         }
-        if (g->compare_tag("Pedsrag")) {
+        // A ragdoll double is tagged "Pedsrag" so that it is removed once it has lain; with no
+        // collider of its own a blast pushes its parts and never takes it for a pedestrian.
+        const bool ragdoll_double = g->get_component<StairDismount>() && !g->get_component<Collider>();
+        if (g->compare_tag("Pedsrag") && !ragdoll_double) {
             const std::string lacks = missing(*g, {"PedestrianController"});
             if (!lacks.empty())
                 problem(file, g, "",
@@ -399,6 +409,57 @@ void SceneChecker::check_gameplay(const Scene& scene, const std::string& file) {
     }
 }
 
+void SceneChecker::warning(const std::string& file, const GameObject* object, const std::string& message) {
+    warnings_.push_back(file + ": " + (object ? object->path() + ": " : std::string()) + message);
+}
+
+void SceneChecker::check_people(const GameObject& root, const std::string& file) {
+    std::vector<const GameObject*> objects;
+    collect(root, objects);
+    for (const GameObject* g : objects) {
+        if (const PedestrianController* ped = g->get_component<PedestrianController>()) {
+            const Animator* animator = g->get_component<Animator>();
+            const AnimatorController* walk = animator ? animator->controller.data.get() : nullptr;
+            if (!walk) {
+                problem(file, g, "", "has a PedestrianController but no Animator with a controller to walk with");
+            } else {
+                const AnimatorLayer* base = walk->layers.empty() ? nullptr : &walk->layers.front();
+                for (std::string_view state : Locomotion::k_states) {
+                    if (!base || base->find_state(state) < 0)
+                        problem(file, g, "Animator.controller",
+                                "has no state \"" + std::string(state) + "\" on its base layer (the walk needs it)");
+                }
+                for (std::string_view name : Locomotion::k_parameters) {
+                    const int p = walk->parameter_index(name);
+                    if (p < 0 || walk->parameters[static_cast<std::size_t>(p)].type != ParameterType::Float)
+                        problem(file, g, "Animator.controller",
+                                "has no float parameter \"" + std::string(name) + "\" (the walk writes it)");
+                }
+            }
+            const GameObject* ragdoll = ped->PedsRagdoll.root.try_get();
+            if (!ragdoll) {
+                problem(file, g, "PedestrianController.PedsRagdoll", "is not set: a blast could not knock it down");
+            } else if (!ragdoll->get_component<StairDismount>()) {
+                problem(file, g, "PedestrianController.PedsRagdoll",
+                        "(" + ped->PedsRagdoll.name + ") has no StairDismount: it would not fall");
+            }
+        }
+        for (const TurretController* turret : g->get_components<TurretController>()) {
+            if (!turret->rocket) problem(file, g, "TurretController.rocket", "is not set");
+            for (std::size_t i = 0; i < turret->rocketSpawn.size(); ++i) {
+                if (!turret->rocketSpawn[i])
+                    problem(file, g, "TurretController.rocketSpawn[" + std::to_string(i) + "]", "is not set");
+            }
+            const std::size_t n = turret->rocketSpawn.size();
+            if (n < static_cast<std::size_t>(TurretController::k_cycle))
+                warning(file, g,
+                        "TurretController.rocketSpawn has " + std::to_string(n) + " launch point(s), fewer than a volley of " +
+                            std::to_string(TurretController::k_cycle) +
+                            (n == 0 ? ": the turret never fires" : ": the volley wraps at the end of the list"));
+        }
+    }
+}
+
 int SceneChecker::main(const std::vector<std::string>& args) {
     fs::path assets = "assets";
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -425,6 +486,7 @@ int SceneChecker::main(const std::vector<std::string>& args) {
     }
     SceneChecker checker(assets);
     const LoadReport& report = checker.run();
+    for (const std::string& w : checker.warnings()) std::fprintf(stderr, "warning: %s\n", w.c_str());
     TemplateLibrary::clear();
     SceneManager::reset();
     if (!report.ok()) {

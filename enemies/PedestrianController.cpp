@@ -1,5 +1,6 @@
 #include "enemies/PedestrianController.h"
 
+#include "damage/StairDismount.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
@@ -7,16 +8,6 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
-
-namespace {
-/// The ragdoll double's knockdown component.
-BlastRagdoll* knockdown_of(GameObject& ragdoll) {
-    for (Component* c : ragdoll.get_components<Component>()) {
-        if (c->type_name() == "StairDismount") return dynamic_cast<BlastRagdoll*>(c);
-    }
-    return nullptr;
-}
-} // namespace
 
 void PedestrianController::start() {
     if (Rigidbody* b = get_component<Rigidbody>()) body = *b;
@@ -67,16 +58,16 @@ void PedestrianController::startragdoll(Transform& getsdirection, float /*getsfo
 
 void PedestrianController::delayragdoll() {
     GameObject& ragdoll = *tempPedsRagdoll.get();
-    BlastRagdoll* knockdown = knockdown_of(ragdoll);
-    if (!knockdown) {
-        Log::warning("PedestrianController: the ragdoll '" + ragdoll.name() + "' has no StairDismount");
-    } else if (GameObject* blast = getdirection.try_get()) {
-        knockdown->blast_ragdoll(blast->transform(), k_ragdoll_force);
+    if (StairDismount* knockdown = ragdoll.get_component<StairDismount>()) {
+        if (GameObject* blast = getdirection.try_get()) {
+            knockdown->do_Ragdoll(blast->transform(), k_ragdoll_force);
+        } else {
+            // The blast has removed itself: the push keeps the direction it had when it struck.
+            knockdown->do_Ragdoll(kept_direction_, k_ragdoll_force);
+        }
     } else {
-        // The blast has removed itself: the push keeps the direction it had when it struck. The
-        // pedestrian's own transform carries it; the pedestrian is switched off next.
-        transform().set_rotation(math::look_rotation(kept_direction_));
-        knockdown->blast_ragdoll(transform(), k_ragdoll_force);
+        // The double stands in the pedestrian's place all the same; it just does not fall.
+        Log::warning("PedestrianController: the ragdoll '" + ragdoll.name() + "' has no StairDismount");
     }
     game_object().set_active(false);
 }

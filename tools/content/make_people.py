@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the people of the streets and the pointer-fired weapons: the pedestrian templates in
 several looks (clothes colours, sizes) with their walk controller (assets/anim/pedestrian.json),
+their ragdoll doubles "PedsRagdoll<look>" (rigged with tools/content/ragdoll_rig.py, lying 4 s
+after a blast and then removed; controller assets/anim/ped_ragdoll.json),
 and in "Gameplay 1" the pavement lanes round every block of the city (two lanes on each pavement,
 one each way, on the city's sidewalk markers), the spawner that keeps the pavements round the hero
 full of pedestrians, and a rocket turret and a gun on the plaza where the first level starts.
@@ -15,6 +17,9 @@ the City template's sidewalk markers).
 import json
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import ragdoll_rig  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
@@ -133,31 +138,42 @@ def pedestrian_controller():
             "layers": [{"name": "Base Layer", "default_state": "Locomotion", "states": [locomotion]}]}
 
 
-# [Pedestrians] a person of primitives: hips, body, head, arms and legs that swing from the top.
+# [Pedestrians] a person of primitives (the ragdoll rig's humanoid, so that a pedestrian and its
+# ragdoll double look alike), scaled per look.
 
-def person_model(shirt, trousers, skin, h):
-    leg, arm = 0.85 * h, 0.62 * h
-    hip_y = leg + 0.02
+def person_model(look):
+    shirt, trousers, skin, h = LOOKS[look]
+    return ragdoll_rig.humanoid(f"Pedestrian{look}", shirt=shirt, trousers=trousers, skin=skin, s=h)
 
-    def limb(name, x, y, length, width, color):
-        return node(name, (x, y, 0), children=[part("Mesh", "capsule", (width, length, width), color,
-                                                    (0, -length / 2, 0))])
 
-    return node("Model", components=[{"type": "Model"}], children=[
-        part("Hips", "box", (0.38, 0.2 * h, 0.22), trousers, (0, hip_y, 0), children=[
-            part("Spine", "box", (0.42, 0.55 * h, 0.24), shirt, (0, 0.37 * h, 0), children=[
-                part("Head", "sphere", (0.24 * h, 0.26 * h, 0.24 * h), skin, (0, 0.44 * h, 0)),
-                limb("LeftUpperArm", -0.27, 0.24 * h, arm, 0.11, shirt),
-                limb("RightUpperArm", 0.27, 0.24 * h, arm, 0.11, shirt),
-            ]),
-            limb("LeftUpperLeg", -0.1, -0.04, leg, 0.14, trousers),
-            limb("RightUpperLeg", 0.1, -0.04, leg, 0.14, trousers),
-        ]),
-    ])
+RAGDOLL_CONTROLLER = "anim/ped_ragdoll.json"
+
+
+def ragdoll_controller():
+    """The double's controller: it stands, and gets up from the back or the belly (the get-up
+    script chooses) after lying; a double tagged "Pedsrag" is removed as it gets up."""
+    back, belly = ragdoll_rig.get_up_clips(0.99)
+    states, any_state, params = ragdoll_rig.get_up_states("Stand")
+    return {"parameters": params,
+            "clips": {"Stand": {"length": 1.0, "loop": True}, "GetUpFromBack": back, "GetUpFromBelly": belly},
+            "layers": [{"name": "Base Layer", "default_state": "Stand",
+                        "states": [{"name": "Stand", "clip": "Stand"}] + states,
+                        "any_state_transitions": any_state}]}
+
+
+def peds_ragdoll(look):
+    """The ragdoll double of a look: the same figure with bodies and joints on its bones, tagged
+    "Pedsrag" on its root (no collider there, so blasts push its parts but never take the double
+    for a walking pedestrian)."""
+    h = LOOKS[look][3]
+    return ragdoll_rig.ragdoll_character(f"PedsRagdoll{look}", person_model(look), ragdoll_rig.human_bones(h),
+                                         RAGDOLL_CONTROLLER, layer=DEFAULT, tag="Pedsrag",
+                                         extra_components=[{"type": "PedstrianRagController"}],
+                                         prefix=f"pedsragdoll{look.lower()}_")
 
 
 def pedestrian(look):
-    shirt, trousers, skin, h = LOOKS[look]
+    h = LOOKS[look][3]
     height = round(1.8 * h, 3)
     return {"name": f"Pedestrian{look}", "tag": "Pedsrag", "layer": DEFAULT, "components": [
         {"type": "Rigidbody", "mass": 70, "angular_drag": 0.5, "constraints": FREEZE_ROTATION},
@@ -168,8 +184,8 @@ def pedestrian(look):
         {"type": "TrafficDriver", "pavement": True, "cruise_speed": 2.5, "junction_speed": 1.6,
          "slow_distance": 2.0, "min_gap": 0.7, "time_gap": 0.6, "length": 0.6, "lookahead": 2.0,
          "max_steer_angle": 45, "hit_speed_change": 2.5, "obstacle_mask": 0},
-        {"type": "PedestrianController"},
-    ], "children": [person_model(shirt, trousers, skin, h)]}
+        {"type": "PedestrianController", "PedsRagdoll": {"template": f"PedsRagdoll{look}"}},
+    ], "children": [person_model(look)]}
 
 
 # [Scene] the objects this script owns in "Gameplay 1".
@@ -291,8 +307,10 @@ def main():
         print(__doc__.strip())
         return 0 if sys.argv[1] in ("-h", "--help") else 2
     write(ASSETS / "anim" / "pedestrian.json", pedestrian_controller())
+    write(ASSETS / RAGDOLL_CONTROLLER, ragdoll_controller())
     for look in LOOKS:
         write(ASSETS / "templates" / f"Pedestrian{look}.json", template_file(pedestrian(look)))
+        write(ASSETS / "templates" / f"PedsRagdoll{look}.json", template_file(peds_ragdoll(look)))
     write(ASSETS / "templates" / "TurretRocket.json", template_file(turret_rocket()))
     update_scene()
     return 0
