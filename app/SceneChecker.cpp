@@ -421,13 +421,15 @@ void SceneChecker::check_people(const GameObject& root, const std::string& file)
             const Animator* animator = g->get_component<Animator>();
             const AnimatorController* walk = animator ? animator->controller.data.get() : nullptr;
             if (!walk) {
-                problem(file, g, "", "has a PedestrianController but no Animator with a controller to walk with");
+                problem(file, g, "",
+                        "has a PedestrianController but no Animator with a controller to walk with");
             } else {
                 const AnimatorLayer* base = walk->layers.empty() ? nullptr : &walk->layers.front();
                 for (std::string_view state : Locomotion::k_states) {
                     if (!base || base->find_state(state) < 0)
                         problem(file, g, "Animator.controller",
-                                "has no state \"" + std::string(state) + "\" on its base layer (the walk needs it)");
+                                "has no state \"" + std::string(state) +
+                                    "\" on its base layer (the walk needs it)");
                 }
                 for (std::string_view name : Locomotion::k_parameters) {
                     const int p = walk->parameter_index(name);
@@ -438,7 +440,8 @@ void SceneChecker::check_people(const GameObject& root, const std::string& file)
             }
             const GameObject* ragdoll = ped->PedsRagdoll.root.try_get();
             if (!ragdoll) {
-                problem(file, g, "PedestrianController.PedsRagdoll", "is not set: a blast could not knock it down");
+                problem(file, g, "PedestrianController.PedsRagdoll",
+                        "is not set: a blast could not knock it down");
             } else if (!ragdoll->get_component<StairDismount>()) {
                 problem(file, g, "PedestrianController.PedsRagdoll",
                         "(" + ped->PedsRagdoll.name + ") has no StairDismount: it would not fall");
@@ -452,10 +455,12 @@ void SceneChecker::check_people(const GameObject& root, const std::string& file)
             }
             const std::size_t n = turret->rocketSpawn.size();
             if (n < static_cast<std::size_t>(TurretController::k_cycle))
-                warning(file, g,
-                        "TurretController.rocketSpawn has " + std::to_string(n) + " launch point(s), fewer than a volley of " +
-                            std::to_string(TurretController::k_cycle) +
-                            (n == 0 ? ": the turret never fires" : ": the volley wraps at the end of the list"));
+                warning(
+                    file, g,
+                    "TurretController.rocketSpawn has " + std::to_string(n) +
+                        " launch point(s), fewer than a volley of " +
+                        std::to_string(TurretController::k_cycle) +
+                        (n == 0 ? ": the turret never fires" : ": the volley wraps at the end of the list"));
         }
     }
 }
