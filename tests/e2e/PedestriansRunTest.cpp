@@ -3,10 +3,12 @@
 // them over as ragdolls that are gone 4 s later.
 #include "tests/support/TestWorld.h"
 
+#include "damage/StairDismount.h"
 #include "enemies/PedestrianController.h"
 #include "flow/GameManager.h"
 #include "flow/GlobalScripts.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TemplateLibrary.h"
 #include "platform/kits/TrafficDriver.h"
 
 #include <nlohmann/json.hpp>
@@ -115,4 +117,57 @@ TEST_F(PedestriansRun, ThePavementsRoundTheHeroHoldThirtyWalkersWhoMoveAndStayOn
     }
     EXPECT_GE(moved, static_cast<int>(start.size()) * 3 / 4) << "of " << start.size() << " walked 4 m in 8 s";
     EXPECT_GE(around_hero(75.0f).size(), 30u) << "after 9 s of play";
+}
+
+TEST_F(PedestriansRun, ABlastAmongThemFlingsThemAsRagdollsThatAreGoneFourSecondsLater) {
+    w.run_for_seconds(1.0f);
+    play();
+    w.run_for_seconds(1.0f);
+    // The blast goes off where one of the pedestrians walks, with its neighbours within reach.
+    const std::vector<PedestrianController*> walkers = around_hero(75.0f);
+    ASSERT_FALSE(walkers.empty());
+    const Vec3 at = walkers.front()->transform().position();
+    std::vector<PedestrianController*> near;
+    for (PedestrianController* p : walkers) {
+        if (glm::distance(p->transform().position(), at) < 3.5f) near.push_back(p);
+    }
+    LoadReport report;
+    GameObject* blast = TemplateLibrary::get("RocketBlast", report);
+    ASSERT_NE(blast, nullptr) << report.text();
+    w.scene().instantiate(*blast, at + Vec3(0.5f, 0.5f, 0.0f), math::identity());
+    ASSERT_GE(near.size(), 1u);
+
+    // Each one knocked over leaves its ragdoll double and is gone from the pavement (the spawner
+    // removes it once it is switched off).
+    std::vector<Ref<PedestrianController>> hit(near.begin(), near.end());
+    std::vector<GameObject*> doubles(hit.size(), nullptr);
+    for (int frame = 0; frame < 5; ++frame) {
+        w.frames(1);
+        for (std::size_t i = 0; i < hit.size(); ++i) {
+            if (PedestrianController* p = hit[i].try_get()) {
+                if (p->ragdoll()) doubles[i] = p->ragdoll();
+                if (frame == 4) ADD_FAILURE() << p->game_object().name() << " still walks";
+            }
+        }
+    }
+    for (GameObject* d : doubles) {
+        ASSERT_NE(d, nullptr) << "a pedestrian in the blast left no ragdoll double";
+        EXPECT_TRUE(d->compare_tag("Pedsrag"));
+    }
+    std::vector<Vec3> fell_at;
+    for (GameObject* d : doubles)
+        fell_at.push_back(d->get_component<StairDismount>()->spineobj->transform().position());
+    w.run_for_seconds(0.5f);
+    for (std::size_t i = 0; i < doubles.size(); ++i) {
+        const Vec3 now = doubles[i]->get_component<StairDismount>()->spineobj->transform().position();
+        EXPECT_GT(glm::distance(now, fell_at[i]), 1.0f) << "ragdoll " << i << " was flung";
+    }
+    std::vector<Ref<GameObject>> refs(doubles.begin(), doubles.end());
+    w.run_for_seconds(3.3f); // 3.8 s after the blast: still lying
+    for (const Ref<GameObject>& d : refs) EXPECT_TRUE(d.try_get()) << "a ragdoll went before its 4 s";
+    w.run_for_seconds(0.4f);
+    for (const Ref<GameObject>& d : refs) EXPECT_FALSE(d.try_get()) << "a ragdoll outlived its 4 s";
+    // The spawner fills the pavements again.
+    w.run_for_seconds(1.0f);
+    EXPECT_GE(around_hero(75.0f).size(), 30u);
 }

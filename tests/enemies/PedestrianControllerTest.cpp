@@ -54,8 +54,8 @@ TEST(PedestrianController, WalksAtThrottleLessBrakeNeverBelowStandingNorAboveThe
     struct Case {
         float throttle, brake, speed;
     };
-    for (Case c : {Case{0.3f, 0.5f, 0.0f}, Case{0.8f, 0.1f, 0.7f}, Case{1.0f, 0.0f, 1.0f}, Case{0.0f, 1.0f, 0.0f},
-                   Case{2.0f, 0.0f, 1.0f}}) {
+    for (Case c : {Case{0.3f, 0.5f, 0.0f}, Case{0.8f, 0.1f, 0.7f}, Case{1.0f, 0.0f, 1.0f},
+                   Case{0.0f, 1.0f, 0.0f}, Case{2.0f, 0.0f, 1.0f}}) {
         PedWorld p;
         p.ai(0.0f, 0.0f, 0.6f); // walking first: a negative request would pull "Speed" below 0
         p.ai(0.0f, c.brake, c.throttle);
@@ -82,7 +82,8 @@ TEST(PedestrianController, WalksAndTurnsByTheControllersRootMotionWhileTheBodyNe
     PedWorld p;
     p.body->set_constraints(RigidbodyConstraints::FreezePositionY);
     p.ai(0.0f, 0.0f, 1.0f, 2.0f);
-    EXPECT_EQ(p.body->constraints(), RigidbodyConstraints::FreezeRotation) << "rotation frozen, position free";
+    EXPECT_EQ(p.body->constraints(), RigidbodyConstraints::FreezeRotation)
+        << "rotation frozen, position free";
     const Vec3 straight = p.ped->transform().position();
     EXPECT_GT(straight.z, 1.5f) << "walked along its facing";
     EXPECT_NEAR(straight.x, 0.0f, 0.05f);

@@ -37,7 +37,8 @@ struct TurretWorld {
         turret->rocket.root = *rocket;
         turret->rocketSpeed = 60000.0f;
         turret->delay = delay;
-        for (int i = 0; i < points; ++i) turret->rocketSpawn.emplace_back(w.object("P", Vec3(i, 5.0f + i, 0), &g));
+        for (int i = 0; i < points; ++i)
+            turret->rocketSpawn.emplace_back(w.object("P", Vec3(i, 5.0f + i, 0), &g));
     }
     /// The rockets launched so far, in launch order.
     std::vector<GameObject*> rockets() const {
