@@ -1,7 +1,9 @@
 // The pedestrian's walk under the traffic AI (speed from throttle and brake, the 45-degree turn,
-// the body's constraints, the speed it reports) and its knockdown by a blast.
+// the body's constraints, the speed it reports) and its knockdown by a blast, also by one that has
+// removed itself before the ragdoll falls.
 #include "tests/support/CombatWorld.h"
 
+#include "damage/StairDismount.h"
 #include "enemies/PedestrianController.h"
 #include "platform/anim/Animator.h"
 #include "platform/kits/Locomotion.h"
@@ -119,4 +121,47 @@ TEST(PedestrianController, TheDriverOnItsObjectSteersItThroughTheTwoCallbacks) {
     EXPECT_GT(p.controller->walking_speed(), 0.3f);
     EXPECT_GT(p.ped->transform().position().z, 1.5f);
     EXPECT_NEAR(p.ped->transform().position().x, 0.0f, 0.1f);
+}
+
+TEST(PedestrianController, ABlastLeavesItsRagdollDoubleFlungAlongTheBlastOrAlongTheFacingItHadWhenItStruck) {
+    struct Case {
+        const char* what;
+        bool blast_gone; // by the time the delayed half runs (a paused frame in between)
+        float turn_to;   // the blast's heading when the delayed half runs, if it still exists
+        Vec3 push;       // expected push direction
+    };
+    for (Case c : {Case{"the blast still there, turned since", false, 180.0f, Vec3(0, 0, -1)},
+                   Case{"the blast still there, unmoved", false, 90.0f, Vec3(1, 0, 0)},
+                   Case{"the blast gone", true, 0.0f, Vec3(1, 0, 0)}}) {
+        PedWorld p;
+        LoadReport report;
+        GameObject* proto = TemplateLibrary::get("PedsRagdollRed", report);
+        ASSERT_NE(proto, nullptr) << report.text();
+        p.controller->PedsRagdoll = TemplateRef{"PedsRagdollRed", Ref<GameObject>(*proto)};
+        p.ped->transform().set_position_and_rotation(Vec3(3, 0, 4), math::euler(Vec3(0, 30, 0)));
+        GameObject& blast = p.w.object("Blast", Vec3(0, 0, 4));
+        blast.transform().set_euler_angles(Vec3(0, 90, 0)); // facing the pedestrian, +x
+
+        if (c.blast_gone) Time::set_time_scale(0.0f);
+        p.controller->startragdoll(blast.transform(), 0.3f);
+        GameObject* ragdoll = p.controller->ragdoll();
+        ASSERT_NE(ragdoll, nullptr) << c.what;
+        EXPECT_LT(glm::distance(ragdoll->transform().position(), Vec3(3, 0, 4)), 1e-4f);
+        EXPECT_TRUE(p.ped->active_self()) << "the pedestrian goes only once the double falls";
+        if (c.blast_gone) {
+            p.w.scene().destroy(blast);
+            p.w.frames(1);
+            Time::set_time_scale(1.0f);
+        } else {
+            blast.transform().set_euler_angles(Vec3(0, c.turn_to, 0));
+        }
+        p.w.frames(1);
+
+        EXPECT_FALSE(p.ped->active_self()) << c.what;
+        const StairDismount* knockdown = ragdoll->get_component<StairDismount>();
+        ASSERT_NE(knockdown, nullptr);
+        const Vec3 push = knockdown->impact_velocity();
+        EXPECT_NEAR(glm::length(push), 25.0f, 1e-3f) << c.what << ": always 25, whatever the blast brought";
+        EXPECT_GT(glm::dot(push / 25.0f, c.push), 0.999f) << c.what;
+    }
 }
