@@ -160,3 +160,48 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
         EXPECT_NE(run.output.find(file + ": " + c.expected), std::string::npos) << run.output;
     }
 }
+
+TEST(SceneCheck, ThePedestrianAndTurretRulesReportTheirBreaks) {
+    struct Case {
+        const char* name;
+        const char* object; // added to "Gameplay 1"
+        bool fails;         // a problem (exit 2) rather than a warning (exit 0)
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a pedestrian walking on a controller without the locomotion states",
+         R"({"name": "Walker", "components": [
+              {"type": "Animator", "controller": {"asset": "anim/helicopter.json"}},
+              {"type": "PedestrianController", "PedsRagdoll": {"template": "PedsRagdollRed"}}]})",
+         true, "Walker: Animator.controller: has no state \"Locomotion.PlantNTurnLeft\" on its base layer"},
+        {"a pedestrian without its ragdoll double",
+         R"({"name": "Walker", "components": [
+              {"type": "Animator", "controller": {"asset": "anim/pedestrian.json"}},
+              {"type": "PedestrianController"}]})",
+         true, "Walker: PedestrianController.PedsRagdoll: is not set"},
+        {"a pedestrian whose double cannot fall",
+         R"({"name": "Walker", "components": [
+              {"type": "Animator", "controller": {"asset": "anim/pedestrian.json"}},
+              {"type": "PedestrianController", "PedsRagdoll": {"template": "Bench"}}]})",
+         true, "Walker: PedestrianController.PedsRagdoll: (Bench) has no StairDismount"},
+        {"a turret without its rocket",
+         R"({"name": "Launcher16", "components": [{"type": "TurretController"}]})", true,
+         "Launcher16: TurretController.rocket: is not set"},
+        {"a turret with three launch points",
+         R"({"name": "Short", "children": [{"name": "P0", "id": "p0"}, {"name": "P1", "id": "p1"}, {"name": "P2", "id": "p2"}],
+             "components": [{"type": "TurretController", "rocket": {"template": "TurretRocket"},
+                             "rocketSpawn": [{"ref": "p0"}, {"ref": "p1"}, {"ref": "p2"}]}]})",
+         false, "Short: TurretController.rocketSpawn has 3 launch point(s), fewer than a volley of 16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const fs::path content = shipped_content_with(
+            scratch.path(), [&](json& s) { s["objects"].push_back(json::parse(c.object)); });
+        const GameRun run = run_game({"--check", "--assets", content.string()});
+        EXPECT_EQ(run.exit_code, c.fails ? 2 : 0) << run.output;
+        const std::string file = (content / "scenes" / "Gameplay 1.json").string();
+        EXPECT_NE(run.output.find((c.fails ? "" : "warning: ") + file + ": " + c.expected), std::string::npos)
+            << run.output;
+    }
+}
