@@ -60,12 +60,11 @@ float flat_distance(Vec3 a, Vec3 b) {
 class PedestriansRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        GlobalScripts::CurrLevelIndex = level();
+        GlobalScripts::CurrLevelIndex = 0;
         ASSERT_TRUE(w.load("Gameplay 1"));
         hero = w.scene().find_with_tag("Player");
         ASSERT_NE(hero, nullptr);
     }
-    virtual int level() const { return 0; }
     void play() {
         GameManager* gm = GameManager::instance.try_get();
         ASSERT_NE(gm, nullptr);
@@ -170,4 +169,29 @@ TEST_F(PedestriansRun, ABlastAmongThemFlingsThemAsRagdollsThatAreGoneFourSeconds
     // The spawner fills the pavements again.
     w.run_for_seconds(1.0f);
     EXPECT_GE(around_hero(75.0f).size(), 30u);
+}
+
+TEST(PedestriansAtEveryLevelStart, ThirtyOrMoreWalkAroundTheHeroWithinTheFirstFrames) {
+    std::vector<Vec3> starts;
+    for (int level = 0; level < 7; ++level) {
+        TestWorld w; // fresh statics: the level index is set after
+        GlobalScripts::CurrLevelIndex = level;
+        ASSERT_TRUE(w.load("Gameplay 1"));
+        w.frames(10);
+        const GameObject* hero = w.scene().find_with_tag("Player");
+        ASSERT_NE(hero, nullptr);
+        int around = 0;
+        for (const auto& g : w.scene().objects()) {
+            if (g->active_in_hierarchy() && g->get_component<PedestrianController>() &&
+                flat_distance(g->transform().position(), hero->transform().position()) <= 75.0f)
+                ++around;
+        }
+        EXPECT_GE(around, 30) << "level index " << level;
+        starts.push_back(hero->transform().position());
+    }
+    // Each level starts the hero somewhere else in the city: seven different neighbourhoods.
+    for (std::size_t a = 0; a < starts.size(); ++a) {
+        for (std::size_t b = a + 1; b < starts.size(); ++b)
+            EXPECT_GT(flat_distance(starts[a], starts[b]), 20.0f);
+    }
 }
