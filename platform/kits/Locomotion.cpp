@@ -31,8 +31,16 @@ void Locomotion::update(float speed, float direction) {
     if (turning()) {
         // A turn in progress keeps its angle; its own root motion does the turning.
         a->set_float("AngularSpeed", 0.0f, angular_speed_damp_time, dt);
+        was_turning_ = true;
         return;
     }
-    a->set_float("Direction", direction, direction_damp_time, dt);
+    if (was_turning_) {
+        // The turn has played and turned the body by its angle: the angle asked for now holds at
+        // once, so that the old one, still damping away, cannot start the same turn again.
+        a->set_float("Direction", direction);
+        was_turning_ = false;
+    } else {
+        a->set_float("Direction", direction, direction_damp_time, dt);
+    }
     a->set_float("AngularSpeed", rate, angular_speed_damp_time, dt);
 }

@@ -6,9 +6,10 @@
 // It reads where the controller is in its "Locomotion" sub-state machine: while a turn plays
 // ("Locomotion.TurnOnSpot", "Locomotion.PlantNTurnLeft", "Locomotion.PlantNTurnRight") the turn
 // angle is held, so the turn plays out on the angle it started with instead of being pulled back
-// by the next frame's request, and the turning rate eases off; in "Locomotion.Idle" and
-// "Locomotion.WalkRun" every value follows the request. A controller driven by it has those
-// states and the three floats.
+// by the next frame's request, and the turning rate eases off; once the turn has played, the angle
+// asked for then holds at once (the body has turned; the old angle must not start the turn again).
+// In "Locomotion.Idle" and "Locomotion.WalkRun" every value follows the request. A controller driven by it
+// has those states and the three floats.
 #pragma once
 
 #include "platform/core/Ref.h"
@@ -50,4 +51,5 @@ class Locomotion {
 
   private:
     Ref<Animator> animator_;
+    bool was_turning_ = false;
 };
