@@ -54,10 +54,12 @@ def template_file(root):
     return {"objects": [root]}
 
 
-def part(name, shape, size, color, position, children=None):
+def part(name, shape, size, color, position, children=None, rotation=None):
     o = {"name": name, "transform": {"position": list(position)},
          "components": [{"type": "MeshRenderer", "shape": shape, "color": color, "size": list(size),
                          "offset": [0, 0, 0], "cast_shadows": True}]}
+    if rotation:
+        o["transform"]["rotation"] = list(rotation)
     if children:
         o["children"] = children
     return o
@@ -247,7 +249,7 @@ def turret_rocket():
                 {"type": "Rigidbody", "mass": 1, "use_gravity": False},
                 {"type": "CapsuleCollider", "radius": 0.15, "height": 0.9, "direction": 2},
                 {"type": "DestroyObject", "lifeTime": 4}],
-            "children": [part("Body", "cylinder", (0.22, 0.8, 0.22), "#d5d8dc", (0, 0, 0)),
+            "children": [part("Body", "cylinder", (0.22, 0.8, 0.22), "#d5d8dc", (0, 0, 0), rotation=(90, 0, 0)),
                          part("Nose", "sphere", (0.22, 0.3, 0.22), "#c0392b", (0, 0, 0.42)),
                          node("Exhaust", (0, 0, -0.45), components=[
                              {"type": "ParticleSystem", "rate": 40, "lifetime": 0.4, "start_speed": 1,
@@ -261,7 +263,7 @@ def turret():
     for i in range(16):
         row, col = divmod(i, 4)
         y, z = 2.0 + row * 0.45, -0.7 + col * 0.45
-        tubes.append(part(f"Tube{i}", "cylinder", (0.34, 1.6, 0.34), "#2d3436", (0, y, z)))
+        tubes.append(part(f"Tube{i}", "cylinder", (0.34, 1.6, 0.34), "#2d3436", (0, y, z), rotation=(0, 0, 90)))
         points.append(node(f"Launch{i}", (-1.2, y, z), id=f"turret_launch{i}"))
     return node("Turret", TURRET_AT, components=[
         {"type": "TurretController", "rocket": {"template": "TurretRocket"},
@@ -281,7 +283,7 @@ def gun():
         id="gun",
         children=[part("Tripod", "cylinder", (0.5, 1.2, 0.5), "#3b3f46", (0, 0.6, 0)),
                   part("Receiver", "box", (0.4, 0.35, 1.0), "#22252a", (0, 1.35, 0)),
-                  part("Barrel", "cylinder", (0.12, 1.2, 0.12), "#111111", (0, 1.38, 1.1)),
+                  part("Barrel", "cylinder", (0.12, 1.2, 0.12), "#111111", (0, 1.38, 1.1), rotation=(90, 0, 0)),
                   node("Flash", (0, 1.38, 1.8), id="gun_flash", active=False, components=[
                       {"type": "MeshRenderer", "shape": "sphere", "color": "#ffd35a", "size": [0.35, 0.35, 0.5],
                        "offset": [0, 0, 0], "cast_shadows": False},
