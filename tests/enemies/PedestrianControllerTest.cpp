@@ -100,6 +100,13 @@ TEST(PedestrianController, WalksAndTurnsByTheControllersRootMotionWhileTheBodyNe
     const float turned = std::atan2(after.x, after.z) - std::atan2(before.x, before.z);
     EXPECT_GT(turned * math::k_rad_to_deg, 30.0f) << "full right steering turns it to the right";
     EXPECT_NEAR(p.ped->transform().up().y, 1.0f, 1e-4f);
+
+    // Walking west: no world z at all, yet the AI reads the full walk.
+    p.ai(0.0f, 0.0f, 1.0f, 1.0f); // the turn eases out
+    p.ped->transform().set_euler_angles(Vec3(0, -90, 0));
+    p.ai(0.0f, 0.0f, 1.0f, 0.5f);
+    ASSERT_LT(p.ped->transform().forward().x, -0.99f);
+    EXPECT_NEAR(p.body->velocity().z, 0.0f, 0.05f);
     p.controller->UpdateSpeed(reported);
     EXPECT_GT(reported, 0.8f);
 }
