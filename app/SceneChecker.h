@@ -40,6 +40,12 @@ class SceneChecker {
     /// hero's hierarchy; an enabled panel's CarLayer holds the layer of every car of the scene.
     void check_hero_parts(const GameObject& root, const std::string& file,
                           const std::vector<const GameObject*>* cars);
+    /// What a knockdown needs: a get-up script, a torso body of its own rig, and the get-up
+    /// booleans on its controller.
+    void check_knockdowns(const GameObject& root, const std::string& file);
+    /// What a street fighter needs: an agent, a reach volume, its hit point and hand, the
+    /// controller's states and parameters; in a scene also the hero, its body, double and camera.
+    void check_fighters(const GameObject& root, const std::string& file, bool in_scene);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
 
