@@ -421,7 +421,8 @@ std::string controller_lacks(const AnimatorController& c,
             add(std::string(k_kinds[static_cast<int>(type)]) + " parameter \"" + name + "\"");
     }
     for (const char* state : states) {
-        if (c.layers.empty() || c.layers[0].find_state(state) < 0) add("state \"" + std::string(state) + "\"");
+        if (c.layers.empty() || c.layers[0].find_state(state) < 0)
+            add("state \"" + std::string(state) + "\"");
     }
     return out;
 }
@@ -434,7 +435,8 @@ void SceneChecker::check_knockdowns(const GameObject& root, const std::string& f
         const StairDismount* knock = g->get_component<StairDismount>();
         const RagdollGetUp* getup = g->get_component<RagdollGetUp>();
         if (knock && !getup)
-            problem(file, g, "StairDismount", "has no RagdollGetUp: the knockdown would not go limp or get up");
+            problem(file, g, "StairDismount",
+                    "has no RagdollGetUp: the knockdown would not go limp or get up");
         if (knock) {
             const Rigidbody* spine = knock->spineobj.try_get();
             if (!spine) {
@@ -449,11 +451,10 @@ void SceneChecker::check_knockdowns(const GameObject& root, const std::string& f
             problem(file, g, "Animator", "is missing: a ragdoll gets up through its animation controller");
             continue;
         }
-        const std::string lacks =
-            controller_lacks(*animator->controller,
-                             {{RagdollGetUp::k_from_back, ParameterType::Bool},
-                              {RagdollGetUp::k_from_belly, ParameterType::Bool}},
-                             {});
+        const std::string lacks = controller_lacks(*animator->controller,
+                                                   {{RagdollGetUp::k_from_back, ParameterType::Bool},
+                                                    {RagdollGetUp::k_from_belly, ParameterType::Bool}},
+                                                   {});
         if (!lacks.empty()) problem(file, g, "Animator.controller", "has no " + lacks + " for the get-up");
     }
 }
@@ -464,36 +465,44 @@ void SceneChecker::check_fighters(const GameObject& root, const std::string& fil
     for (const GameObject* g : objects) {
         const FightingPed* f = g->get_component<FightingPed>();
         if (!f) continue;
-        if (!f->navAgent.try_get()) problem(file, g, "FightingPed.navAgent", "is not set: the fighter cannot walk");
+        if (!f->navAgent.try_get())
+            problem(file, g, "FightingPed.navAgent", "is not set: the fighter cannot walk");
         if (!f->PunchImpactPosition.try_get())
-            problem(file, g, "FightingPed.PunchImpactPosition", "is not set: a landing attack has no hit point");
-        if (!f->GroundImact) problem(file, g, "FightingPed.GroundImact", "is not set: a landing attack shows nothing");
+            problem(file, g, "FightingPed.PunchImpactPosition",
+                    "is not set: a landing attack has no hit point");
+        if (!f->GroundImact)
+            problem(file, g, "FightingPed.GroundImact", "is not set: a landing attack shows nothing");
         const auto colliders = g->get_components<Collider>();
-        if (std::none_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->is_trigger(); }))
-            problem(file, g, "FightingPed", "has no trigger collider on its object: no reach volume finds the hero");
+        if (std::none_of(colliders.begin(), colliders.end(),
+                         [](const Collider* c) { return c->is_trigger(); }))
+            problem(file, g, "FightingPed",
+                    "has no trigger collider on its object: no reach volume finds the hero");
         const Animator* animator = g->get_component<Animator>();
         if (!animator || !animator->controller) {
-            problem(file, g, "Animator", "is missing: the fighter's attacks are timed by its animation states");
+            problem(file, g, "Animator",
+                    "is missing: the fighter's attacks are timed by its animation states");
         } else {
-            const std::string lacks = controller_lacks(
-                *animator->controller,
-                {{"speed", ParameterType::Float},
-                 {"canPunch", ParameterType::Bool},
-                 {"yaw", ParameterType::Float},
-                 {"hitnumber", ParameterType::Int}},
-                {"Firststate", "Kick", "Toppunch", "kbgroundattack"});
-            if (!lacks.empty()) problem(file, g, "Animator.controller", "has no " + lacks + " for the fighter");
+            const std::string lacks = controller_lacks(*animator->controller,
+                                                       {{"speed", ParameterType::Float},
+                                                        {"canPunch", ParameterType::Bool},
+                                                        {"yaw", ParameterType::Float},
+                                                        {"hitnumber", ParameterType::Int}},
+                                                       {"Firststate", "Kick", "Toppunch", "kbgroundattack"});
+            if (!lacks.empty())
+                problem(file, g, "Animator.controller", "has no " + lacks + " for the fighter");
         }
         if (!in_scene) continue;
         // The hero and its double are scene data: a placed fighter needs all of them.
-        if (!f->Target.try_get()) problem(file, g, "FightingPed.Target", "is not set: the fighter chases nothing");
+        if (!f->Target.try_get())
+            problem(file, g, "FightingPed.Target", "is not set: the fighter chases nothing");
         if (!f->targetbrute.try_get()) problem(file, g, "FightingPed.targetbrute", "is not set");
         if (!f->ragdollcam.try_get()) problem(file, g, "FightingPed.ragdollcam", "is not set");
         const GameObject* double_ = f->Ragdollplayer.try_get();
         if (!double_) {
             problem(file, g, "FightingPed.Ragdollplayer", "is not set");
         } else if (!double_->get_component<StairDismount>()) {
-            problem(file, g, "FightingPed.Ragdollplayer", "has no StairDismount: the hero could not be knocked down");
+            problem(file, g, "FightingPed.Ragdollplayer",
+                    "has no StairDismount: the hero could not be knocked down");
         }
     }
 }

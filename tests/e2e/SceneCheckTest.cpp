@@ -183,7 +183,8 @@ TEST(SceneCheck, KnockdownAndFighterBreaksAreReported) {
         {"a fighter without its moves or its hero",
          R"({"name": "Brawler", "components": [
                 {"type": "Animator", "controller": {"asset": "anim/hero_ragdoll.json"}}, {"type": "FightingPed"}]})",
-         {"Brawler: Animator.controller: has no float parameter \"speed\", bool parameter \"canPunch\", float "
+         {"Brawler: Animator.controller: has no float parameter \"speed\", bool parameter \"canPunch\", "
+          "float "
           "parameter \"yaw\", int parameter \"hitnumber\", state \"Firststate\", state \"Kick\", state "
           "\"Toppunch\", state \"kbgroundattack\" for the fighter",
           "Brawler: FightingPed: has no trigger collider", "Brawler: FightingPed.navAgent: is not set",
@@ -197,11 +198,12 @@ TEST(SceneCheck, KnockdownAndFighterBreaksAreReported) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir scratch;
-        const fs::path content =
-            shipped_content_with(scratch.path(), [&](json& s) { s["objects"].push_back(json::parse(c.added)); });
+        const fs::path content = shipped_content_with(
+            scratch.path(), [&](json& s) { s["objects"].push_back(json::parse(c.added)); });
         const GameRun run = run_game({"--check", "--assets", content.string()});
         EXPECT_EQ(run.exit_code, 2) << run.output;
         const std::string file = (content / "scenes" / "Gameplay 1.json").string();
-        for (const std::string& e : c.expected) EXPECT_NE(run.output.find(file + ": " + e), std::string::npos) << e << "\n" << run.output;
+        for (const std::string& e : c.expected)
+            EXPECT_NE(run.output.find(file + ": " + e), std::string::npos) << e << "\n" << run.output;
     }
 }
