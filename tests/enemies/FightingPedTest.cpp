@@ -4,6 +4,7 @@
 // the restore 7 s after every landing, in reach or not.
 #include "enemies/FightingPed.h"
 #include "damage/DamageManager.h"
+#include "damage/MyExplosion.h"
 #include "damage/StairDismount.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Scene.h"
@@ -229,4 +230,50 @@ TEST_F(FightingPedTest, TwoLandingsWithinSevenSeconds) {
     EXPECT_NEAR(Time::time() - second, 7.0, 0.05) << "the second restore";
 }
 
+} // namespace
+
+namespace {
+// A blast next to the rhino: the fighter is switched off and its agent stopped while it lies as a
+// ragdoll for 4 s; then it gets up where it lies, its agent resumes and it attacks again.
+TEST_F(FightingPedTest, RhinoKnockedDownByABlastForFourSeconds) {
+    fighter->game_object().set_active(false);
+    LoadReport report;
+    GameObject* proto = TemplateLibrary::get("Rhino", report);
+    ASSERT_NE(proto, nullptr) << report.text();
+    GameObject& rhino = scene_->instantiate(*proto, Vec3(0, 0, -1.5f), math::identity());
+    rhino.set_name("Rhino");
+    FightingPed& charger = *rhino.get_component<FightingPed>();
+    charger.Target = Ref<GameObject>(hero);
+    charger.targetbrute = Ref<GameObject>(brute);
+    charger.Ragdollplayer = Ref<GameObject>(double_);
+    charger.ragdollcam = Ref<GameObject>(cam);
+    charger.punchRate = 1.0f;
+    NavMeshAgent& agent = *rhino.get_component<NavMeshAgent>();
+    RagdollGetUp& getup = *rhino.get_component<RagdollGetUp>();
+    seconds(0.5);
+
+    GameObject& blast = object("Blast", Vec3(-3, 0.5f, -1.5f));
+    MyExplosion& e = blast.add_component<MyExplosion>();
+    e.Radius = 6.0f;
+    e.pushForce = 3000.0f;
+    e.forceDirection = MyExplosion::forceDirections::Forward_Up;
+    e.DetectLayer = 0xffffffffu;
+    frame();
+    const Vec3 hips_before = getup.hips->transform().position();
+    EXPECT_TRUE(getup.ragdolled());
+    EXPECT_FALSE(charger.enabled());
+    EXPECT_TRUE(agent.is_stopped());
+    seconds(3.8);
+    EXPECT_TRUE(getup.ragdolled());
+    EXPECT_FALSE(charger.enabled());
+    EXPECT_GT(getup.hips->transform().position().x - hips_before.x, 0.5f) << "flung away from the blast";
+    seconds(0.25);
+    EXPECT_FALSE(getup.ragdolled()) << "up after 4 s";
+    EXPECT_TRUE(charger.enabled());
+    EXPECT_FALSE(agent.is_stopped());
+    EXPECT_NEAR(rhino.transform().position().x, getup.hips->transform().position().x, 0.3f);
+    const int before = hp->hp;
+    rhino.transform().set_position(Vec3(0, 0, -1.5f));
+    until([&] { return hp->hp < before; }, 4.0);
+}
 } // namespace
