@@ -3,6 +3,7 @@
 #include "damage/DamageManager.h"
 #include "damage/MyExplosion.h"
 #include "damage/StairDismount.h"
+#include "enemies/FightingPed.h"
 #include "enemies/PedestrianController.h"
 #include "enemies/TankSpawner.h"
 #include "enemies/TurretController.h"
@@ -14,6 +15,7 @@
 #include "hero/MyThirdPersonCharacter.h"
 #include "hero/UIControlsHandler.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/app/Log.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Scene.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/PlatformTypes.h"
 #include "platform/kits/Launcher.h"
 #include "platform/kits/Locomotion.h"
+#include "platform/kits/RagdollGetUp.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
@@ -105,6 +108,8 @@ const LoadReport& SceneChecker::run() {
             check_health_bars(*root, file.string());
             check_blasts(*root, file.string());
             check_hero_parts(*root, file.string(), nullptr);
+            check_knockdowns(*root, file.string());
+            check_fighters(*root, file.string(), false);
             check_people(*root, file.string());
         }
         ++templates_;
@@ -130,6 +135,8 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
         check_health_bars(*root, file);
         check_blasts(*root, file);
         check_hero_parts(*root, file, &cars);
+        check_knockdowns(*root, file);
+        check_fighters(*root, file, true);
         check_people(*root, file);
     }
     for (GameObject* root : scene.root_objects()) check_static_batches(*root, file);
@@ -405,6 +412,106 @@ void SceneChecker::check_gameplay(const Scene& scene, const std::string& file) {
             if (i >= totals.size() || totals[i] <= 0)
                 problem(file, at, "WantedStarsManager.totaldestructpointsByLevel[" + std::to_string(i) + "]",
                         "needs a positive points total for level index " + std::to_string(i));
+        }
+    }
+}
+
+namespace {
+/// The names a controller lacks: parameters of the given types, then states of the base layer.
+std::string controller_lacks(const AnimatorController& c,
+                             std::initializer_list<std::pair<const char*, ParameterType>> params,
+                             std::initializer_list<const char*> states) {
+    static const char* const k_kinds[] = {"float", "int", "bool", "trigger"};
+    std::string out;
+    const auto add = [&out](const std::string& what) { out += (out.empty() ? "" : ", ") + what; };
+    for (const auto& [name, type] : params) {
+        const int i = c.parameter_index(name);
+        if (i < 0 || c.parameters[static_cast<std::size_t>(i)].type != type)
+            add(std::string(k_kinds[static_cast<int>(type)]) + " parameter \"" + name + "\"");
+    }
+    for (const char* state : states) {
+        if (c.layers.empty() || c.layers[0].find_state(state) < 0)
+            add("state \"" + std::string(state) + "\"");
+    }
+    return out;
+}
+} // namespace
+
+void SceneChecker::check_knockdowns(const GameObject& root, const std::string& file) {
+    std::vector<const GameObject*> objects;
+    collect(root, objects);
+    for (const GameObject* g : objects) {
+        const StairDismount* knock = g->get_component<StairDismount>();
+        const RagdollGetUp* getup = g->get_component<RagdollGetUp>();
+        if (knock && !getup)
+            problem(file, g, "StairDismount",
+                    "has no RagdollGetUp: the knockdown would not go limp or get up");
+        if (knock) {
+            const Rigidbody* spine = knock->spineobj.try_get();
+            if (!spine) {
+                problem(file, g, "StairDismount.spineobj", "is not set: the knockdown pushes nothing");
+            } else if (!spine->transform().is_child_of(g->transform())) {
+                problem(file, g, "StairDismount.spineobj", "is not a body of this character's own rig");
+            }
+        }
+        if (!knock && !getup) continue;
+        const Animator* animator = g->get_component<Animator>();
+        if (!animator || !animator->controller) {
+            problem(file, g, "Animator", "is missing: a ragdoll gets up through its animation controller");
+            continue;
+        }
+        const std::string lacks = controller_lacks(*animator->controller,
+                                                   {{RagdollGetUp::k_from_back, ParameterType::Bool},
+                                                    {RagdollGetUp::k_from_belly, ParameterType::Bool}},
+                                                   {});
+        if (!lacks.empty()) problem(file, g, "Animator.controller", "has no " + lacks + " for the get-up");
+    }
+}
+
+void SceneChecker::check_fighters(const GameObject& root, const std::string& file, bool in_scene) {
+    std::vector<const GameObject*> objects;
+    collect(root, objects);
+    for (const GameObject* g : objects) {
+        const FightingPed* f = g->get_component<FightingPed>();
+        if (!f) continue;
+        if (!f->navAgent.try_get())
+            problem(file, g, "FightingPed.navAgent", "is not set: the fighter cannot walk");
+        if (!f->PunchImpactPosition.try_get())
+            problem(file, g, "FightingPed.PunchImpactPosition",
+                    "is not set: a landing attack has no hit point");
+        if (!f->GroundImact)
+            problem(file, g, "FightingPed.GroundImact", "is not set: a landing attack shows nothing");
+        const auto colliders = g->get_components<Collider>();
+        if (std::none_of(colliders.begin(), colliders.end(),
+                         [](const Collider* c) { return c->is_trigger(); }))
+            problem(file, g, "FightingPed",
+                    "has no trigger collider on its object: no reach volume finds the hero");
+        const Animator* animator = g->get_component<Animator>();
+        if (!animator || !animator->controller) {
+            problem(file, g, "Animator",
+                    "is missing: the fighter's attacks are timed by its animation states");
+        } else {
+            const std::string lacks = controller_lacks(*animator->controller,
+                                                       {{"speed", ParameterType::Float},
+                                                        {"canPunch", ParameterType::Bool},
+                                                        {"yaw", ParameterType::Float},
+                                                        {"hitnumber", ParameterType::Int}},
+                                                       {"Firststate", "Kick", "Toppunch", "kbgroundattack"});
+            if (!lacks.empty())
+                problem(file, g, "Animator.controller", "has no " + lacks + " for the fighter");
+        }
+        if (!in_scene) continue;
+        // The hero and its double are scene data: a placed fighter needs all of them.
+        if (!f->Target.try_get())
+            problem(file, g, "FightingPed.Target", "is not set: the fighter chases nothing");
+        if (!f->targetbrute.try_get()) problem(file, g, "FightingPed.targetbrute", "is not set");
+        if (!f->ragdollcam.try_get()) problem(file, g, "FightingPed.ragdollcam", "is not set");
+        const GameObject* double_ = f->Ragdollplayer.try_get();
+        if (!double_) {
+            problem(file, g, "FightingPed.Ragdollplayer", "is not set");
+        } else if (!double_->get_component<StairDismount>()) {
+            problem(file, g, "FightingPed.Ragdollplayer",
+                    "has no StairDismount: the hero could not be knocked down");
         }
     }
 }

@@ -47,6 +47,12 @@ class SceneChecker {
     /// the locomotion states and floats, its ragdoll double can fall (StairDismount), and a turret
     /// has its rocket and a set launch point at every entry (fewer than a full volley of 16 warns).
     void check_people(const GameObject& root, const std::string& file);
+    /// What a knockdown needs: a get-up script, a torso body of its own rig, and the get-up
+    /// booleans on its controller.
+    void check_knockdowns(const GameObject& root, const std::string& file);
+    /// What a street fighter needs: an agent, a reach volume, its hit point and hand, the
+    /// controller's states and parameters; in a scene also the hero, its body, double and camera.
+    void check_fighters(const GameObject& root, const std::string& file, bool in_scene);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
     void warning(const std::string& file, const GameObject* object, const std::string& message);

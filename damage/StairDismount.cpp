@@ -1,6 +1,7 @@
 #include "damage/StairDismount.h"
 
 #include "damage/RagdollPartScript.h"
+#include "enemies/FightingPed.h"
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -54,15 +55,7 @@ void StairDismount::gettonormal() {
     }
     if (NavMeshAgent* agent = get_component<NavMeshAgent>()) {
         agent->resume();
-        // Found by its type name: the fighter lives with the enemies.
-        Component* fighter = nullptr;
-        for (Component* c : game_object().get_components<Component>()) {
-            if (c->type_name() == "FightingPed") {
-                fighter = c;
-                break;
-            }
-        }
-        if (fighter) {
+        if (FightingPed* fighter = get_component<FightingPed>()) {
             fighter->set_enabled(true);
         } else {
             warn_missing(k_no_fighter, "FightingPed");

@@ -5,6 +5,7 @@
 #include "damage/RagdollPartScript.h"
 #include "damage/RagdollScript.h"
 #include "damage/StairDismount.h"
+#include "enemies/FightingPed.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/kits/KitsTypes.h"
 
@@ -13,4 +14,5 @@ void register_fighter_types() {
     TypeRegistry::add<StairDismount>();
     TypeRegistry::add<RagdollPartScript>();
     TypeRegistry::add<RagdollScript>();
+    TypeRegistry::add<FightingPed>();
 }

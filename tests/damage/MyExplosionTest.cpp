@@ -5,6 +5,7 @@
 #include "damage/BlastRagdoll.h"
 #include "damage/MyExplosion.h"
 #include "damage/StairDismount.h"
+#include "enemies/FightingPed.h"
 #include "platform/kits/Breakable.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -36,20 +37,12 @@ class PedestrianStandIn : public Behaviour<PedestrianStandIn>, public BlastRagdo
     }
     static void describe(Describe<PedestrianStandIn>& /*d*/) {}
 };
-class FightingPedStandIn : public Behaviour<FightingPedStandIn> {
-  public:
-    static constexpr const char* k_type_name = "FightingPed";
-    static void describe(Describe<FightingPedStandIn>& /*d*/) {}
-};
 
 constexpr float k_step = 0.02f;
 
 class MyExplosionTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        TypeRegistry::add<PedestrianStandIn>();
-        TypeRegistry::add<FightingPedStandIn>();
-    }
+    void SetUp() override { TypeRegistry::add<PedestrianStandIn>(); }
     /// A free body of mass 1 without gravity, its transform at `at`.
     Rigidbody& body(const std::string& name, Vec3 at, float collider_radius = 0.5f) {
         GameObject& g = w.object(name, at);
@@ -205,7 +198,11 @@ TEST_F(MyExplosionTest, KnockdownsByExactNameAndTag) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.tag);
         GameObject& v = body(c.name, Vec3(0, 0, -5)).game_object();
         v.set_tag(c.tag);
-        FightingPedStandIn& fighter = v.add_component<FightingPedStandIn>();
+        // A fighter chasing a far-away hero: the blast stops its agent and switches it off.
+        NavMeshAgent& agent = v.add_component<NavMeshAgent>();
+        FightingPed& fighter = v.add_component<FightingPed>();
+        fighter.navAgent = agent.self();
+        fighter.Target = Ref<GameObject>(&w.object("Hero", Vec3(0, 0, -100)));
         auto& rhino = v.add_component<StairDismount>();
         rhino.spineobj = v.get_component<Rigidbody>()->self();
         auto& ped = v.add_component<PedestrianStandIn>();
@@ -218,6 +215,7 @@ TEST_F(MyExplosionTest, KnockdownsByExactNameAndTag) {
             EXPECT_NEAR(rhino.impact_velocity().x, 0.0f, 1e-4f);
         }
         EXPECT_EQ(fighter.enabled(), !c.rhino);
+        EXPECT_EQ(agent.is_stopped(), c.rhino);
         EXPECT_EQ(ped.got.calls, c.pedestrian ? 1 : 0);
         if (ped.got.calls > 0) {
             EXPECT_NEAR(ped.got.force, 0.5f, 1e-5f);

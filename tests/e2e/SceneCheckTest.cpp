@@ -205,3 +205,50 @@ TEST(SceneCheck, ThePedestrianAndTurretRulesReportTheirBreaks) {
             << run.output;
     }
 }
+
+// The knockdown and street-fighter contract: a knockdown needs its get-up script, its torso body
+// and the get-up booleans; a fighter needs its controller's states and parameters, a reach volume,
+// and in a scene the hero's double with a knockdown.
+TEST(SceneCheck, KnockdownAndFighterBreaksAreReported) {
+    struct Case {
+        const char* name;
+        const char* added; // an object added to "Gameplay 1"
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a knockdown with nothing to drive",
+         R"({"name": "Limp", "components": [{"type": "StairDismount"}]})",
+         {"Limp: StairDismount: has no RagdollGetUp", "Limp: StairDismount.spineobj: is not set",
+          "Limp: Animator: is missing"}},
+        {"a get-up without its booleans",
+         R"({"name": "Sleeper", "components": [{"type": "Animator", "controller": {"asset": "anim/hero.json"}},
+                                              {"type": "RagdollGetUp"}]})",
+         {"Sleeper: Animator.controller: has no bool parameter \"GetUpFromBack\", bool parameter "
+          "\"GetUpFromBelly\" for the get-up"}},
+        {"a fighter without its moves or its hero",
+         R"({"name": "Brawler", "components": [
+                {"type": "Animator", "controller": {"asset": "anim/hero_ragdoll.json"}}, {"type": "FightingPed"}]})",
+         {"Brawler: Animator.controller: has no float parameter \"speed\", bool parameter \"canPunch\", "
+          "float "
+          "parameter \"yaw\", int parameter \"hitnumber\", state \"Firststate\", state \"Kick\", state "
+          "\"Toppunch\", state \"kbgroundattack\" for the fighter",
+          "Brawler: FightingPed: has no trigger collider", "Brawler: FightingPed.navAgent: is not set",
+          "Brawler: FightingPed.Target: is not set", "Brawler: FightingPed.Ragdollplayer: is not set"}},
+        {"a fighter whose double cannot fall",
+         R"({"name": "Impostor", "template": "StreetFighterRed", "components": [
+                {"type": "FightingPed", "Target": {"ref": "hero"}, "targetbrute": {"ref": "hero/Model"},
+                 "Ragdollplayer": {"ref": "ragdollcam"}, "ragdollcam": {"ref": "ragdollcam"}}]})",
+         {"Impostor: FightingPed.Ragdollplayer: has no StairDismount"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const fs::path content = shipped_content_with(
+            scratch.path(), [&](json& s) { s["objects"].push_back(json::parse(c.added)); });
+        const GameRun run = run_game({"--check", "--assets", content.string()});
+        EXPECT_EQ(run.exit_code, 2) << run.output;
+        const std::string file = (content / "scenes" / "Gameplay 1.json").string();
+        for (const std::string& e : c.expected)
+            EXPECT_NE(run.output.find(file + ": " + e), std::string::npos) << e << "\n" << run.output;
+    }
+}

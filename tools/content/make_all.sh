@@ -10,3 +10,4 @@ python3 make_city.py
 python3 make_cars.py
 python3 make_combat.py
 python3 make_people.py
+python3 make_fighters.py

@@ -97,6 +97,217 @@ def hero_double():
     return root, controller
 
 
+# [Fighters] street fighters and the rhino brute: ragdoll-capable figures that chase the hero.
+
+def keys(frames):
+    return [{"time": t, "euler": list(e)} for t, e in frames]
+
+
+def fighter_clips(s):
+    """Idle guard, walk, and the three attacks, for a humanoid of scale s (hips at 0.99 s)."""
+    hips = 0.99 * s
+    guard_arm, guard_fore = (-30, 0, 0), (-100, 0, 0)
+    idle = {"length": 2.0, "loop": True, "pose": {
+        "Spine": {"rotations": keys([(0, (5, 0, 0)), (1, (8, 0, 0)), (2, (5, 0, 0))])},
+        "LeftUpperArm": {"rotations": keys([(0, guard_arm)])},
+        "RightUpperArm": {"rotations": keys([(0, guard_arm)])},
+        "LeftLowerArm": {"rotations": keys([(0, guard_fore)])},
+        "RightLowerArm": {"rotations": keys([(0, guard_fore)])},
+        "LeftUpperLeg": {"rotations": keys([(0, (-8, 0, 0))])},
+        "LeftLowerLeg": {"rotations": keys([(0, (12, 0, 0))])},
+    }}
+    walk = {"length": 1.0, "loop": True, "pose": {
+        "LeftUpperLeg": {"rotations": keys([(0, (-28, 0, 0)), (0.5, (25, 0, 0)), (1.0, (-28, 0, 0))])},
+        "RightUpperLeg": {"rotations": keys([(0, (25, 0, 0)), (0.5, (-28, 0, 0)), (1.0, (25, 0, 0))])},
+        "LeftLowerLeg": {"rotations": keys([(0, (5, 0, 0)), (0.25, (10, 0, 0)), (0.5, (45, 0, 0)),
+                                            (0.75, (20, 0, 0)), (1.0, (5, 0, 0))])},
+        "RightLowerLeg": {"rotations": keys([(0, (45, 0, 0)), (0.25, (20, 0, 0)), (0.5, (5, 0, 0)),
+                                             (0.75, (10, 0, 0)), (1.0, (45, 0, 0))])},
+        "LeftUpperArm": {"rotations": keys([(0, (-40, 0, 0)), (0.5, (-10, 0, 0)), (1.0, (-40, 0, 0))])},
+        "RightUpperArm": {"rotations": keys([(0, (-10, 0, 0)), (0.5, (-40, 0, 0)), (1.0, (-10, 0, 0))])},
+        "LeftLowerArm": {"rotations": keys([(0, guard_fore)])},
+        "RightLowerArm": {"rotations": keys([(0, guard_fore)])},
+        "Spine": {"rotations": keys([(0, (8, -6, 0)), (0.5, (8, 6, 0)), (1.0, (8, -6, 0))])},
+    }}
+    kick = {"length": 1.0, "pose": {
+        "RightUpperLeg": {"rotations": keys([(0, (0, 0, 0)), (0.25, (-60, 0, 0)), (0.5, (-90, 0, 0)),
+                                             (0.75, (-30, 0, 0)), (1.0, (0, 0, 0))])},
+        "RightLowerLeg": {"rotations": keys([(0, (10, 0, 0)), (0.25, (100, 0, 0)), (0.5, (0, 0, 0)),
+                                             (0.75, (50, 0, 0)), (1.0, (10, 0, 0))])},
+        "Spine": {"rotations": keys([(0, (5, 0, 0)), (0.5, (-20, 0, 0)), (1.0, (5, 0, 0))])},
+        "LeftUpperArm": {"rotations": keys([(0, guard_arm), (0.5, (-10, 0, -30)), (1.0, guard_arm)])},
+        "RightUpperArm": {"rotations": keys([(0, guard_arm), (0.5, (10, 0, 30)), (1.0, guard_arm)])},
+        "LeftLowerArm": {"rotations": keys([(0, guard_fore)])},
+        "RightLowerArm": {"rotations": keys([(0, guard_fore)])},
+    }}
+    top_punch = {"length": 0.9, "pose": {
+        "RightUpperArm": {"rotations": keys([(0, guard_arm), (0.35, (-170, 0, 10)), (0.62, (-70, 0, 0)),
+                                             (0.9, guard_arm)])},
+        "RightLowerArm": {"rotations": keys([(0, guard_fore), (0.35, (-40, 0, 0)), (0.62, (-5, 0, 0)),
+                                             (0.9, guard_fore)])},
+        "LeftUpperArm": {"rotations": keys([(0, guard_arm)])},
+        "LeftLowerArm": {"rotations": keys([(0, guard_fore)])},
+        "Spine": {"rotations": keys([(0, (5, 0, 0)), (0.35, (-12, -20, 0)), (0.62, (25, 15, 0)), (0.9, (5, 0, 0))])},
+    }}
+    crouch = [(0, (0, hips, 0)), (0.3, (0, hips, 0)), (0.5, (0, hips * 0.62, 0)), (0.8, (0, hips * 0.62, 0)),
+              (1.3, (0, hips, 0))]
+    ground = {"length": 1.3, "pose": {
+        "Hips": {"rotations": keys([(0, (0, 0, 0))]),
+                 "positions": [{"time": t, "value": list(v)} for t, v in crouch]},
+        "Spine": {"rotations": keys([(0, (5, 0, 0)), (0.3, (-15, 0, 0)), (0.5, (55, 0, 0)), (0.8, (50, 0, 0)),
+                                     (1.3, (5, 0, 0))])},
+        "LeftUpperArm": {"rotations": keys([(0, guard_arm), (0.3, (-170, 0, 0)), (0.5, (-70, 0, 0)),
+                                            (0.8, (-70, 0, 0)), (1.3, guard_arm)])},
+        "RightUpperArm": {"rotations": keys([(0, guard_arm), (0.3, (-170, 0, 0)), (0.5, (-70, 0, 0)),
+                                             (0.8, (-70, 0, 0)), (1.3, guard_arm)])},
+        "LeftLowerArm": {"rotations": keys([(0, guard_fore), (0.3, (-20, 0, 0)), (0.5, (0, 0, 0)), (1.3, guard_fore)])},
+        "RightLowerArm": {"rotations": keys([(0, guard_fore), (0.3, (-20, 0, 0)), (0.5, (0, 0, 0)), (1.3, guard_fore)])},
+        "LeftUpperLeg": {"rotations": keys([(0, (0, 0, 0)), (0.5, (-60, 0, 0)), (0.8, (-60, 0, 0)), (1.3, (0, 0, 0))])},
+        "RightUpperLeg": {"rotations": keys([(0, (0, 0, 0)), (0.5, (-60, 0, 0)), (0.8, (-60, 0, 0)), (1.3, (0, 0, 0))])},
+        "LeftLowerLeg": {"rotations": keys([(0, (0, 0, 0)), (0.5, (95, 0, 0)), (0.8, (95, 0, 0)), (1.3, (0, 0, 0))])},
+        "RightLowerLeg": {"rotations": keys([(0, (0, 0, 0)), (0.5, (95, 0, 0)), (0.8, (95, 0, 0)), (1.3, (0, 0, 0))])},
+    }}
+    return idle, walk, kick, top_punch, ground
+
+
+ATTACKS = [(1, "Kick"), (2, "Toppunch"), (3, "kbgroundattack")]
+
+
+def fighter_controller(s):
+    """The fighters' controller: "Firststate" blends idle and walk by "speed" and starts the attack
+    that "hitnumber" names; each attack plays through and returns to "Firststate"."""
+    idle, walk, kick, top_punch, ground = fighter_clips(s)
+    back, belly = ragdoll_rig.get_up_clips(0.99 * s)
+    states, any_state, getup_params = ragdoll_rig.get_up_states("Firststate")
+    first = {"name": "Firststate",
+             "blend": {"type": "1d", "parameter": "speed",
+                       "children": [{"clip": "Idle", "threshold": 0}, {"clip": "Walk", "threshold": 1}]},
+             "transitions": [{"to": name, "conditions": [{"parameter": "hitnumber", "mode": "equals", "threshold": n}],
+                              "duration": 0.08} for n, name in ATTACKS]}
+    attacks = [{"name": name, "clip": name, "transitions": [{"to": "Firststate", "exit_time": 0.95, "duration": 0.15}]}
+               for _, name in ATTACKS]
+    return {
+        "parameters": [{"name": "speed", "type": "float"}, {"name": "canPunch", "type": "bool"},
+                       {"name": "yaw", "type": "float"}, {"name": "hitnumber", "type": "int"}] + getup_params,
+        "clips": {"Idle": idle, "Walk": walk, "Kick": kick, "Toppunch": top_punch, "kbgroundattack": ground,
+                  "GetUpFromBack": back, "GetUpFromBelly": belly},
+        "layers": [{"name": "Base Layer", "default_state": "Firststate", "states": [first] + attacks + states,
+                    "any_state_transitions": any_state}],
+    }
+
+
+# Looks of the street fighters: shirt, trousers, skin, hair, and extra parts per bone.
+def bandana(color):
+    return {"Head": [ragdoll_rig.part("Bandana", (0, 0.17, 0), "box", color, (0.26, 0.06, 0.26))]}
+
+
+FIGHTERS = [
+    ("StreetFighterRed", dict(shirt="#b03a2e", trousers="#1f2a36", skin="#c68c5a", hair="#1b1410",
+                              extra=bandana("#e74c3c"))),
+    ("StreetFighterBlue", dict(shirt="#2e5c8a", trousers="#3b3b3b", skin="#e0b28a", hair="#6b4423",
+                               extra={"Chest": [ragdoll_rig.part("Hood", (0, 0.3, -0.12), "box", "#244a70",
+                                                                 (0.3, 0.12, 0.12))]})),
+    ("StreetFighterGreen", dict(shirt="#3f6b3a", trousers="#6b5a3a", skin="#8d5a3b", hair="#0f0f0f",
+                                extra=bandana("#f1c40f"))),
+]
+RHINO_SCALE = 1.5
+RHINO_SKIN, RHINO_DARK, RHINO_HORN = "#7d7f7d", "#5e605e", "#e8e0c8"
+
+
+def rhino_extra(s=RHINO_SCALE):
+    """A rhino's head on a brute's body: a long snout with two horns, small ears, armour plates."""
+    def p(name, position, shape, color, size, rotation=None):
+        return ragdoll_rig.part(name, [c * s for c in position], shape, color, [c * s for c in size],
+                                rotation=rotation)
+    return {
+        "Head": [p("Snout", (0, 0.1, 0.16), "box", RHINO_SKIN, (0.22, 0.18, 0.3)),
+                 p("Horn", (0, 0.22, 0.3), "wedge", RHINO_HORN, (0.07, 0.2, 0.12), rotation=(-15, 0, 0)),
+                 p("SmallHorn", (0, 0.2, 0.16), "wedge", RHINO_HORN, (0.05, 0.1, 0.08)),
+                 p("LeftEar", (-0.11, 0.28, -0.04), "box", RHINO_DARK, (0.04, 0.09, 0.05)),
+                 p("RightEar", (0.11, 0.28, -0.04), "box", RHINO_DARK, (0.04, 0.09, 0.05))],
+        "Chest": [p("ChestPlate", (0, 0.15, 0.1), "box", RHINO_DARK, (0.44, 0.26, 0.08)),
+                  p("BackPlate", (0, 0.2, -0.12), "box", RHINO_DARK, (0.42, 0.3, 0.06))],
+        "LeftUpperArm": [p("LeftPauldron", (0, 0.02, 0), "sphere", RHINO_DARK, (0.18, 0.12, 0.18))],
+        "RightUpperArm": [p("RightPauldron", (0, 0.02, 0), "sphere", RHINO_DARK, (0.18, 0.12, 0.18))],
+    }
+
+
+def fighter_root(name, model, s, controller, punch_rate):
+    prefix = name.lower() + "_"
+    hand_hit = {"name": "HandHit", "id": prefix + "hand", "layer": ENEMIES, "transform": {"position": [0, -0.08 * s, 0.02 * s]},
+                "components": [{"type": "BoxCollider", "enabled": False, "is_trigger": True,
+                                "size": [0.14 * s, 0.18 * s, 0.16 * s]}]}
+    model = copy.deepcopy(model)
+
+    def add_hand(obj):
+        if obj.get("name") == "RightHand":
+            obj.setdefault("children", []).append(hand_hit)
+        for c in obj.get("children", []):
+            add_hand(c)
+    add_hand(model)
+    # The reach volume: a trigger in front of the fighter that holds the hero within a stride.
+    reach = {"type": "BoxCollider", "is_trigger": True, "size": [3.0 * s, 3.0, 4.0 * s], "center": [0, 1.5, 1.6 * s]}
+    agent = {"type": "NavMeshAgent", "speed": 3.2 if s == 1.0 else 2.6, "acceleration": 10, "angular_speed": 300,
+             "stopping_distance": 2.4 * s, "radius": 0.35 * s, "height": 1.8 * s}
+    fighter = {"type": "FightingPed", "navAgent": {"ref": prefix + "root"}, "punchRate": punch_rate,
+               "HandCollider": {"ref": prefix + "hand"}, "GroundImact": {"template": "GroundImact"},
+               "PunchImpactPosition": {"ref": prefix + "root/ImpactPoint"}}
+    root = ragdoll_rig.ragdoll_character(name, model, ragdoll_rig.human_bones(s), controller, layer=ENEMIES,
+                                         extra_components=[agent, reach, fighter], prefix=prefix)
+    root["children"].append({"name": "ImpactPoint", "transform": {"position": [0, 0, 1.1 * s]}})
+    return root
+
+
+def fighters():
+    out = []
+    for name, look in FIGHTERS:
+        out.append(fighter_root(name, ragdoll_rig.humanoid(name, **look), 1.0, "anim/fighter.json", 2.5))
+    rhino_model = ragdoll_rig.humanoid("Rhino", shirt=RHINO_SKIN, trousers="#4a3b2c", skin=RHINO_SKIN,
+                                       hair=RHINO_SKIN, shoes=RHINO_DARK, s=RHINO_SCALE, extra=rhino_extra())
+    rhino = fighter_root("Rhino", rhino_model, RHINO_SCALE, "anim/rhino.json", 3.0)
+    return out, rhino
+
+
+# [Scene] fighters at the city's edges, the rhino in its far corner, the hero's double and its camera.
+
+FIGHTER_SPOTS = [("StreetFighterRed", (-140, 0.05, 28), 90), ("StreetFighterBlue", (140, 0.05, -28), -90),
+                 ("StreetFighterGreen", (28, 0.05, 140), 180), ("StreetFighterRed", (-28, 0.05, -140), 0)]
+RHINO_SPOT = ((140, 0.05, 140), -135)
+OWNED = {"StreetFighters", "Rhino", "HeroRagdoll", "RagdollCam"}
+
+
+def hero_links():
+    return {"Target": {"ref": "hero"}, "targetbrute": {"ref": "hero/Model"}, "Ragdollplayer": {"ref": "herodouble"},
+            "ragdollcam": {"ref": "ragdollcam"}}
+
+
+def scene_objects():
+    group = {"name": "StreetFighters", "transform": {"position": [0, 0, 0]}, "children": []}
+    for i, (template, at, heading) in enumerate(FIGHTER_SPOTS):
+        group["children"].append({"name": f"{template}{i}", "template": template,
+                                  "transform": {"position": list(at), "rotation": [0, heading, 0]},
+                                  "components": [dict({"type": "FightingPed"}, **hero_links())]})
+    rhino = {"name": "Rhino", "template": "Rhino",
+             "transform": {"position": list(RHINO_SPOT[0]), "rotation": [0, RHINO_SPOT[1], 0]},
+             "components": [dict({"type": "FightingPed"}, **hero_links())]}
+    double = {"name": "HeroRagdoll", "id": "herodouble", "template": "HeroRagdoll", "active": False}
+    cam = {"name": "RagdollCam", "id": "ragdollcam", "active": False, "components": [
+        {"type": "Camera", "field_of_view": 55, "far_clip": 400, "depth": 2},
+        {"type": "FollowCamera", "target": {"ref": "herodouble/Model/Hips"}, "distance": 14, "height": 7,
+         "look_height": 0}]}
+    return [group, rhino, double, cam]
+
+
+def update_scene():
+    path = ASSETS / "scenes" / "Gameplay 1.json"
+    scene = json.loads(path.read_text())
+    objects = [o for o in scene["objects"] if o.get("name") not in OWNED]
+    at = next(i for i, o in enumerate(objects) if o.get("name") == "GamePlay")
+    objects[at:at] = scene_objects()
+    scene["objects"] = objects
+    write(path, scene)
+
+
 def main():
     if len(sys.argv) > 1:
         print(__doc__)
@@ -104,6 +315,12 @@ def main():
     double, double_controller = hero_double()
     write(ASSETS / "anim" / "hero_ragdoll.json", double_controller)
     write(ASSETS / "templates" / "HeroRagdoll.json", {"objects": [double]})
+    write(ASSETS / "anim" / "fighter.json", fighter_controller(1.0))
+    write(ASSETS / "anim" / "rhino.json", fighter_controller(RHINO_SCALE))
+    street, rhino = fighters()
+    for root in street + [rhino]:
+        write(ASSETS / "templates" / f"{root['name']}.json", {"objects": [root]})
+    update_scene()
     return 0
 
 
