@@ -2,14 +2,11 @@
 
 #include "damage/DamageManager.h"
 #include "damage/MyExplosion.h"
-#include "enemies/HumanoidAI.h"
-#include "enemies/PoliceAISpawner.h"
-#include "enemies/PoliceCar.h"
-#include "enemies/PoliceManAI.h"
-#include "enemies/PoliceManKickStart.h"
-#include "enemies/RobotAI.h"
+#include "damage/StairDismount.h"
+#include "enemies/FightingPed.h"
+#include "enemies/PedestrianController.h"
 #include "enemies/TankSpawner.h"
-#include "enemies/TransformableAISpawner.h"
+#include "enemies/TurretController.h"
 #include "flow/GamePlay.h"
 #include "flow/Game_Manager.h"
 #include "game/GameTypes.h"
@@ -18,6 +15,7 @@
 #include "hero/MyThirdPersonCharacter.h"
 #include "hero/UIControlsHandler.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/app/Log.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Scene.h"
@@ -26,12 +24,22 @@
 #include "platform/core/TemplateLibrary.h"
 #include "platform/engine/PlatformTypes.h"
 #include "platform/kits/Launcher.h"
+#include "platform/kits/Locomotion.h"
+#include "platform/kits/RagdollGetUp.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/StaticBatch.h"
 #include "wanted/WantedStarsManager.h"
 
+#include "enemies/HumanoidAI.h"
+#include "enemies/PoliceAISpawner.h"
+#include "enemies/PoliceCar.h"
+#include "enemies/PoliceManAI.h"
+#include "enemies/PoliceManKickStart.h"
+#include "enemies/RobotAI.h"
+#include "enemies/TransformableAISpawner.h"
 #include "platform/kits/TrafficSystem.h"
 #include "platform/kits/TrafficWaypoint.h"
 #include <algorithm>
@@ -110,6 +118,9 @@ const LoadReport& SceneChecker::run() {
             check_health_bars(*root, file.string());
             check_blasts(*root, file.string());
             check_hero_parts(*root, file.string(), nullptr);
+            check_knockdowns(*root, file.string());
+            check_fighters(*root, file.string(), false);
+            check_people(*root, file.string());
             check_robots(*root, file.string());
             check_police(*root, file.string());
         }
@@ -136,6 +147,9 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
         check_health_bars(*root, file);
         check_blasts(*root, file);
         check_hero_parts(*root, file, &cars);
+        check_knockdowns(*root, file);
+        check_fighters(*root, file, true);
+        check_people(*root, file);
         check_robots(*root, file);
         check_police(*root, file);
     }
@@ -269,7 +283,10 @@ void SceneChecker::check_blasts(const GameObject& root, const std::string& file)
             if (!lacks.empty())
                 problem(file, g, "", "is named \"Rhino\", so blasts knock it down, but it has no " + lacks);
         }
-        if (g->compare_tag("Pedsrag")) {
+        // A ragdoll double is tagged "Pedsrag" so that it is removed once it has lain; with no
+        // collider of its own a blast pushes its parts and never takes it for a pedestrian.
+        const bool ragdoll_double = g->get_component<StairDismount>() && !g->get_component<Collider>();
+        if (g->compare_tag("Pedsrag") && !ragdoll_double) {
             const std::string lacks = missing(*g, {"PedestrianController"});
             if (!lacks.empty())
                 problem(file, g, "",
@@ -416,6 +433,202 @@ void SceneChecker::check_gameplay(const Scene& scene, const std::string& file) {
     }
 }
 
+namespace {
+/// The names a controller lacks: parameters of the given types, then states of the base layer.
+std::string controller_lacks(const AnimatorController& c,
+                             std::initializer_list<std::pair<const char*, ParameterType>> params,
+                             std::initializer_list<const char*> states) {
+    static const char* const k_kinds[] = {"float", "int", "bool", "trigger"};
+    std::string out;
+    const auto add = [&out](const std::string& what) { out += (out.empty() ? "" : ", ") + what; };
+    for (const auto& [name, type] : params) {
+        const int i = c.parameter_index(name);
+        if (i < 0 || c.parameters[static_cast<std::size_t>(i)].type != type)
+            add(std::string(k_kinds[static_cast<int>(type)]) + " parameter \"" + name + "\"");
+    }
+    for (const char* state : states) {
+        if (c.layers.empty() || c.layers[0].find_state(state) < 0)
+            add("state \"" + std::string(state) + "\"");
+    }
+    return out;
+}
+} // namespace
+
+void SceneChecker::check_knockdowns(const GameObject& root, const std::string& file) {
+    std::vector<const GameObject*> objects;
+    collect(root, objects);
+    for (const GameObject* g : objects) {
+        const StairDismount* knock = g->get_component<StairDismount>();
+        const RagdollGetUp* getup = g->get_component<RagdollGetUp>();
+        if (knock && !getup)
+            problem(file, g, "StairDismount",
+                    "has no RagdollGetUp: the knockdown would not go limp or get up");
+        if (knock) {
+            const Rigidbody* spine = knock->spineobj.try_get();
+            if (!spine) {
+                problem(file, g, "StairDismount.spineobj", "is not set: the knockdown pushes nothing");
+            } else if (!spine->transform().is_child_of(g->transform())) {
+                problem(file, g, "StairDismount.spineobj", "is not a body of this character's own rig");
+            }
+        }
+        if (!knock && !getup) continue;
+        const Animator* animator = g->get_component<Animator>();
+        if (!animator || !animator->controller) {
+            problem(file, g, "Animator", "is missing: a ragdoll gets up through its animation controller");
+            continue;
+        }
+        const std::string lacks = controller_lacks(*animator->controller,
+                                                   {{RagdollGetUp::k_from_back, ParameterType::Bool},
+                                                    {RagdollGetUp::k_from_belly, ParameterType::Bool}},
+                                                   {});
+        if (!lacks.empty()) problem(file, g, "Animator.controller", "has no " + lacks + " for the get-up");
+    }
+}
+
+void SceneChecker::check_fighters(const GameObject& root, const std::string& file, bool in_scene) {
+    std::vector<const GameObject*> objects;
+    collect(root, objects);
+    for (const GameObject* g : objects) {
+        const FightingPed* f = g->get_component<FightingPed>();
+        if (!f) continue;
+        if (!f->navAgent.try_get())
+            problem(file, g, "FightingPed.navAgent", "is not set: the fighter cannot walk");
+        if (!f->PunchImpactPosition.try_get())
+            problem(file, g, "FightingPed.PunchImpactPosition",
+                    "is not set: a landing attack has no hit point");
+        if (!f->GroundImact)
+            problem(file, g, "FightingPed.GroundImact", "is not set: a landing attack shows nothing");
+        const auto colliders = g->get_components<Collider>();
+        if (std::none_of(colliders.begin(), colliders.end(),
+                         [](const Collider* c) { return c->is_trigger(); }))
+            problem(file, g, "FightingPed",
+                    "has no trigger collider on its object: no reach volume finds the hero");
+        const Animator* animator = g->get_component<Animator>();
+        if (!animator || !animator->controller) {
+            problem(file, g, "Animator",
+                    "is missing: the fighter's attacks are timed by its animation states");
+        } else {
+            const std::string lacks = controller_lacks(*animator->controller,
+                                                       {{"speed", ParameterType::Float},
+                                                        {"canPunch", ParameterType::Bool},
+                                                        {"yaw", ParameterType::Float},
+                                                        {"hitnumber", ParameterType::Int}},
+                                                       {"Firststate", "Kick", "Toppunch", "kbgroundattack"});
+            if (!lacks.empty())
+                problem(file, g, "Animator.controller", "has no " + lacks + " for the fighter");
+        }
+        if (!in_scene) continue;
+        // The hero and its double are scene data: a placed fighter needs all of them.
+        if (!f->Target.try_get())
+            problem(file, g, "FightingPed.Target", "is not set: the fighter chases nothing");
+        if (!f->targetbrute.try_get()) problem(file, g, "FightingPed.targetbrute", "is not set");
+        if (!f->ragdollcam.try_get()) problem(file, g, "FightingPed.ragdollcam", "is not set");
+        const GameObject* double_ = f->Ragdollplayer.try_get();
+        if (!double_) {
+            problem(file, g, "FightingPed.Ragdollplayer", "is not set");
+        } else if (!double_->get_component<StairDismount>()) {
+            problem(file, g, "FightingPed.Ragdollplayer",
+                    "has no StairDismount: the hero could not be knocked down");
+        }
+    }
+}
+
+void SceneChecker::warning(const std::string& file, const GameObject* object, const std::string& message) {
+    warnings_.push_back(file + ": " + (object ? object->path() + ": " : std::string()) + message);
+}
+
+void SceneChecker::check_people(const GameObject& root, const std::string& file) {
+    std::vector<const GameObject*> objects;
+    collect(root, objects);
+    for (const GameObject* g : objects) {
+        if (const PedestrianController* ped = g->get_component<PedestrianController>()) {
+            const Animator* animator = g->get_component<Animator>();
+            const AnimatorController* walk = animator ? animator->controller.data.get() : nullptr;
+            if (!walk) {
+                problem(file, g, "",
+                        "has a PedestrianController but no Animator with a controller to walk with");
+            } else {
+                const AnimatorLayer* base = walk->layers.empty() ? nullptr : &walk->layers.front();
+                for (std::string_view state : Locomotion::k_states) {
+                    if (!base || base->find_state(state) < 0)
+                        problem(file, g, "Animator.controller",
+                                "has no state \"" + std::string(state) +
+                                    "\" on its base layer (the walk needs it)");
+                }
+                for (std::string_view name : Locomotion::k_parameters) {
+                    const int p = walk->parameter_index(name);
+                    if (p < 0 || walk->parameters[static_cast<std::size_t>(p)].type != ParameterType::Float)
+                        problem(file, g, "Animator.controller",
+                                "has no float parameter \"" + std::string(name) + "\" (the walk writes it)");
+                }
+            }
+            const GameObject* ragdoll = ped->PedsRagdoll.root.try_get();
+            if (!ragdoll) {
+                problem(file, g, "PedestrianController.PedsRagdoll",
+                        "is not set: a blast could not knock it down");
+            } else if (!ragdoll->get_component<StairDismount>()) {
+                problem(file, g, "PedestrianController.PedsRagdoll",
+                        "(" + ped->PedsRagdoll.name + ") has no StairDismount: it would not fall");
+            }
+        }
+        for (const TurretController* turret : g->get_components<TurretController>()) {
+            if (!turret->rocket) problem(file, g, "TurretController.rocket", "is not set");
+            for (std::size_t i = 0; i < turret->rocketSpawn.size(); ++i) {
+                if (!turret->rocketSpawn[i])
+                    problem(file, g, "TurretController.rocketSpawn[" + std::to_string(i) + "]", "is not set");
+            }
+            const std::size_t n = turret->rocketSpawn.size();
+            if (n < static_cast<std::size_t>(TurretController::k_cycle))
+                warning(
+                    file, g,
+                    "TurretController.rocketSpawn has " + std::to_string(n) +
+                        " launch point(s), fewer than a volley of " +
+                        std::to_string(TurretController::k_cycle) +
+                        (n == 0 ? ": the turret never fires" : ": the volley wraps at the end of the list"));
+        }
+    }
+}
+
+int SceneChecker::main(const std::vector<std::string>& args) {
+    fs::path assets = "assets";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--assets" && i + 1 < args.size()) {
+            assets = args[++i];
+        } else if (args[i] == "--help" || args[i] == "-h") {
+            std::puts("usage: monsterhero --check [--assets DIR]\n"
+                      "  loads every scene and template of DIR (default: assets) and checks the scene\n"
+                      "  data the game relies on; exit 0 when it holds, 2 with the report otherwise");
+            return 0;
+        } else {
+            std::fprintf(stderr, "error: --check takes only --assets DIR, not \"%s\"\n", args[i].c_str());
+            return 2;
+        }
+    }
+    Log::set_echo(false);
+    register_platform_types();
+    register_game_types();
+    AssetLibrary::set_root(assets);
+    LoadReport setup;
+    if (!SceneManager::set_content_root(assets, setup)) {
+        std::fprintf(stderr, "%s", setup.text().c_str());
+        return 2;
+    }
+    SceneChecker checker(assets);
+    const LoadReport& report = checker.run();
+    for (const std::string& w : checker.warnings()) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    TemplateLibrary::clear();
+    SceneManager::reset();
+    if (!report.ok()) {
+        std::fprintf(stderr, "%s", report.text().c_str());
+        std::fprintf(stderr, "scene check: %zu problem(s) in %d scenes and %d templates\n",
+                     report.problems().size(), checker.scenes_checked(), checker.templates_checked());
+        return 2;
+    }
+    std::printf("scene check: %d scenes and %d templates hold\n", checker.scenes_checked(),
+                checker.templates_checked());
+    return 0;
+}
+
 // [Robots] what a robot needs to change form, fight and die, and what its spawner needs.
 
 void SceneChecker::check_robots(const GameObject& root, const std::string& file) {
@@ -485,45 +698,6 @@ void SceneChecker::check_robot_spawners(const Scene& scene, const std::string& f
                         "is not set");
         }
     }
-}
-
-int SceneChecker::main(const std::vector<std::string>& args) {
-    fs::path assets = "assets";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--assets" && i + 1 < args.size()) {
-            assets = args[++i];
-        } else if (args[i] == "--help" || args[i] == "-h") {
-            std::puts("usage: monsterhero --check [--assets DIR]\n"
-                      "  loads every scene and template of DIR (default: assets) and checks the scene\n"
-                      "  data the game relies on; exit 0 when it holds, 2 with the report otherwise");
-            return 0;
-        } else {
-            std::fprintf(stderr, "error: --check takes only --assets DIR, not \"%s\"\n", args[i].c_str());
-            return 2;
-        }
-    }
-    Log::set_echo(false);
-    register_platform_types();
-    register_game_types();
-    AssetLibrary::set_root(assets);
-    LoadReport setup;
-    if (!SceneManager::set_content_root(assets, setup)) {
-        std::fprintf(stderr, "%s", setup.text().c_str());
-        return 2;
-    }
-    SceneChecker checker(assets);
-    const LoadReport& report = checker.run();
-    TemplateLibrary::clear();
-    SceneManager::reset();
-    if (!report.ok()) {
-        std::fprintf(stderr, "%s", report.text().c_str());
-        std::fprintf(stderr, "scene check: %zu problem(s) in %d scenes and %d templates\n",
-                     report.problems().size(), checker.scenes_checked(), checker.templates_checked());
-        return 2;
-    }
-    std::printf("scene check: %d scenes and %d templates hold\n", checker.scenes_checked(),
-                checker.templates_checked());
-    return 0;
 }
 
 namespace {

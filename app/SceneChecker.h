@@ -20,6 +20,9 @@ class SceneChecker {
     const LoadReport& run();
     int scenes_checked() const { return scenes_; }
     int templates_checked() const { return templates_; }
+    /// Content that works but is likely not what the designer meant, one line each (file, object
+    /// path, message); warnings never fail the check.
+    const std::vector<std::string>& warnings() const { return warnings_; }
 
     /// The `--check` mode: 0 when the content holds, 2 with the report otherwise.
     static int main(const std::vector<std::string>& args);
@@ -53,11 +56,23 @@ class SceneChecker {
     /// point, no zero-length segment), and every piece of the network without a marked dead end
     /// lets a car get from any of its lane points to any other.
     void check_lanes(const Scene& scene, const std::string& file);
+    /// The people of the streets and the pointer-fired weapons: a pedestrian's walk controller has
+    /// the locomotion states and floats, its ragdoll double can fall (StairDismount), and a turret
+    /// has its rocket and a set launch point at every entry (fewer than a full volley of 16 warns).
+    void check_people(const GameObject& root, const std::string& file);
+    /// What a knockdown needs: a get-up script, a torso body of its own rig, and the get-up
+    /// booleans on its controller.
+    void check_knockdowns(const GameObject& root, const std::string& file);
+    /// What a street fighter needs: an agent, a reach volume, its hit point and hand, the
+    /// controller's states and parameters; in a scene also the hero, its body, double and camera.
+    void check_fighters(const GameObject& root, const std::string& file, bool in_scene);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
+    void warning(const std::string& file, const GameObject* object, const std::string& message);
 
     std::filesystem::path assets_;
     LoadReport report_;
+    std::vector<std::string> warnings_;
     int scenes_ = 0;
     int templates_ = 0;
 };

@@ -9,9 +9,12 @@
 #include "damage/Rhinoreactive.h"
 #include "damage/ScoreTextScript.h"
 #include "damage/TempExlosionDemo.h"
+#include "enemies/GunController.h"
 #include "enemies/HeliController.h"
 #include "enemies/HumanoidAI.h"
 #include "enemies/LevelOpposition.h"
+#include "enemies/PedestrianController.h"
+#include "enemies/PedstrianRagController.h"
 #include "enemies/PoliceAISpawner.h"
 #include "enemies/PoliceCar.h"
 #include "enemies/PoliceManAI.h"
@@ -21,6 +24,7 @@
 #include "enemies/TankSpawner.h"
 #include "enemies/TransformableAI.h"
 #include "enemies/TransformableAISpawner.h"
+#include "enemies/TurretController.h"
 #include "hero/CrosshairMovment.h"
 #include "hero/FireBreatherController.h"
 #include "hero/Weapon_Controller.h"
@@ -55,6 +59,10 @@ void register_combat_types() {
     TypeRegistry::add<PoliceCar>();
     TypeRegistry::add<PoliceManKickStart>();
     TypeRegistry::add<PoliceManAI>();
+    TypeRegistry::add<PedestrianController>();
+    TypeRegistry::add<PedstrianRagController>();
+    TypeRegistry::add<TurretController>();
+    TypeRegistry::add<GunController>();
     TypeRegistry::add<WantedStarsManager>();
     TypeRegistry::add<WantedCaller>();
     TypeRegistry::add<Weapon_Controller>();

@@ -13,6 +13,7 @@
 #include "flow/Progress.h"
 #include "flow/StartGate.h"
 #include "game/CombatTypes.h"
+#include "game/FighterTypes.h"
 #include "game/HeroTypes.h"
 #include "menus/MainMenu.h"
 #include "menus/MissionOneSelection.h"
@@ -37,6 +38,8 @@ void register_game_types() {
     TypeRegistry::add<GoalTestAid>();
     // Combat: damage, enemies, the wanted meter and the weapon mounts.
     register_combat_types();
+    // Knockdowns and street fighters.
+    register_fighter_types();
     // Menus.
     TypeRegistry::add<MainMenu>();
     TypeRegistry::add<privacypolicy>();

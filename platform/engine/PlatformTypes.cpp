@@ -29,6 +29,7 @@ void register_platform_types() {
     register_kits_weapon_types();
     register_kits_vehicle_types();
     register_kits_effect_types();
+    register_kits_ragdoll_types();
     register_platform_statics();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/kits/Minimap.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/kits/Projectile.h"
+#include "platform/kits/RagdollGetUp.h"
 #include "platform/kits/SimpleCar.h"
 #include "platform/kits/TrafficDriver.h"
 #include "platform/kits/TrafficSpawner.h"
@@ -42,4 +43,8 @@ void register_kits_vehicle_types() {
 void register_kits_effect_types() {
     TypeRegistry::add<ExplosionEffect>();
     TypeRegistry::add<Breakable>();
+}
+
+void register_kits_ragdoll_types() {
+    TypeRegistry::add<RagdollGetUp>();
 }

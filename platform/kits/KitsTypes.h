@@ -10,3 +10,5 @@ void register_kits_vehicle_types();
 /// The explosion-effects kit (the effect script of fire, smoke, debris and flash templates) and
 /// the breakable-objects kit (props that shatter into pieces).
 void register_kits_effect_types();
+/// The ragdoll get-up script of characters built from jointed body parts.
+void register_kits_ragdoll_types();

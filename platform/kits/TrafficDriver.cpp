@@ -72,7 +72,7 @@ void TrafficDriver::find_lane() {
                                         0.0f, glm::length(seg));
         }
     }
-    if (!place) place = sys.nearest_lane(transform().position(), transform().forward());
+    if (!place) place = sys.nearest_lane(transform().position(), transform().forward(), pavement);
     from_ = place.from;
     to_ = place.to;
     progress_ = place.distance;
@@ -210,7 +210,7 @@ float TrafficDriver::find_gap() const {
     const Vec3 position = transform().position();
     const Quat to_local = glm::inverse(transform().rotation());
     for (const TrafficDriver* o : scene().extension<TrafficSystem>().drivers()) {
-        if (o == this || !o->from_) continue;
+        if (o == this || !o->from_ || o->pavement != pavement) continue;
         const Vec3 other = o->transform().position();
         const float half_lengths = 0.5f * (length + o->length);
         float centre = k_no_gap;

@@ -48,6 +48,9 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
     /// The lane to start on: the segment from this waypoint; unset: the nearest lane heading the
     /// car's way.
     Ref<GameObject> start_waypoint;
+    /// Walks the pavement lanes (a pedestrian) instead of driving the road lanes; drivers of the
+    /// other kind are not kept a gap to.
+    bool pavement = false;
 
     /// Stops driving for good (until `place`): the body is left to physics. Callable by name.
     void let_go();
@@ -92,6 +95,7 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
             .field("flip_angle", &TrafficDriver::flip_angle)
             .field("obstacle_mask", &TrafficDriver::obstacle_mask)
             .field("start_waypoint", &TrafficDriver::start_waypoint)
+            .field("pavement", &TrafficDriver::pavement)
             .method("let_go", &TrafficDriver::let_go);
     }
 

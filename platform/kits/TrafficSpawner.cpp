@@ -56,7 +56,11 @@ void TrafficSpawner::recycle(Vec3 centre) {
     for (std::size_t i = 0; i < cars_.size(); ++i) {
         GameObject* g = cars_[i].try_get();
         // Destroyed or switched off by someone else (a death): no longer ours to place.
-        if (!g || g->is_destroying() || !g->active_self()) continue;
+        if (!g || g->is_destroying()) continue;
+        if (!g->active_self()) {
+            if (pavement) scene().destroy(*g);
+            continue;
+        }
         const TrafficDriver* d = g->get_component<TrafficDriver>();
         const float dist = flat_distance(g->transform().position(), centre);
         const bool driving = d && d->is_driving();
@@ -86,6 +90,7 @@ bool TrafficSpawner::lane_is_free(const TrafficWaypoint& from, const TrafficWayp
     const Vec3 seg = to.position() - a;
     const Vec3 at = a + glm::normalize(seg) * distance;
     for (const TrafficDriver* d : scene().extension<TrafficSystem>().drivers()) {
+        if (d->pavement != pavement) continue;
         if (glm::length(d->transform().position() - at) < clearance) return false;
     }
     return true;
@@ -95,7 +100,7 @@ bool TrafficSpawner::spawn_one(Vec3 centre) {
     TrafficSystem& sys = scene().extension<TrafficSystem>();
     candidates_.clear();
     for (TrafficWaypoint* w : sys.waypoints()) {
-        if (w->dead_end || w->exits().empty()) continue;
+        if (w->dead_end || w->pavement != pavement || w->exits().empty()) continue;
         const float d = flat_distance(w->position(), centre);
         if (d >= min_distance && d <= radius) candidates_.push_back(w);
     }

@@ -33,6 +33,10 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
     int per_frame = 2;
     /// Free road a new car needs ahead and behind on its lane, metres.
     float clearance = 9.0f;
+    /// Keeps the pavements full of pedestrians instead of the roads full of cars: places on
+    /// pavement lanes only, and a pedestrian someone else switched off (knocked down) is
+    /// destroyed rather than forgotten, since it never walks again.
+    bool pavement = false;
 
     /// Cars placed by this spawner and still in the scene (driving or not), in placing order.
     const std::vector<Ref<GameObject>>& cars() const { return cars_; }
@@ -52,7 +56,8 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
             .field("min_distance", &TrafficSpawner::min_distance)
             .field("margin", &TrafficSpawner::margin)
             .field("per_frame", &TrafficSpawner::per_frame)
-            .field("clearance", &TrafficSpawner::clearance);
+            .field("clearance", &TrafficSpawner::clearance)
+            .field("pavement", &TrafficSpawner::pavement);
     }
 
   protected:

@@ -36,11 +36,12 @@ void TrafficSystem::refresh() const {
     counted_version_ = version_;
 }
 
-LanePlace TrafficSystem::nearest_lane(Vec3 position, Vec3 heading) const {
+LanePlace TrafficSystem::nearest_lane(Vec3 position, Vec3 heading, bool pavement) const {
     LanePlace best;
     float best_d2 = std::numeric_limits<float>::max();
     const Vec3 h(heading.x, 0.0f, heading.z);
     for (TrafficWaypoint* w : waypoints_) {
+        if (w->pavement != pavement) continue;
         const Vec3 a = w->position();
         for (TrafficWaypoint* e : w->exits()) {
             const Vec3 seg = e->position() - a;

@@ -33,8 +33,9 @@ class TrafficSystem : public SceneExtension {
     std::uint64_t version() const { return version_; }
 
     /// The segment nearest to `position` whose direction points along `heading` (less than 90
-    /// degrees apart; any direction when `heading` is zero). An empty place when there is none.
-    LanePlace nearest_lane(Vec3 position, Vec3 heading = Vec3(0.0f)) const;
+    /// degrees apart; any direction when `heading` is zero), among the road lanes or, with
+    /// `pavement`, the pavement lanes. An empty place when there is none.
+    LanePlace nearest_lane(Vec3 position, Vec3 heading = Vec3(0.0f), bool pavement = false) const;
 
     /// The faults a level designer must fix, one line each: a lane that ends without being marked
     /// `dead_end`, an exit that is no waypoint, a segment of zero length, a point leading to

@@ -19,6 +19,9 @@ class TrafficWaypoint : public Behaviour<TrafficWaypoint> {
     bool junction = false;
     /// The lane ends here on purpose; drivers stop at it and the spawner recycles their cars.
     bool dead_end = false;
+    /// A point of a pavement lane: pedestrians walk these lanes, cars never drive them (and the
+    /// other way round); drivers and spawners keep to their own kind.
+    bool pavement = false;
 
     /// The waypoint components of `next` that still exist and are active, in order.
     const std::vector<TrafficWaypoint*>& exits() const;
@@ -33,7 +36,8 @@ class TrafficWaypoint : public Behaviour<TrafficWaypoint> {
         d.field("next", &TrafficWaypoint::next)
             .field("speed", &TrafficWaypoint::speed)
             .field("junction", &TrafficWaypoint::junction)
-            .field("dead_end", &TrafficWaypoint::dead_end);
+            .field("dead_end", &TrafficWaypoint::dead_end)
+            .field("pavement", &TrafficWaypoint::pavement);
     }
 
   protected:

@@ -4,6 +4,8 @@
 
 #include "damage/BlastRagdoll.h"
 #include "damage/MyExplosion.h"
+#include "damage/StairDismount.h"
+#include "enemies/FightingPed.h"
 #include "platform/kits/Breakable.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -17,23 +19,12 @@
 #include <cmath>
 
 namespace {
-/// Stand-ins for the knockdown components, under the type names the blast looks for; they
-/// record the direction's forward axis and the force they were handed.
+/// A stand-in for the pedestrian's controller, under the type name the blast looks for; it
+/// records the direction's forward axis and the force it was handed.
 struct Knockdown {
     int calls = 0;
     Vec3 forward{0.0f};
     float force = 0.0f;
-};
-class StairDismountStandIn : public Behaviour<StairDismountStandIn>, public BlastRagdoll {
-  public:
-    static constexpr const char* k_type_name = "StairDismount";
-    Knockdown got;
-    void blast_ragdoll(Transform& direction, float force) override {
-        ++got.calls;
-        got.forward = direction.forward();
-        got.force = force;
-    }
-    static void describe(Describe<StairDismountStandIn>& /*d*/) {}
 };
 class PedestrianStandIn : public Behaviour<PedestrianStandIn>, public BlastRagdoll {
   public:
@@ -46,21 +37,12 @@ class PedestrianStandIn : public Behaviour<PedestrianStandIn>, public BlastRagdo
     }
     static void describe(Describe<PedestrianStandIn>& /*d*/) {}
 };
-class FightingPedStandIn : public Behaviour<FightingPedStandIn> {
-  public:
-    static constexpr const char* k_type_name = "FightingPed";
-    static void describe(Describe<FightingPedStandIn>& /*d*/) {}
-};
 
 constexpr float k_step = 0.02f;
 
 class MyExplosionTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        TypeRegistry::add<StairDismountStandIn>();
-        TypeRegistry::add<PedestrianStandIn>();
-        TypeRegistry::add<FightingPedStandIn>();
-    }
+    void SetUp() override { TypeRegistry::add<PedestrianStandIn>(); }
     /// A free body of mass 1 without gravity, its transform at `at`.
     Rigidbody& body(const std::string& name, Vec3 at, float collider_radius = 0.5f) {
         GameObject& g = w.object(name, at);
@@ -216,18 +198,28 @@ TEST_F(MyExplosionTest, KnockdownsByExactNameAndTag) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.tag);
         GameObject& v = body(c.name, Vec3(0, 0, -5)).game_object();
         v.set_tag(c.tag);
-        FightingPedStandIn& fighter = v.add_component<FightingPedStandIn>();
-        auto& rhino = v.add_component<StairDismountStandIn>();
+        // A fighter chasing a far-away hero: the blast stops its agent and switches it off.
+        NavMeshAgent& agent = v.add_component<NavMeshAgent>();
+        FightingPed& fighter = v.add_component<FightingPed>();
+        fighter.navAgent = agent.self();
+        fighter.Target = Ref<GameObject>(&w.object("Hero", Vec3(0, 0, -100)));
+        auto& rhino = v.add_component<StairDismount>();
+        rhino.spineobj = v.get_component<Rigidbody>()->self();
         auto& ped = v.add_component<PedestrianStandIn>();
         blast(Vec3(0.0f));
         go();
-        EXPECT_EQ(rhino.got.calls, c.rhino ? 1 : 0);
+        // The knockdown pushes its torso by the blast's forward axis (towards the victim) times k.
+        EXPECT_EQ(rhino.impact_end_time() > 0.0f, c.rhino);
+        if (c.rhino) {
+            EXPECT_NEAR(rhino.impact_velocity().z, -0.5f, 1e-4f) << "the blast faces the victim";
+            EXPECT_NEAR(rhino.impact_velocity().x, 0.0f, 1e-4f);
+        }
         EXPECT_EQ(fighter.enabled(), !c.rhino);
+        EXPECT_EQ(agent.is_stopped(), c.rhino);
         EXPECT_EQ(ped.got.calls, c.pedestrian ? 1 : 0);
-        for (const Knockdown* k : {&rhino.got, &ped.got}) {
-            if (k->calls == 0) continue;
-            EXPECT_NEAR(k->force, 0.5f, 1e-5f);
-            EXPECT_NEAR(k->forward.z, -1.0f, 1e-4f) << "the blast faces the victim";
+        if (ped.got.calls > 0) {
+            EXPECT_NEAR(ped.got.force, 0.5f, 1e-5f);
+            EXPECT_NEAR(ped.got.forward.z, -1.0f, 1e-4f) << "the blast faces the victim";
         }
         v.set_active(false);
     }

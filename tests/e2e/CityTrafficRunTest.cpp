@@ -33,12 +33,14 @@ struct Car {
     float x, y, z;
 };
 
-/// The active scene roots that carry a traffic driver.
+/// The active scene roots that carry a traffic driver and are cars (pedestrians walk under
+/// drivers too).
 std::vector<Car> traffic(const json& state) {
     std::vector<Car> out;
     for (const json& o : state["objects"]) {
         const std::string path = o["path"];
         if (path.find('/') != std::string::npos || !o["active"].get<bool>()) continue;
+        if (o.value("tag", std::string()) != "TrafficCar") continue;
         bool driver = false;
         for (const json& c : o["components"]) driver = driver || c["type"] == "TrafficDriver";
         if (driver) out.push_back({path, o["position"][0], o["position"][1], o["position"][2]});

@@ -202,3 +202,95 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
         EXPECT_NE(run.output.find(file + ": " + c.expected), std::string::npos) << run.output;
     }
 }
+
+TEST(SceneCheck, ThePedestrianAndTurretRulesReportTheirBreaks) {
+    struct Case {
+        const char* name;
+        const char* object; // added to "Gameplay 1"
+        bool fails;         // a problem (exit 2) rather than a warning (exit 0)
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a pedestrian walking on a controller without the locomotion states",
+         R"({"name": "Walker", "components": [
+              {"type": "Animator", "controller": {"asset": "anim/helicopter.json"}},
+              {"type": "PedestrianController", "PedsRagdoll": {"template": "PedsRagdollRed"}}]})",
+         true, "Walker: Animator.controller: has no state \"Locomotion.PlantNTurnLeft\" on its base layer"},
+        {"a pedestrian without its ragdoll double",
+         R"({"name": "Walker", "components": [
+              {"type": "Animator", "controller": {"asset": "anim/pedestrian.json"}},
+              {"type": "PedestrianController"}]})",
+         true, "Walker: PedestrianController.PedsRagdoll: is not set"},
+        {"a pedestrian whose double cannot fall",
+         R"({"name": "Walker", "components": [
+              {"type": "Animator", "controller": {"asset": "anim/pedestrian.json"}},
+              {"type": "PedestrianController", "PedsRagdoll": {"template": "Bench"}}]})",
+         true, "Walker: PedestrianController.PedsRagdoll: (Bench) has no StairDismount"},
+        {"a turret without its rocket",
+         R"({"name": "Launcher16", "components": [{"type": "TurretController"}]})", true,
+         "Launcher16: TurretController.rocket: is not set"},
+        {"a turret with three launch points",
+         R"({"name": "Short", "children": [{"name": "P0", "id": "p0"}, {"name": "P1", "id": "p1"}, {"name": "P2", "id": "p2"}],
+             "components": [{"type": "TurretController", "rocket": {"template": "TurretRocket"},
+                             "rocketSpawn": [{"ref": "p0"}, {"ref": "p1"}, {"ref": "p2"}]}]})",
+         false, "Short: TurretController.rocketSpawn has 3 launch point(s), fewer than a volley of 16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const fs::path content = shipped_content_with(
+            scratch.path(), [&](json& s) { s["objects"].push_back(json::parse(c.object)); });
+        const GameRun run = run_game({"--check", "--assets", content.string()});
+        EXPECT_EQ(run.exit_code, c.fails ? 2 : 0) << run.output;
+        const std::string file = (content / "scenes" / "Gameplay 1.json").string();
+        EXPECT_NE(run.output.find((c.fails ? "" : "warning: ") + file + ": " + c.expected), std::string::npos)
+            << run.output;
+    }
+}
+
+// The knockdown and street-fighter contract: a knockdown needs its get-up script, its torso body
+// and the get-up booleans; a fighter needs its controller's states and parameters, a reach volume,
+// and in a scene the hero's double with a knockdown.
+TEST(SceneCheck, KnockdownAndFighterBreaksAreReported) {
+    struct Case {
+        const char* name;
+        const char* added; // an object added to "Gameplay 1"
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a knockdown with nothing to drive",
+         R"({"name": "Limp", "components": [{"type": "StairDismount"}]})",
+         {"Limp: StairDismount: has no RagdollGetUp", "Limp: StairDismount.spineobj: is not set",
+          "Limp: Animator: is missing"}},
+        {"a get-up without its booleans",
+         R"({"name": "Sleeper", "components": [{"type": "Animator", "controller": {"asset": "anim/hero.json"}},
+                                              {"type": "RagdollGetUp"}]})",
+         {"Sleeper: Animator.controller: has no bool parameter \"GetUpFromBack\", bool parameter "
+          "\"GetUpFromBelly\" for the get-up"}},
+        {"a fighter without its moves or its hero",
+         R"({"name": "Brawler", "components": [
+                {"type": "Animator", "controller": {"asset": "anim/hero_ragdoll.json"}}, {"type": "FightingPed"}]})",
+         {"Brawler: Animator.controller: has no float parameter \"speed\", bool parameter \"canPunch\", "
+          "float "
+          "parameter \"yaw\", int parameter \"hitnumber\", state \"Firststate\", state \"Kick\", state "
+          "\"Toppunch\", state \"kbgroundattack\" for the fighter",
+          "Brawler: FightingPed: has no trigger collider", "Brawler: FightingPed.navAgent: is not set",
+          "Brawler: FightingPed.Target: is not set", "Brawler: FightingPed.Ragdollplayer: is not set"}},
+        {"a fighter whose double cannot fall",
+         R"({"name": "Impostor", "template": "StreetFighterRed", "components": [
+                {"type": "FightingPed", "Target": {"ref": "hero"}, "targetbrute": {"ref": "hero/Model"},
+                 "Ragdollplayer": {"ref": "ragdollcam"}, "ragdollcam": {"ref": "ragdollcam"}}]})",
+         {"Impostor: FightingPed.Ragdollplayer: has no StairDismount"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const fs::path content = shipped_content_with(
+            scratch.path(), [&](json& s) { s["objects"].push_back(json::parse(c.added)); });
+        const GameRun run = run_game({"--check", "--assets", content.string()});
+        EXPECT_EQ(run.exit_code, 2) << run.output;
+        const std::string file = (content / "scenes" / "Gameplay 1.json").string();
+        for (const std::string& e : c.expected)
+            EXPECT_NE(run.output.find(file + ": " + e), std::string::npos) << e << "\n" << run.output;
+    }
+}

@@ -12,3 +12,5 @@ python3 make_combat.py
 python3 make_robots.py
 python3 make_police.py
 python3 make_traffic.py
+python3 make_people.py
+python3 make_fighters.py

@@ -1,0 +1,65 @@
+#include "damage/StairDismount.h"
+
+#include "damage/RagdollPartScript.h"
+#include "enemies/FightingPed.h"
+#include "platform/app/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/kits/RagdollGetUp.h"
+#include "platform/nav/NavMeshAgent.h"
+
+void StairDismount::start() {
+    for (Rigidbody* b : game_object().get_components_in_children<Rigidbody>(true)) {
+        GameObject& part = b->game_object();
+        RagdollPartScript* mark = part.get_component<RagdollPartScript>();
+        if (!mark) mark = &part.add_component<RagdollPartScript>();
+        mark->mainScript = self();
+    }
+}
+
+void StairDismount::warn_missing(Missing what, const char* text) {
+    if (warned_ & what) return;
+    warned_ |= what;
+    Log::warning("StairDismount: '" + game_object().name() + "' has no " + text + "; that step is skipped");
+}
+
+void StairDismount::do_Ragdoll(Transform& getdirection, float impactforce) {
+    do_Ragdoll(getdirection.forward(), impactforce);
+}
+
+void StairDismount::do_Ragdoll(Vec3 forward, float impactforce) {
+    if (RagdollGetUp* getup = get_component<RagdollGetUp>()) {
+        getup->set_ragdolled(true);
+    } else {
+        warn_missing(k_no_get_up, "ragdoll get-up script");
+    }
+    impactTarget = spineobj;
+    if (!spineobj.try_get()) warn_missing(k_no_spine, "spineobj");
+    impact = forward * impactforce;
+    impactEndTime = static_cast<float>(Time::time()) + k_push_time;
+    invoke("gettonormal", k_lie_time);
+}
+
+void StairDismount::update() {
+    // A frozen frame is no frame of play: pushing then would pile up velocity while paused.
+    if (Time::delta_time() <= 0.0f) return;
+    if (!(static_cast<float>(Time::time()) < impactEndTime)) return;
+    if (Rigidbody* target = impactTarget.try_get()) target->add_force(impact, ForceMode::VelocityChange);
+}
+
+void StairDismount::gettonormal() {
+    if (RagdollGetUp* getup = get_component<RagdollGetUp>()) {
+        getup->set_ragdolled(false);
+    } else {
+        warn_missing(k_no_get_up, "ragdoll get-up script");
+    }
+    if (NavMeshAgent* agent = get_component<NavMeshAgent>()) {
+        agent->resume();
+        if (FightingPed* fighter = get_component<FightingPed>()) {
+            fighter->set_enabled(true);
+        } else {
+            warn_missing(k_no_fighter, "FightingPed");
+        }
+    }
+    if (game_object().compare_tag("Pedsrag")) destroy(game_object());
+}

@@ -1,0 +1,73 @@
+#include "enemies/PedestrianController.h"
+
+#include "damage/StairDismount.h"
+#include "platform/anim/Animator.h"
+#include "platform/app/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/kits/TrafficDriver.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+
+void PedestrianController::start() {
+    if (Rigidbody* b = get_component<Rigidbody>()) body = *b;
+    if (Animator* a = get_component<Animator>()) {
+        animator = *a;
+        locomotion = std::make_unique<Locomotion>(*a);
+    }
+    if (TrafficDriver* driver = get_component<TrafficDriver>()) {
+        // The driver outlives nothing it calls: a removed controller turns the callbacks into no-ops.
+        const Ref<PedestrianController> self(*this);
+        driver->set_ai_update([self](float steering, float brake, float throttle, bool upside_down) {
+            if (PedestrianController* p = self.try_get())
+                p->OnAIUpdate(steering, brake, throttle, upside_down);
+        });
+        driver->set_speed_query([self](float& carSpeed) {
+            if (PedestrianController* p = self.try_get()) p->UpdateSpeed(carSpeed);
+        });
+    }
+}
+
+void PedestrianController::OnAIUpdate(float steering, float brake, float throttle, bool /*isUpSideDown*/) {
+    speed = std::clamp(throttle - brake, 0.0f, 1.0f);
+    direction = steering;
+}
+
+void PedestrianController::UpdateSpeed(float& carSpeed) {
+    // Along the pedestrian's facing: a walk towards the south or the west is as fast as one
+    // towards the north (the world z alone would read it as standing or walking backwards).
+    const Rigidbody* b = body.try_get();
+    carSpeed = b ? glm::dot(b->velocity(), transform().forward()) : 0.0f;
+}
+
+void PedestrianController::update() {
+    if (!animator || !locomotion) return;
+    if (Rigidbody* b = body.try_get(); b && b->constraints() != RigidbodyConstraints::FreezeRotation) {
+        b->set_constraints(RigidbodyConstraints::FreezeRotation);
+    }
+    locomotion->update(speed, direction * k_turn_per_steering);
+}
+
+void PedestrianController::startragdoll(Transform& getsdirection, float /*getsforce*/) {
+    getdirection = getsdirection.game_object();
+    kept_direction_ = getsdirection.forward();
+    const Transform& own = transform();
+    tempPedsRagdoll = instantiate(PedsRagdoll.get(), own.position(), own.rotation());
+    invoke("delayragdoll", 0.0f);
+}
+
+void PedestrianController::delayragdoll() {
+    GameObject& ragdoll = *tempPedsRagdoll.get();
+    if (StairDismount* knockdown = ragdoll.get_component<StairDismount>()) {
+        if (GameObject* blast = getdirection.try_get()) {
+            knockdown->do_Ragdoll(blast->transform(), k_ragdoll_force);
+        } else {
+            // The blast has removed itself: the push keeps the direction it had when it struck.
+            knockdown->do_Ragdoll(kept_direction_, k_ragdoll_force);
+        }
+    } else {
+        // The double stands in the pedestrian's place all the same; it just does not fall.
+        Log::warning("PedestrianController: the ragdoll '" + ragdoll.name() + "' has no StairDismount");
+    }
+    game_object().set_active(false);
+}

@@ -1,0 +1,140 @@
+#include "platform/kits/RagdollGetUp.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMeshAgent.h"
+
+#include <cmath>
+
+std::vector<Rigidbody*> RagdollGetUp::parts() const {
+    // Breadth first, so that a part always comes after the part it hangs from.
+    std::vector<Rigidbody*> out;
+    std::vector<const Transform*> level(transform().children().begin(), transform().children().end());
+    while (!level.empty()) {
+        std::vector<const Transform*> next;
+        for (const Transform* t : level) {
+            for (Rigidbody* b : t->game_object().get_components<Rigidbody>()) out.push_back(b);
+            next.insert(next.end(), t->children().begin(), t->children().end());
+        }
+        level.swap(next);
+    }
+    return out;
+}
+
+void RagdollGetUp::awake() {
+    record_rest();
+}
+
+void RagdollGetUp::record_rest() {
+    if (rest_recorded_) return;
+    rest_recorded_ = true;
+    poses_.clear();
+    for (Rigidbody* b : parts()) {
+        const Transform& t = b->transform();
+        PartPose p;
+        p.part = Ref<GameObject>(&b->game_object());
+        p.rest_position = t.local_position();
+        p.rest_rotation = t.local_rotation();
+        poses_.push_back(p);
+    }
+}
+
+Rigidbody* RagdollGetUp::hips_body() const {
+    if (Rigidbody* h = hips.try_get()) return h;
+    const std::vector<Rigidbody*> all = parts();
+    return all.empty() ? nullptr : all.front();
+}
+
+void RagdollGetUp::set_ragdolled(bool on) {
+    if (on == ragdolled_) return;
+    record_rest();
+    if (on) {
+        ragdolled_ = true;
+        blending_ = false;
+        for (Rigidbody* b : parts()) {
+            b->set_is_kinematic(false);
+            b->wake_up();
+        }
+        if (Animator* a = get_component<Animator>()) a->set_enabled(false);
+        return;
+    }
+
+    ragdolled_ = false;
+    Rigidbody* hip = hips_body();
+    // The pelvis's forward axis is the belly's side: pointing up, the body lies on its back.
+    from_back_ = hip ? hip->transform().forward().y > 0.0f : true;
+    if (hip) stand_root_at_hips(*hip, from_back_);
+    for (PartPose& p : poses_) {
+        GameObject* g = p.part.try_get();
+        if (!g) continue;
+        p.lying_position = g->transform().local_position();
+        p.lying_rotation = g->transform().local_rotation();
+    }
+    for (Rigidbody* b : parts()) b->set_is_kinematic(true);
+    if (Animator* a = get_component<Animator>()) {
+        a->set_enabled(true);
+        a->set_bool(k_from_back, from_back_);
+        a->set_bool(k_from_belly, !from_back_);
+    }
+    blending_ = true;
+    blend_start_ = static_cast<float>(Time::time());
+}
+
+void RagdollGetUp::stand_root_at_hips(const Rigidbody& hip, bool from_back) {
+    struct World {
+        Transform* t;
+        Vec3 position;
+        Quat rotation;
+    };
+    std::vector<World> lying;
+    for (Rigidbody* b : parts()) {
+        Transform& t = b->transform();
+        lying.push_back({&t, t.position(), t.rotation()});
+    }
+    Transform& root = transform();
+    const Vec3 at = hip.transform().position();
+    const Vec3 spot(at.x, root.position().y, at.z);
+    // The spine runs from the pelvis along its up axis. Getting up from the back the character
+    // ends facing its feet; from the belly it pushes itself up facing where its head lay.
+    const Vec3 head = math::project_on_plane(hip.transform().up(), math::k_up);
+    Quat heading = root.rotation();
+    if (glm::length(head) > 1e-3f) heading = math::look_rotation(from_back ? -head : head, math::k_up);
+    root.set_position_and_rotation(spot, heading);
+    if (NavMeshAgent* agent = get_component<NavMeshAgent>(); agent && agent->enabled()) agent->warp(spot);
+    for (const World& w : lying) w.t->set_position_and_rotation(w.position, w.rotation);
+}
+
+void RagdollGetUp::update() {
+    // The Animator poses only the joints its clips name: the others start the blend's target
+    // from their rest pose each frame.
+    if (!blending_) return;
+    for (const PartPose& p : poses_) {
+        if (GameObject* g = p.part.try_get()) {
+            g->transform().set_local_position(p.rest_position);
+            g->transform().set_local_rotation(p.rest_rotation);
+        }
+    }
+}
+
+void RagdollGetUp::late_update() {
+    if (!blending_) return;
+    const float w = blend_time > 0.0f ? (static_cast<float>(Time::time()) - blend_start_) / blend_time : 1.0f;
+    if (w >= 1.0f) {
+        // The get-up animation has been entered; clear the request so it is not entered again.
+        blending_ = false;
+        if (Animator* a = get_component<Animator>()) {
+            a->set_bool(k_from_back, false);
+            a->set_bool(k_from_belly, false);
+        }
+        return;
+    }
+    for (const PartPose& p : poses_) {
+        GameObject* g = p.part.try_get();
+        if (!g) continue;
+        Transform& t = g->transform();
+        t.set_local_position(math::lerp(p.lying_position, t.local_position(), w));
+        t.set_local_rotation(math::slerp(p.lying_rotation, t.local_rotation(), w));
+    }
+}

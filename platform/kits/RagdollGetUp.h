@@ -1,0 +1,74 @@
+// The ragdoll get-up script: a character built from body parts (rigid bodies on the objects below
+// this one, joined by character and hinge joints) is either animated, its parts kinematic and
+// posed by the Animator, or limp, its parts thrown about by physics while the Animator stands
+// still. Coming back, the character is stood where its hips lie, facing the way it will get up,
+// the parts turn kinematic again and blend over blend_time seconds from the lying pose into the
+// get-up animation, chosen by the Animator's booleans "GetUpFromBack" (hips facing up) and
+// "GetUpFromBelly" (otherwise).
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describe.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <vector>
+
+class RagdollGetUp : public Behaviour<RagdollGetUp> {
+  public:
+    /// The pelvis part that tells which way the body lies; unset: the top-most part body.
+    Ref<Rigidbody> hips;
+    /// Seconds of the blend from the lying pose into the get-up animation (game time).
+    float blend_time = 0.5f;
+
+    static constexpr const char* k_from_back = "GetUpFromBack";
+    static constexpr const char* k_from_belly = "GetUpFromBelly";
+
+    bool ragdolled() const { return ragdolled_; }
+    /// true: limp (parts physics-driven, the Animator stopped); false, while limp: parts
+    /// kinematic, the Animator restarted and the get-up blend begun. Setting the current value
+    /// again does nothing.
+    void set_ragdolled(bool on);
+    /// Whether the blend from the lying pose is still going on.
+    bool blending() const { return blending_; }
+    /// Whether the last get-up started from the back (else from the belly).
+    bool got_up_from_back() const { return from_back_; }
+
+    /// The part bodies: rigid bodies on the objects below this one (inactive ones included).
+    std::vector<Rigidbody*> parts() const;
+
+    static void describe(Describe<RagdollGetUp>& d) {
+        MH_FIELDS(d, hips, blend_time);
+        d.method("GoLimp", &RagdollGetUp::go_limp).method("GetUp", &RagdollGetUp::get_up);
+    }
+
+  protected:
+    void awake() override;
+    void update() override;
+    void late_update() override;
+
+  private:
+    struct PartPose {
+        Ref<GameObject> part;
+        Vec3 rest_position{0.0f};
+        Quat rest_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 lying_position{0.0f};
+        Quat lying_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    void go_limp() { set_ragdolled(true); }
+    void get_up() { set_ragdolled(false); }
+    /// The rest pose (local) of every object below this one, taken once.
+    void record_rest();
+    Rigidbody* hips_body() const;
+    /// Stands the root where the hips lie and turns it the way the character gets up, leaving
+    /// every part where it lies in the world.
+    void stand_root_at_hips(const Rigidbody& hip, bool from_back);
+
+    std::vector<PartPose> poses_;
+    bool rest_recorded_ = false;
+    bool ragdolled_ = false;
+    bool blending_ = false;
+    bool from_back_ = false;
+    float blend_start_ = 0.0f;
+};

@@ -1,0 +1,174 @@
+// The pedestrian's walk under the traffic AI (speed from throttle and brake, the 45-degree turn,
+// the body's constraints, the speed it reports) and its knockdown by a blast, also by one that has
+// removed itself before the ragdoll falls.
+#include "tests/support/CombatWorld.h"
+
+#include "damage/StairDismount.h"
+#include "enemies/PedestrianController.h"
+#include "platform/anim/Animator.h"
+#include "platform/kits/Locomotion.h"
+#include "platform/kits/TrafficDriver.h"
+#include "platform/kits/TrafficWaypoint.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace {
+/// A pedestrian standing on the walk controller the game ships, with its body and its driver.
+struct PedWorld {
+    CombatWorld w;
+    GameObject* ped = nullptr;
+    PedestrianController* controller = nullptr;
+    Animator* animator = nullptr;
+    Rigidbody* body = nullptr;
+    TrafficDriver* driver = nullptr;
+
+    /// With `driven`, a pavement driver on the object too (it takes over the AI's decisions).
+    explicit PedWorld(bool driven = false) {
+        ped = &w.object("Pedestrian");
+        ped->set_tag("Pedsrag");
+        body = &ped->add_component<Rigidbody>();
+        body->set_use_gravity(false);
+        ped->add_component<CapsuleCollider>();
+        animator = &ped->add_component<Animator>();
+        animator->set_apply_root_motion(true);
+        std::string error;
+        animator->set_controller(AssetLibrary::load<AnimatorController>("anim/pedestrian.json", error));
+        EXPECT_TRUE(error.empty()) << error;
+        if (driven) {
+            driver = &ped->add_component<TrafficDriver>();
+            driver->pavement = true;
+        }
+        controller = &ped->add_component<PedestrianController>();
+        w.frames(1);
+    }
+    /// The AI's decision held for `seconds`.
+    void ai(float steering, float brake, float throttle, float seconds = 1.5f) {
+        const double until = Time::time() + seconds;
+        while (Time::time() < until) {
+            controller->OnAIUpdate(steering, brake, throttle, false);
+            w.frames(1);
+        }
+    }
+};
+} // namespace
+
+TEST(PedestrianController, WalksAtThrottleLessBrakeNeverBelowStandingNorAboveTheFullWalk) {
+    struct Case {
+        float throttle, brake, speed;
+    };
+    for (Case c : {Case{0.3f, 0.5f, 0.0f}, Case{0.8f, 0.1f, 0.7f}, Case{1.0f, 0.0f, 1.0f},
+                   Case{0.0f, 1.0f, 0.0f}, Case{2.0f, 0.0f, 1.0f}}) {
+        PedWorld p;
+        p.ai(0.0f, 0.0f, 0.6f); // walking first: a negative request would pull "Speed" below 0
+        p.ai(0.0f, c.brake, c.throttle);
+        EXPECT_FLOAT_EQ(p.controller->walking_speed(), c.speed) << c.throttle << " - " << c.brake;
+        EXPECT_NEAR(p.animator->get_float("Speed"), c.speed, 0.01f) << c.throttle << " - " << c.brake;
+        EXPECT_GE(p.animator->get_float("Speed"), -1e-4f);
+    }
+}
+
+TEST(PedestrianController, SteeringTurnsTheLocomotionByFortyFiveDegreesPerUnit) {
+    struct Case {
+        float steering, degrees;
+    };
+    for (Case c : {Case{1.0f, 45.0f}, Case{-1.0f, -45.0f}, Case{0.5f, 22.5f}, Case{0.0f, 0.0f}}) {
+        PedWorld p;
+        p.ai(c.steering, 0.0f, 0.8f);
+        EXPECT_FLOAT_EQ(p.controller->direction, c.steering);
+        EXPECT_NEAR(p.animator->get_float("Direction"), c.degrees, 0.05f) << "steering " << c.steering;
+        EXPECT_TRUE(p.animator->get_current_state_info(0).is_name("Locomotion.WalkRun"));
+    }
+}
+
+TEST(PedestrianController, WalksAndTurnsByTheControllersRootMotionWhileTheBodyNeverTips) {
+    PedWorld p;
+    p.body->set_constraints(RigidbodyConstraints::FreezePositionY);
+    p.ai(0.0f, 0.0f, 1.0f, 2.0f);
+    EXPECT_EQ(p.body->constraints(), RigidbodyConstraints::FreezeRotation)
+        << "rotation frozen, position free";
+    const Vec3 straight = p.ped->transform().position();
+    EXPECT_GT(straight.z, 1.5f) << "walked along its facing";
+    EXPECT_NEAR(straight.x, 0.0f, 0.05f);
+    // The speed the AI reads is the walk along the facing, whichever way the pedestrian faces.
+    float reported = 0.0f;
+    p.controller->UpdateSpeed(reported);
+    EXPECT_GT(reported, 0.8f);
+
+    const Vec3 before = p.ped->transform().forward();
+    p.ai(1.0f, 0.0f, 1.0f, 1.0f);
+    const Vec3 after = p.ped->transform().forward();
+    const float turned = std::atan2(after.x, after.z) - std::atan2(before.x, before.z);
+    EXPECT_GT(turned * math::k_rad_to_deg, 30.0f) << "full right steering turns it to the right";
+    EXPECT_NEAR(p.ped->transform().up().y, 1.0f, 1e-4f);
+
+    // Walking west: no world z at all, yet the AI reads the full walk.
+    p.ai(0.0f, 0.0f, 1.0f, 1.0f); // the turn eases out
+    p.ped->transform().set_euler_angles(Vec3(0, -90, 0));
+    p.ai(0.0f, 0.0f, 1.0f, 0.5f);
+    ASSERT_LT(p.ped->transform().forward().x, -0.99f);
+    EXPECT_NEAR(p.body->velocity().z, 0.0f, 0.05f);
+    p.controller->UpdateSpeed(reported);
+    EXPECT_GT(reported, 0.8f);
+}
+
+TEST(PedestrianController, TheDriverOnItsObjectSteersItThroughTheTwoCallbacks) {
+    PedWorld p(true);
+    // A pavement lane straight ahead: the driver's decisions reach the pedestrian.
+    GameObject& a = p.w.object("A", Vec3(0, 0, -2));
+    GameObject& b = p.w.object("B", Vec3(0, 0, 40));
+    auto& wa = a.add_component<TrafficWaypoint>();
+    auto& wb = b.add_component<TrafficWaypoint>();
+    wa.pavement = wb.pavement = true;
+    wa.next.emplace_back(&b);
+    wb.dead_end = true;
+    p.driver->cruise_speed = 2.5f;
+    p.driver->length = 0.6f;
+    p.driver->place(wa, wb, 2.0f); // as the spawner places a pedestrian
+    p.w.seconds(2.0);
+    EXPECT_GT(p.controller->walking_speed(), 0.3f);
+    EXPECT_GT(p.ped->transform().position().z, 1.5f);
+    EXPECT_NEAR(p.ped->transform().position().x, 0.0f, 0.1f);
+}
+
+TEST(PedestrianController, ABlastLeavesItsRagdollDoubleFlungAlongTheBlastOrAlongTheFacingItHadWhenItStruck) {
+    struct Case {
+        const char* what;
+        bool blast_gone; // by the time the delayed half runs (a paused frame in between)
+        float turn_to;   // the blast's heading when the delayed half runs, if it still exists
+        Vec3 push;       // expected push direction
+    };
+    for (Case c : {Case{"the blast still there, turned since", false, 180.0f, Vec3(0, 0, -1)},
+                   Case{"the blast still there, unmoved", false, 90.0f, Vec3(1, 0, 0)},
+                   Case{"the blast gone", true, 0.0f, Vec3(1, 0, 0)}}) {
+        PedWorld p;
+        LoadReport report;
+        GameObject* proto = TemplateLibrary::get("PedsRagdollRed", report);
+        ASSERT_NE(proto, nullptr) << report.text();
+        p.controller->PedsRagdoll = TemplateRef{"PedsRagdollRed", Ref<GameObject>(*proto)};
+        p.ped->transform().set_position_and_rotation(Vec3(3, 0, 4), math::euler(Vec3(0, 30, 0)));
+        GameObject& blast = p.w.object("Blast", Vec3(0, 0, 4));
+        blast.transform().set_euler_angles(Vec3(0, 90, 0)); // facing the pedestrian, +x
+
+        if (c.blast_gone) Time::set_time_scale(0.0f);
+        p.controller->startragdoll(blast.transform(), 0.3f);
+        GameObject* ragdoll = p.controller->ragdoll();
+        ASSERT_NE(ragdoll, nullptr) << c.what;
+        EXPECT_LT(glm::distance(ragdoll->transform().position(), Vec3(3, 0, 4)), 1e-4f);
+        EXPECT_TRUE(p.ped->active_self()) << "the pedestrian goes only once the double falls";
+        if (c.blast_gone) {
+            p.w.scene().destroy(blast);
+            p.w.frames(1);
+            Time::set_time_scale(1.0f);
+        } else {
+            blast.transform().set_euler_angles(Vec3(0, c.turn_to, 0));
+        }
+        p.w.frames(1);
+
+        EXPECT_FALSE(p.ped->active_self()) << c.what;
+        const StairDismount* knockdown = ragdoll->get_component<StairDismount>();
+        ASSERT_NE(knockdown, nullptr);
+        const Vec3 push = knockdown->impact_velocity();
+        EXPECT_NEAR(glm::length(push), 25.0f, 1e-3f) << c.what << ": always 25, whatever the blast brought";
+        EXPECT_GT(glm::dot(push / 25.0f, c.push), 0.999f) << c.what;
+    }
+}
