@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -93,6 +94,42 @@ TEST_F(StairDismountTest, ShippedDoubleIsARigWithMarkedParts) {
         EXPECT_TRUE(b->transform().is_child_of(above->transform())) << "joined to a body above it";
     }
     EXPECT_NEAR(hips_of(d).y, 2.1f, 0.05f) << "standing: the Animator holds the hips up";
+}
+
+// Limp, the limbs bend the way a body bends: a knee kicked forwards or an elbow bent backwards
+// stops at its limit, within a few degrees of straight; no hinge turns off its own axis.
+TEST_F(StairDismountTest, LimpLimbsOnlyBendTheNaturalWay) {
+    struct Limb {
+        const char* part;
+        float wrong_way; // sign of the turn about the part's own x axis that a body cannot make
+        float low, high; // the bend allowed, degrees about the part's x axis, relative to the part above
+    } const limbs[] = {{"LeftLowerLeg", -1, -10, 140},
+                       {"RightLowerLeg", -1, -10, 140},
+                       {"LeftLowerArm", 1, -140, 10},
+                       {"RightLowerArm", 1, -140, 10}};
+    float x = 0.0f;
+    for (const Limb& l : limbs) {
+        SCOPED_TRACE(l.part);
+        GameObject& d = double_at(Vec3(x, 0, 0));
+        d.get_component<StairDismount>()->do_Ragdoll(facing(0.0f), 0.0f);
+        seconds(1.5);
+        Rigidbody* limb = nullptr;
+        for (Rigidbody* b : d.get_components_in_children<Rigidbody>(true))
+            if (b->name() == l.part) limb = b;
+        ASSERT_NE(limb, nullptr);
+        for (int i = 0; i < 10; ++i) {
+            limb->add_torque(limb->transform().right() * (l.wrong_way * 6.0f), ForceMode::VelocityChange);
+            w.frame();
+        }
+        seconds(0.3);
+        const Quat q = limb->transform().local_rotation();
+        const float bend = 2.0f * std::atan2(q.x, q.w) * math::k_rad_to_deg;
+        EXPECT_GE(bend, l.low);
+        EXPECT_LE(bend, l.high);
+        EXPECT_LT(std::hypot(q.y, q.z), 0.1f) << "a hinge turns about its own axis only";
+        d.set_active(false);
+        x += 30.0f;
+    }
 }
 
 // Flung along the direction source's forward axis times the force (0: falls in place; negative:
