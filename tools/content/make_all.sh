@@ -9,3 +9,4 @@ python3 make_menus.py
 python3 make_city.py
 python3 make_cars.py
 python3 make_combat.py
+python3 make_forms.py
