@@ -40,6 +40,12 @@ class SceneChecker {
     /// hero's hierarchy; an enabled panel's CarLayer holds the layer of every car of the scene.
     void check_hero_parts(const GameObject& root, const std::string& file,
                           const std::vector<const GameObject*>* cars);
+    /// The change of form: every reference the change follows is set, the transforming model's
+    /// controller has the int "transform", each form has its object, controls and camera target.
+    void check_forms(const Scene& scene, const std::string& file);
+    /// The dragon: its panel binds the stick and the buttons its input reads, and its animation
+    /// controller has the parameters and states its motor writes and tests.
+    void check_dragons(const GameObject& root, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
 

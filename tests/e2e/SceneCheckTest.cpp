@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -149,6 +150,46 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
         {"a level without a points total",
          [&](json& s) { meter(s)["totaldestructpointsByLevel"] = json::array({300}); },
          "GameController: WantedStarsManager.totaldestructpointsByLevel[1]: needs a positive points total"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const fs::path content = shipped_content_with(scratch.path(), c.edit);
+        const GameRun run = run_game({"--check", "--assets", content.string()});
+        EXPECT_EQ(run.exit_code, 2) << run.output;
+        const std::string file = (content / "scenes" / "Gameplay 1.json").string();
+        EXPECT_NE(run.output.find(file + ": " + c.expected), std::string::npos) << run.output;
+    }
+}
+
+TEST(SceneCheck, EachBreakOfTheFormsContractIsReported) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        std::string expected; // after "<file>: "
+    };
+    const auto forms = [](json& s) -> json& { return component(root_object(s, "HeroForms"), "Transformation"); };
+    const auto panel = [](json& s) -> json& { return root_object(s, "DragonControls"); };
+    const std::vector<Case> cases = {
+        {"the transforming model's controller has no \"transform\"",
+         [&](json& s) { forms(s)["GenericAnim"] = json{{"ref", "dragon"}}; },
+         "Dragon: Animator.controller: (Transformation.GenericAnim) needs an int parameter \"transform\""},
+        {"a form without its object",
+         [&](json& s) { forms(s)["TransformedList"][0]["TransformedObj"] = nullptr; },
+         "HeroForms: Transformation.TransformedList[0].TransformedObj: is not set"},
+        {"no head for the camera on foot", [&](json& s) { forms(s)["RobotHead"] = nullptr; },
+         "HeroForms: Transformation.RobotHead: is not set"},
+        {"the dragon's panel without its fire button",
+         [&](json& s) {
+             json& kids = panel(s)["children"];
+             for (std::size_t i = 0; i < kids.size(); ++i) {
+                 if (kids[i]["name"] == "FireBtn") kids.erase(i);
+             }
+         },
+         "DragonControls: (DragonController.Controls) has no button \"Fire\""},
+        {"the dragon's stick on another axis",
+         [&](json& s) { component(panel(s)["children"][0], "Joystick")["horizontal_axis"] = "Steer"; },
+         "DragonControls: (DragonController.Controls) has no stick for the axis \"Horizontal\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
