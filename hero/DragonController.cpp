@@ -146,7 +146,10 @@ void DragonController::UpdateAnimator(Vec3 move) {
 void DragonController::on_animator_move() {
     // The animation's own root movement (a lunge of the breath, say) moves the body on top of the
     // motor's velocity, while the dragon stands on ground.
-    Animator& anim = *m_Animator;
+    // The animation may step once before this component's first frame has fetched it.
+    Animator* animator = m_Animator.try_get();
+    if (!animator) return;
+    Animator& anim = *animator;
     if (!m_IsGrounded || !anim.apply_root_motion()) return;
     const Vec3 delta = anim.delta_position();
     if (delta != Vec3(0.0f)) m_Rigidbody->set_position(m_Rigidbody->position() + delta);

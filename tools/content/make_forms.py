@@ -100,7 +100,7 @@ def leg(name, x, z):
 def flames():
     """The breath: the fire drawn from the mouth, and the launcher whose shots burn what they reach
     (switched on and off with the breath; FireBreatherController fires it while it is on)."""
-    return node("FireBreath", (0, -0.1, 1.3), active=False, id="dragonfire", components=[
+    return node("FireBreath", (0, -0.1, 1.3), (12, 0, 0), active=False, id="dragonfire", components=[
         particles(looping=True, duration=1.0, rate=70, lifetime=0.55, lifetime_spread=0.2, start_speed=22,
                   speed_spread=0.25, spread_angle=9, shape_radius=0.2, drag=0.6, start_size=0.5, end_size=2.6,
                   start_color="#fff0a0", end_color="#ff300000", additive=True, max_particles=60),
