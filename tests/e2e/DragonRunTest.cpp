@@ -70,3 +70,13 @@ TEST(DragonRun, TheDragonFliesFiftyMetresLandsBurnsACarAndTurnsBackIntoTheHero) 
     EXPECT_LT(std::hypot(hero.x - landed.x, hero.z - landed.z), 0.5f)
         << "the hero stands where the dragon landed";
 }
+
+TEST(DragonRun, TheDragonsDeathFailsTheLevelFiveSecondsLater) {
+    TempDir scratch;
+    const GameRun run = run_game({"--headless", "--data-dir", (scratch.path() / "data").string(), "--assets",
+                                  (fs::path(MH_SOURCE_DIR) / "assets").string(), "--scene", "Gameplay 1",
+                                  "--level", "0", "--frames", "1200", "--script",
+                                  (fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts/dragon_dies.txt").string()});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.output.find("MissingReference"), std::string::npos) << run.output;
+}
