@@ -31,7 +31,9 @@ void DragonController::start() {
 }
 
 void DragonController::update() {
-    if (Time::time_scale() > 0.0f && !Controls->active_self()) {
+    // The hero's panel is also switched off when something else showed it again (the game's
+    // controls coming back after a dialog), so that the two panels are never on together.
+    if (Time::time_scale() > 0.0f && (!Controls->active_self() || RobotControls->active_self())) {
         Controls->set_active(true);
         RobotControls->set_active(false);
     }

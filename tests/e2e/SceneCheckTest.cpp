@@ -169,7 +169,15 @@ TEST(SceneCheck, EachBreakOfTheFormsContractIsReported) {
         std::string expected; // after "<file>: "
     };
     const auto forms = [](json& s) -> json& { return component(root_object(s, "HeroForms"), "Transformation"); };
-    const auto panel = [](json& s) -> json& { return root_object(s, "DragonControls"); };
+    const auto panel = [](json& s) -> json& {
+        for (json& c : root_object(s, "Canvas")["children"]) {
+            if (c["name"] != "ActionControls") continue;
+            for (json& x : c["children"])
+                if (x["name"] == "DragonControls") return x;
+        }
+        ADD_FAILURE() << "no Canvas/ActionControls/DragonControls";
+        return s;
+    };
     const std::vector<Case> cases = {
         {"the transforming model's controller has no \"transform\"",
          [&](json& s) { forms(s)["GenericAnim"] = json{{"ref", "dragon"}}; },
@@ -186,10 +194,10 @@ TEST(SceneCheck, EachBreakOfTheFormsContractIsReported) {
                  if (kids[i]["name"] == "FireBtn") kids.erase(i);
              }
          },
-         "DragonControls: (DragonController.Controls) has no button \"Fire\""},
+         "Canvas/ActionControls/DragonControls: (DragonController.Controls) has no button \"Fire\""},
         {"the dragon's stick on another axis",
          [&](json& s) { component(panel(s)["children"][0], "Joystick")["horizontal_axis"] = "Steer"; },
-         "DragonControls: (DragonController.Controls) has no stick for the axis \"Horizontal\""},
+         "Canvas/ActionControls/DragonControls: (DragonController.Controls) has no stick for the axis \"Horizontal\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

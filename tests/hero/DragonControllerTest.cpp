@@ -216,6 +216,22 @@ TEST(DragonController, FliesOverAndLandsOnARoofStillInFlightMode) {
     // Landing does not leave flight mode: gravity stays off until the toggle in the air.
     EXPECT_TRUE(w.motor->inAir);
     EXPECT_FALSE(w.body().use_gravity());
+
+    // A leap from there hovers at once, at the height the one step of the leap reached.
+    tap_button("Jump");
+    ASSERT_LT(w.frames_until([&] { return !w.motor->m_IsGrounded; }, 10), 10);
+    w.seconds(0.1f);
+    const float hover = w.position().y;
+    EXPECT_GT(hover, k_roof_top + 0.1f);
+    EXPECT_LT(hover, k_roof_top + 0.5f);
+    w.seconds(1.0f);
+    EXPECT_NEAR(w.position().y, hover, 0.01f);
+
+    // The stick alone flies at half speed too.
+    VirtualInput::set_axis("Vertical", 1.0f);
+    w.seconds(1.5f);
+    EXPECT_NEAR(flat_speed(w.body().velocity()), 0.5f * k_max_speed, 0.05f * k_max_speed);
+    VirtualInput::set_axis("Vertical", 0.0f);
 }
 
 TEST(DragonController, NoLeapDuringAFireBreathAndTheFlamesShowOnlyInTheMiddleOfIt) {
@@ -268,6 +284,11 @@ TEST(DragonController, BreathingFireOnTheGroundKeepsTheVelocityItHad) {
 
 TEST(DragonController, ItsOwnPanelReplacesTheHerosWhileTheGameRuns) {
     DragonWorld w;
+    EXPECT_TRUE(w.controls->active_self());
+    EXPECT_FALSE(w.robot_controls->active_self());
+    // The game shows the hero's panel again after a dialog: the dragon's keeps its place.
+    w.robot_controls->set_active(true);
+    w.frame();
     EXPECT_TRUE(w.controls->active_self());
     EXPECT_FALSE(w.robot_controls->active_self());
 }

@@ -397,7 +397,6 @@ def dragon_controls():
             rect((0.5, 0.5), (0, 0), (100, 100)),
             {"type": "Panel", "color": "#f4e0d0b0", "corner_radius": 50, "raycast_target": False}]}]}
     return {"name": "DragonControls", "id": "dragoncontrols", "active": False, "components": [
-        {"type": "Canvas", "reference_resolution": [1280, 720], "sort_order": 5},
         {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5], "position": [0, 0],
          "size": [0, 0]}],
         "children": [stick,
@@ -418,7 +417,10 @@ def form_button():
 
 # [Scene] the objects this script owns in "Gameplay 1".
 
-OWNED = {"HeroForms", "Dragon", "Transformer", "DragonControls"}
+OWNED = {"HeroForms", "Dragon", "Transformer"}
+# The dragon's panel lives in the level's action controls, which every dialog hides and the game
+# shows again: a dialog never has the dragon's buttons over it (nor its bottom-right banner).
+PANEL = "DragonControls"
 
 
 def dragon_object(position):
@@ -469,12 +471,14 @@ def update_scene():
     start = hero["transform"]["position"]
     at = objects.index(hero) + 1
     objects[at:at] = [transformer_object(start), dragon_object(start), forms_manager()]
+    objects = [o for o in objects if o.get("name") != PANEL]  # an earlier layout kept it at the root
     for o in objects:
         if o.get("name") == "MobileControls":
             o["children"] = [c for c in o.get("children", []) if c.get("name") != FORM_BUTTON] + [form_button()]
-    # The dragon's panel sits with the hero's, after it.
-    at = next(i for i, o in enumerate(objects) if o.get("name") == "MobileControls") + 1
-    objects[at:at] = [dragon_controls()]
+        if o.get("name") == "Canvas":
+            for c in o["children"]:
+                if c.get("name") == "ActionControls":
+                    c["children"] = [x for x in c.get("children", []) if x.get("name") != PANEL] + [dragon_controls()]
     scene["objects"] = objects
     write(path, scene)
 
