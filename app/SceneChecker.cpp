@@ -428,7 +428,8 @@ void SceneChecker::check_forms(const Scene& scene, const std::string& file) {
         required(static_cast<bool>(t->GenericAnim), "GenericAnim");
         required(static_cast<bool>(t->GenericHead), "GenericHead");
         required(static_cast<bool>(t->RobotHead), "RobotHead");
-        if (const GameObject* robot = t->Robot.try_get(); robot && !robot->get_component<MyThirdPersonUserControl>())
+        if (const GameObject* robot = t->Robot.try_get();
+            robot && !robot->get_component<MyThirdPersonUserControl>())
             problem(file, robot, "", "(Transformation.Robot) has no MyThirdPersonUserControl to disarm");
         if (const Animator* anim = t->GenericAnim.try_get()) {
             if (!anim->controller || !has_parameter(*anim->controller, "transform", ParameterType::Int))
@@ -466,8 +467,9 @@ void SceneChecker::check_dragons(const GameObject& root, const std::string& file
                 buttons.push_back(b->button_name);
             for (const char* axis : {"Horizontal", "Vertical"}) {
                 if (std::find(axes.begin(), axes.end(), axis) == axes.end())
-                    problem(file, panel, "", std::string("(DragonController.Controls) has no stick for the axis \"") +
-                                                 axis + "\"");
+                    problem(file, panel, "",
+                            std::string("(DragonController.Controls) has no stick for the axis \"") + axis +
+                                "\"");
             }
             for (const char* button : {"Sprint", "Jump", "Fire", "Up", "Down"}) {
                 if (std::find(buttons.begin(), buttons.end(), button) == buttons.end())
@@ -484,15 +486,17 @@ void SceneChecker::check_dragons(const GameObject& root, const std::string& file
         }
         const AnimatorController& c = *anim->controller;
         const std::pair<const char*, ParameterType> params[] = {
-            {"Forward", ParameterType::Float}, {"Fire", ParameterType::Bool},     {"OnGround", ParameterType::Bool},
-            {"Jump", ParameterType::Float},    {"JumpLeg", ParameterType::Float}, {"Dead", ParameterType::Trigger}};
+            {"Forward", ParameterType::Float}, {"Fire", ParameterType::Bool},
+            {"OnGround", ParameterType::Bool}, {"Jump", ParameterType::Float},
+            {"JumpLeg", ParameterType::Float}, {"Dead", ParameterType::Trigger}};
         for (const auto& [name, type] : params) {
             if (!has_parameter(c, name, type))
                 problem(file, g, "Animator.controller", std::string("needs the parameter \"") + name + "\"");
         }
         for (const char* state : {"GroundMovment", "Airborn Movment", "breath fire", "fly breath fire"}) {
             if (c.layers.empty() || c.layers[0].find_state(state) < 0)
-                problem(file, g, "Animator.controller", std::string("needs the state \"") + state + "\" on layer 0");
+                problem(file, g, "Animator.controller",
+                        std::string("needs the state \"") + state + "\" on layer 0");
         }
     }
 }

@@ -168,7 +168,9 @@ TEST(SceneCheck, EachBreakOfTheFormsContractIsReported) {
         std::function<void(json&)> edit;
         std::string expected; // after "<file>: "
     };
-    const auto forms = [](json& s) -> json& { return component(root_object(s, "HeroForms"), "Transformation"); };
+    const auto forms = [](json& s) -> json& {
+        return component(root_object(s, "HeroForms"), "Transformation");
+    };
     const auto panel = [](json& s) -> json& {
         for (json& c : root_object(s, "Canvas")["children"]) {
             if (c["name"] != "ActionControls") continue;
@@ -180,7 +182,9 @@ TEST(SceneCheck, EachBreakOfTheFormsContractIsReported) {
     };
     const std::vector<Case> cases = {
         {"the transforming model's controller has no \"transform\"",
-         [&](json& s) { forms(s)["GenericAnim"] = json{{"ref", "dragon"}}; },
+         [&](json& s) {
+             forms(s)["GenericAnim"] = json{{"ref", "dragon"}};
+         },
          "Dragon: Animator.controller: (Transformation.GenericAnim) needs an int parameter \"transform\""},
         {"a form without its object",
          [&](json& s) { forms(s)["TransformedList"][0]["TransformedObj"] = nullptr; },
@@ -197,7 +201,8 @@ TEST(SceneCheck, EachBreakOfTheFormsContractIsReported) {
          "Canvas/ActionControls/DragonControls: (DragonController.Controls) has no button \"Fire\""},
         {"the dragon's stick on another axis",
          [&](json& s) { component(panel(s)["children"][0], "Joystick")["horizontal_axis"] = "Steer"; },
-         "Canvas/ActionControls/DragonControls: (DragonController.Controls) has no stick for the axis \"Horizontal\""},
+         "Canvas/ActionControls/DragonControls: (DragonController.Controls) has no stick for the axis "
+         "\"Horizontal\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
