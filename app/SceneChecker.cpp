@@ -40,8 +40,14 @@
 #include "enemies/PoliceManKickStart.h"
 #include "enemies/RobotAI.h"
 #include "enemies/TransformableAISpawner.h"
+#include "hero/DragonController.h"
+#include "hero/DragonUserInput.h"
+#include "hero/MyThirdPersonUserControl.h"
+#include "hero/Transformation.h"
 #include "platform/kits/TrafficSystem.h"
 #include "platform/kits/TrafficWaypoint.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/TouchButton.h"
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -123,6 +129,7 @@ const LoadReport& SceneChecker::run() {
             check_people(*root, file.string());
             check_robots(*root, file.string());
             check_police(*root, file.string());
+            check_dragons(*root, file.string());
         }
         ++templates_;
     }
@@ -156,6 +163,8 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
     check_robot_spawners(scene, file);
     check_police_dispatch(scene, file);
     check_lanes(scene, file);
+    for (GameObject* root : scene.root_objects()) check_dragons(*root, file);
+    check_forms(scene, file);
     for (GameObject* root : scene.root_objects()) check_static_batches(*root, file);
     // The combat contract holds for the scenes that run a level (those with a GamePlay); any
     // other scene has no "GamePlay" object, which the damage model would take for a level's.
@@ -878,6 +887,99 @@ void SceneChecker::check_lanes(const Scene& scene, const std::string& file) {
                         "no lane leads from this lane point back to " + from);
                 break;
             }
+        }
+    }
+}
+
+namespace {
+bool has_parameter(const AnimatorController& c, std::string_view name, ParameterType type) {
+    return std::any_of(c.parameters.begin(), c.parameters.end(),
+                       [&](const AnimatorParameter& p) { return p.name == name && p.type == type; });
+}
+} // namespace
+
+void SceneChecker::check_forms(const Scene& scene, const std::string& file) {
+    for (const Transformation* t : all_of_type<Transformation>(scene)) {
+        const GameObject* at = &t->game_object();
+        const auto required = [&](bool set, const char* field) {
+            if (!set) problem(file, at, std::string("Transformation.") + field, "is not set");
+        };
+        required(static_cast<bool>(t->CameraPivot), "CameraPivot");
+        required(static_cast<bool>(t->RoboCam), "RoboCam");
+        required(static_cast<bool>(t->Robot), "Robot");
+        required(static_cast<bool>(t->GenericObj), "GenericObj");
+        required(static_cast<bool>(t->GenericAnim), "GenericAnim");
+        required(static_cast<bool>(t->GenericHead), "GenericHead");
+        required(static_cast<bool>(t->RobotHead), "RobotHead");
+        if (const GameObject* robot = t->Robot.try_get();
+            robot && !robot->get_component<MyThirdPersonUserControl>())
+            problem(file, robot, "", "(Transformation.Robot) has no MyThirdPersonUserControl to disarm");
+        if (const Animator* anim = t->GenericAnim.try_get()) {
+            if (!anim->controller || !has_parameter(*anim->controller, "transform", ParameterType::Int))
+                problem(file, &anim->game_object(), "Animator.controller",
+                        "(Transformation.GenericAnim) needs an int parameter \"transform\"");
+        }
+        if (t->TransformedList.empty()) problem(file, at, "Transformation.TransformedList", "is empty");
+        for (std::size_t i = 0; i < t->TransformedList.size(); ++i) {
+            const Transformed& form = t->TransformedList[i];
+            const std::string entry = "Transformation.TransformedList[" + std::to_string(i) + "].";
+            if (!form.Controls) problem(file, at, entry + "Controls", "is not set");
+            if (!form.TransformedObj) problem(file, at, entry + "TransformedObj", "is not set");
+            if (!form.Pivot) problem(file, at, entry + "Pivot", "is not set");
+        }
+    }
+}
+
+void SceneChecker::check_dragons(const GameObject& root, const std::string& file) {
+    std::vector<const GameObject*> tree;
+    collect(root, tree);
+    for (const GameObject* g : tree) {
+        const DragonController* dragon = g->get_component<DragonController>();
+        if (!dragon) continue;
+        if (!g->get_component<DragonUserInput>()) problem(file, g, "", "the dragon has no DragonUserInput");
+        if (!g->get_component<Rigidbody>()) problem(file, g, "", "the dragon has no Rigidbody");
+        if (!dragon->RobotControls) problem(file, g, "DragonController.RobotControls", "is not set");
+        // Its panel offers every name the input reads.
+        if (const GameObject* panel = dragon->Controls.try_get()) {
+            std::vector<std::string> axes, buttons;
+            for (const Joystick* j : panel->get_components_in_children<Joystick>(true)) {
+                axes.push_back(j->horizontal_axis);
+                axes.push_back(j->vertical_axis);
+            }
+            for (const TouchButton* b : panel->get_components_in_children<TouchButton>(true))
+                buttons.push_back(b->button_name);
+            for (const char* axis : {"Horizontal", "Vertical"}) {
+                if (std::find(axes.begin(), axes.end(), axis) == axes.end())
+                    problem(file, panel, "",
+                            std::string("(DragonController.Controls) has no stick for the axis \"") + axis +
+                                "\"");
+            }
+            for (const char* button : {"Sprint", "Jump", "Fire", "Up", "Down"}) {
+                if (std::find(buttons.begin(), buttons.end(), button) == buttons.end())
+                    problem(file, panel, "",
+                            std::string("(DragonController.Controls) has no button \"") + button + "\"");
+            }
+        } else {
+            problem(file, g, "DragonController.Controls", "is not set");
+        }
+        const Animator* anim = g->get_component<Animator>();
+        if (!anim || !anim->controller) {
+            problem(file, g, "", "the dragon has no Animator with a controller");
+            continue;
+        }
+        const AnimatorController& c = *anim->controller;
+        const std::pair<const char*, ParameterType> params[] = {
+            {"Forward", ParameterType::Float}, {"Fire", ParameterType::Bool},
+            {"OnGround", ParameterType::Bool}, {"Jump", ParameterType::Float},
+            {"JumpLeg", ParameterType::Float}, {"Dead", ParameterType::Trigger}};
+        for (const auto& [name, type] : params) {
+            if (!has_parameter(c, name, type))
+                problem(file, g, "Animator.controller", std::string("needs the parameter \"") + name + "\"");
+        }
+        for (const char* state : {"GroundMovment", "Airborn Movment", "breath fire", "fly breath fire"}) {
+            if (c.layers.empty() || c.layers[0].find_state(state) < 0)
+                problem(file, g, "Animator.controller",
+                        std::string("needs the state \"") + state + "\" on layer 0");
         }
     }
 }

@@ -66,6 +66,12 @@ class SceneChecker {
     /// What a street fighter needs: an agent, a reach volume, its hit point and hand, the
     /// controller's states and parameters; in a scene also the hero, its body, double and camera.
     void check_fighters(const GameObject& root, const std::string& file, bool in_scene);
+    /// The change of form: every reference the change follows is set, the transforming model's
+    /// controller has the int "transform", each form has its object, controls and camera target.
+    void check_forms(const Scene& scene, const std::string& file);
+    /// The dragon: its panel binds the stick and the buttons its input reads, and its animation
+    /// controller has the parameters and states its motor writes and tests.
+    void check_dragons(const GameObject& root, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
     void warning(const std::string& file, const GameObject* object, const std::string& message);

@@ -1,17 +1,16 @@
 #include "enemies/HumanoidAI.h"
 
 #include "enemies/RobotAI.h"
+#include "enemies/TargetForm.h"
 #include "hero/MyThirdPersonCharacter.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/kits/Launcher.h"
 
 HumanoidAI::TargetLook HumanoidAI::look_at(const GameObject& target) {
-    // The forms a robot fights. The dragon form joins here: alive while its `dead` is unset,
-    // with dragon = true.
-    if (const MyThirdPersonCharacter* hero = target.get_component<MyThirdPersonCharacter>())
-        return {!hero->dead, false};
-    return {false, false};
+    // The forms a robot fights, as every enemy reads them.
+    const TargetForm form = target_form(target);
+    return {form != TargetForm::None, form == TargetForm::Dragon};
 }
 
 void HumanoidAI::awake() {

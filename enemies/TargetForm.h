@@ -2,6 +2,7 @@
 // read from the form's own `dead` flag. The one place that knows the hero's forms.
 #pragma once
 
+#include "hero/DragonController.h"
 #include "hero/MyThirdPersonCharacter.h"
 #include "platform/core/GameObject.h"
 
@@ -14,5 +15,7 @@ enum class TargetForm {
 inline TargetForm target_form(const GameObject& target) {
     if (const MyThirdPersonCharacter* hero = target.get_component<MyThirdPersonCharacter>())
         return hero->dead ? TargetForm::None : TargetForm::Hero;
+    if (const DragonController* dragon = target.get_component<DragonController>())
+        return dragon->dead ? TargetForm::None : TargetForm::Dragon;
     return TargetForm::None;
 }

@@ -1,6 +1,8 @@
 // Registration of the hero's component types.
 #include "game/HeroTypes.h"
 
+#include "hero/DragonController.h"
+#include "hero/DragonUserInput.h"
 #include "hero/HandPickUp.h"
 #include "hero/HeroEffect.h"
 #include "hero/HeroTestAid.h"
@@ -9,6 +11,7 @@
 #include "hero/MyThirdPersonCharacter.h"
 #include "hero/MyThirdPersonUserControl.h"
 #include "hero/PlayerActionButton.h"
+#include "hero/Transformation.h"
 #include "hero/UIControlsHandler.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -22,4 +25,7 @@ void register_hero_types() {
     TypeRegistry::add<HandPickUp>();
     TypeRegistry::add<KickImact>();
     TypeRegistry::add<UIControlsHandler>();
+    TypeRegistry::add<Transformation>();
+    TypeRegistry::add<DragonController>();
+    TypeRegistry::add<DragonUserInput>();
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -292,5 +293,58 @@ TEST(SceneCheck, KnockdownAndFighterBreaksAreReported) {
         const std::string file = (content / "scenes" / "Gameplay 1.json").string();
         for (const std::string& e : c.expected)
             EXPECT_NE(run.output.find(file + ": " + e), std::string::npos) << e << "\n" << run.output;
+    }
+}
+
+TEST(SceneCheck, EachBreakOfTheFormsContractIsReported) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        std::string expected; // after "<file>: "
+    };
+    const auto forms = [](json& s) -> json& {
+        return component(root_object(s, "HeroForms"), "Transformation");
+    };
+    const auto panel = [](json& s) -> json& {
+        for (json& c : root_object(s, "Canvas")["children"]) {
+            if (c["name"] != "ActionControls") continue;
+            for (json& x : c["children"])
+                if (x["name"] == "DragonControls") return x;
+        }
+        ADD_FAILURE() << "no Canvas/ActionControls/DragonControls";
+        return s;
+    };
+    const std::vector<Case> cases = {
+        {"the transforming model's controller has no \"transform\"",
+         [&](json& s) {
+             forms(s)["GenericAnim"] = json{{"ref", "dragon"}};
+         },
+         "Dragon: Animator.controller: (Transformation.GenericAnim) needs an int parameter \"transform\""},
+        {"a form without its object",
+         [&](json& s) { forms(s)["TransformedList"][0]["TransformedObj"] = nullptr; },
+         "HeroForms: Transformation.TransformedList[0].TransformedObj: is not set"},
+        {"no head for the camera on foot", [&](json& s) { forms(s)["RobotHead"] = nullptr; },
+         "HeroForms: Transformation.RobotHead: is not set"},
+        {"the dragon's panel without its fire button",
+         [&](json& s) {
+             json& kids = panel(s)["children"];
+             for (std::size_t i = 0; i < kids.size(); ++i) {
+                 if (kids[i]["name"] == "FireBtn") kids.erase(i);
+             }
+         },
+         "Canvas/ActionControls/DragonControls: (DragonController.Controls) has no button \"Fire\""},
+        {"the dragon's stick on another axis",
+         [&](json& s) { component(panel(s)["children"][0], "Joystick")["horizontal_axis"] = "Steer"; },
+         "Canvas/ActionControls/DragonControls: (DragonController.Controls) has no stick for the axis "
+         "\"Horizontal\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const fs::path content = shipped_content_with(scratch.path(), c.edit);
+        const GameRun run = run_game({"--check", "--assets", content.string()});
+        EXPECT_EQ(run.exit_code, 2) << run.output;
+        const std::string file = (content / "scenes" / "Gameplay 1.json").string();
+        EXPECT_NE(run.output.find(file + ": " + c.expected), std::string::npos) << run.output;
     }
 }

@@ -2,6 +2,7 @@
 // living hero while following whatever he is sent after, and his death and removal.
 #include "tests/enemies/PoliceWorld.h"
 
+#include "hero/DragonController.h"
 #include "hero/MyThirdPersonCharacter.h"
 #include "platform/kits/Launcher.h"
 #include "platform/physics/Rigidbody.h"
@@ -55,25 +56,32 @@ TEST(PoliceManKickStart, ClosesTheDoorPastSixtyPercentAndHandsOverPastNinetyEigh
     EXPECT_EQ(r.man->get_component<DamageManager>()->hp, 100) << "his hit points are filled when switched on";
 }
 
-TEST(PoliceManAI, FiresOnlyAtALivingHeroAndFollowsAnyTarget) {
+TEST(PoliceManAI, FiresOnlyAtALivingHeroFormAndFollowsAnyTarget) {
+    enum class Form { None, Hero, Dragon };
     struct Case {
         const char* what;
-        bool motor;
+        Form form;
         bool dead;
         bool active;
         bool fires;
     };
     const Case cases[] = {
-        {"living hero", true, false, true, true},
-        {"dead hero", true, true, true, false},
-        {"neither hero nor dragon", false, false, true, false},
-        {"hero put away", true, false, false, false},
+        {"living hero", Form::Hero, false, true, true},
+        {"dead hero", Form::Hero, true, true, false},
+        {"living dragon", Form::Dragon, false, true, true},
+        {"dead dragon", Form::Dragon, true, true, false},
+        {"neither hero nor dragon", Form::None, false, true, false},
+        {"hero put away", Form::Hero, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Released r;
         GameObject& target = r.p.w.object("Form", Vec3(-12, 0, 8));
-        if (c.motor) target.add_component<MyThirdPersonCharacter>().dead = c.dead;
+        if (c.form == Form::Hero) target.add_component<MyThirdPersonCharacter>().dead = c.dead;
+        if (c.form == Form::Dragon) {
+            target.add_component<Rigidbody>().set_is_kinematic(true); // hovering where it is
+            target.add_component<DragonController>().dead = c.dead;
+        }
         target.set_active(c.active);
         r.man->get_component<PoliceManKickStart>()->Target = target;
         r.climb_out();
@@ -86,10 +94,11 @@ TEST(PoliceManAI, FiresOnlyAtALivingHeroAndFollowsAnyTarget) {
         const Vec3 to = glm::normalize(target.transform().position() - r.man->transform().position());
         EXPECT_GT(glm::dot(r.man->transform().forward(), to), 0.99f);
         if (c.fires) {
-            // The rifle points at the hero's chest (the aim offset).
+            // The rifle points at the hero's chest (the aim offset), at the dragon itself.
             const Transform& gun = r.ai->GunsLists[0]->transform();
-            const Vec3 chest = target.transform().position() + r.ai->TargetOffsetToUse;
-            EXPECT_GT(glm::dot(gun.forward(), glm::normalize(chest - gun.position())), 0.999f);
+            const Vec3 aim =
+                target.transform().position() + (c.form == Form::Hero ? r.ai->TargetOffsetToUse : Vec3(0.0f));
+            EXPECT_GT(glm::dot(gun.forward(), glm::normalize(aim - gun.position())), 0.999f);
         }
     }
 }

@@ -14,3 +14,4 @@ python3 make_police.py
 python3 make_traffic.py
 python3 make_people.py
 python3 make_fighters.py
+python3 make_forms.py

@@ -295,7 +295,7 @@ def junctions():
 
 def dispatch():
     points = [{"ref": f"city/Junctions/{name}"} for name in junctions()]
-    return {"name": "PoliceDispatch", "components": [
+    return {"name": "PoliceDispatch", "id": "policedispatch", "components": [
         {"type": "PoliceAISpawner", "Target": {"ref": "hero"}, "RobotAITemplates": [{"template": "PoliceAICar"}],
          "SpawnPoints": points, "MinDist": MIN_DIST, "MaxDist": MAX_DIST, "SpawnDelay": SPAWN_DELAY,
          "SpawnSingle": False, "SpawnCount": SPAWN_COUNT}]}
