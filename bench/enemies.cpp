@@ -1,12 +1,15 @@
-// Enemies on foot firing at the hero: the whole frame (AI, animation, weapons, projectiles,
-// physics) with 20 shipped policemen out of their cars, aiming and firing at a living hero.
+// Enemies firing at the hero: the whole frame (AI, animation, weapons, projectiles, physics) with
+// 20 shipped policemen out of their cars and 10 shipped robots unfolded, aiming and firing at a
+// living hero.
 // Each kind of enemy is one populate function; add a kind with its own function and a line in
 // Crowd, and a benchmark argument for its count.
 #include "bench/CountingAllocator.h"
 
 #include "damage/DamageManager.h"
+#include "enemies/HumanoidAI.h"
 #include "enemies/PoliceManAI.h"
 #include "enemies/PoliceManKickStart.h"
+#include "enemies/RobotAI.h"
 #include "game/GameTypes.h"
 #include "hero/MyThirdPersonCharacter.h"
 #include "platform/app/Log.h"
@@ -33,6 +36,7 @@ constexpr float k_frame = 1.0f / 60.0f;
 
 struct Crowd {
     int policemen = 0;
+    int robots = 0;
     bool hero_alive = true; // false: they follow and aim, but hold fire
 };
 
@@ -67,9 +71,12 @@ struct FireWorld {
         hero->add_component<BoxCollider>().set_size(Vec3(2, 8, 2));
         hero->add_component<DamageManager>().HP = 1 << 30;
         add_policemen(crowd.policemen);
-        // Out of their cars (1.6 s), then a few seconds so shots and pooled bullets settle.
+        add_robots(crowd.robots);
+        // Out of their cars (1.6 s), unfolded (robots), then a few seconds so shots and pooled
+        // bullets settle.
         for (int i = 0; i < 360; ++i) engine->frame(k_frame);
         for (PoliceManAI* ai : scene->find_objects_of_type<PoliceManAI>()) firing += ai->shoot ? 1 : 0;
+        for (HumanoidAI* ai : scene->find_objects_of_type<HumanoidAI>()) firing += ai->shoot ? 1 : 0;
     }
     ~FireWorld() {
         engine.reset();
@@ -77,6 +84,7 @@ struct FireWorld {
         TemplateLibrary::clear();
     }
 
+    void add_robots(int n);
     /// Policemen on a ring 12-20 m around the hero, each just let out of a car.
     void add_policemen(int n) {
         LoadReport report;
@@ -95,8 +103,25 @@ struct FireWorld {
     }
 };
 
+/// Robots of the shipped robot car template on a ring 20 m round the hero, chasing it.
+void FireWorld::add_robots(int n) {
+    LoadReport report;
+    GameObject* proto = TemplateLibrary::get("RobotCar", report);
+    if (!proto) {
+        std::fprintf(stderr, "%s\n", report.text().c_str());
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.2831853f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+        GameObject& robot =
+            scene->instantiate(*proto, Vec3(20.0f * std::cos(a), 0, 20.0f * std::sin(a)), math::identity());
+        robot.get_component<RobotAI>()->Target = *hero;
+    }
+}
+
 void BM_EnemiesFiringFrame(benchmark::State& state) {
-    FireWorld w(Crowd{static_cast<int>(state.range(0)), state.range(1) != 0});
+    FireWorld w(
+        Crowd{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0});
     const long long before = g_allocations.load();
     std::int64_t frames = 0;
     for (auto _ : state) {
@@ -107,6 +132,12 @@ void BM_EnemiesFiringFrame(benchmark::State& state) {
     state.counters["allocs/frame"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1);
 }
-// Arguments: policemen, whether the hero lives (they fire only at a living hero).
-BENCHMARK(BM_EnemiesFiringFrame)->Args({0, 1})->Args({20, 1})->Args({20, 0})->Unit(benchmark::kMicrosecond);
+// Arguments: policemen, robots, whether the hero lives (they fire only at a living hero).
+BENCHMARK(BM_EnemiesFiringFrame)
+    ->Args({0, 0, 1})
+    ->Args({20, 0, 1})
+    ->Args({20, 0, 0})
+    ->Args({20, 10, 1})
+    ->Args({20, 10, 0})
+    ->Unit(benchmark::kMicrosecond);
 } // namespace

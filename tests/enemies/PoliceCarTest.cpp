@@ -1,5 +1,8 @@
-// The police car lets its policeman out only after a full stop within TargetDistance, then parks.
+// The police car lets its policeman out only after a full stop within TargetDistance, then parks;
+// its light bar flashes all the while.
 #include "tests/enemies/PoliceWorld.h"
+
+#include <functional>
 
 TEST(PoliceCar, ReleasesOnlyAfterAFullStopInsideTargetDistance) {
     // The hero stands 20 m up the z axis; TargetDistance is 18 m in the shipped car.
@@ -70,4 +73,34 @@ TEST(PoliceCar, AHeldCarStopsDrivingAndStillLetsItsPolicemanOutWhereItComesToRes
     EXPECT_FALSE(agent.enabled()) << "a thrown car does not drive off again";
     p.w.frames(2);
     EXPECT_TRUE(car.StopThisNonsense);
+}
+
+TEST(PoliceCar, TheLightBarFlashesRedAndBlueInTurn) {
+    PoliceWorld p;
+    PoliceCar& car = p.car(Vec3(0, 0, -20));
+    GameObject* red = nullptr;
+    GameObject* blue = nullptr;
+    const std::function<void(const Transform&)> find = [&](const Transform& t) {
+        if (t.game_object().name() == "LightRed") red = &t.game_object();
+        if (t.game_object().name() == "LightBlue") blue = &t.game_object();
+        for (const Transform* child : t.children()) find(*child);
+    };
+    find(car.transform());
+    ASSERT_TRUE(red && blue);
+    // Over a second and a half, sampled every tenth: always exactly one lamp up, and each lamp
+    // goes up and down again more than once.
+    int red_ups = 0, blue_ups = 0;
+    bool red_was_up = false, blue_was_up = false;
+    for (int i = 0; i < 15; ++i) {
+        p.w.seconds(0.1);
+        const bool red_up = red->transform().local_position().y > 0.0f;
+        const bool blue_up = blue->transform().local_position().y > 0.0f;
+        EXPECT_NE(red_up, blue_up) << "at " << (i + 1) * 0.1 << " s";
+        red_ups += red_up && !red_was_up;
+        blue_ups += blue_up && !blue_was_up;
+        red_was_up = red_up;
+        blue_was_up = blue_up;
+    }
+    EXPECT_GE(red_ups, 2);
+    EXPECT_GE(blue_ups, 2);
 }

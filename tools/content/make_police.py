@@ -100,6 +100,21 @@ def police_car():
     }]}
 
 
+def light_flash(period=0.5):
+    """Each lamp of the light bar up (lit, above the housing) for half the period, sunk into the
+    housing for the other half, the two lamps in turn."""
+    up, down = 0.09, -0.03
+    half = period / 2
+
+    def lamp(x, first):
+        second = down if first == up else up
+        return {"positions": [{"time": 0, "value": [x, first, 0]}, {"time": half - 0.01, "value": [x, first, 0]},
+                              {"time": half, "value": [x, second, 0]},
+                              {"time": period - 0.01, "value": [x, second, 0]},
+                              {"time": period, "value": [x, first, 0]}]}
+    return {"length": period, "loop": True, "pose": {"LightRed": lamp(-0.34, up), "LightBlue": lamp(0.34, down)}}
+
+
 def door_controller():
     def swing(start, end, length):
         return {"length": length, "loop": False,
@@ -108,7 +123,7 @@ def door_controller():
     return {
         "parameters": [{"name": "Open", "type": "trigger"}, {"name": "Close", "type": "trigger"}],
         "clips": {"Shut": swing(0, 0, 1.0), "Opening": swing(0, 68, 0.45), "Ajar": swing(68, 68, 1.0),
-                  "Closing": swing(68, 0, 0.35)},
+                  "Closing": swing(68, 0, 0.35), "Flash": light_flash()},
         "layers": [{"name": "Base Layer", "default_state": "Closed", "states": [
             {"name": "Closed", "clip": "Shut",
              "transitions": [{"to": "Opening", "conditions": [{"parameter": "Open"}], "duration": 0}]},
@@ -120,7 +135,11 @@ def door_controller():
             {"name": "Closing", "clip": "Closing",
              "transitions": [{"to": "Shut", "exit_time": 1.0, "duration": 0}]},
             {"name": "Shut", "clip": "Shut"},
-        ]}],
+        ]},
+            # The light bar flashes red and blue in turn the whole time: each lamp drops into the
+            # bar's housing for half of every half second.
+            {"name": "Lights", "weight": 1, "mask": ["LightRed", "LightBlue"], "default_state": "Flashing",
+             "states": [{"name": "Flashing", "clip": "Flash"}]}],
     }
 
 
