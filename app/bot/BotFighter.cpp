@@ -31,6 +31,8 @@ constexpr float k_gun_height = 4.3f;       // metres: the shoulder gun above the
 constexpr float k_aim_reach = 100.0f;      // metres: how far along the view the gun aims
 constexpr float k_look_gain = 3.0f;        // drag rate per radian off the mark
 constexpr float k_on_mark = 0.04f;         // radians: close enough to fire
+constexpr float k_fire_patience = 4.0f;    // seconds of firing at one target before closing in
+constexpr float k_close_in_time = 3.0f;    // seconds of walking in without firing
 
 float flat_distance(Vec3 a, Vec3 b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
@@ -165,8 +167,20 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
         kick_ready_at_ = clock_ + k_kick_every;
     }
 
-    // Rockets once the sights are on an enemy far enough off.
-    const bool fire = target == enemy && distance > k_rocket_min && distance < k_rocket_max && off_mark < k_on_mark;
+    // Rockets once the sights are on an enemy far enough off, with nothing in the way.
+    const Vec3 gun = me + Vec3(0.0f, k_gun_height, 0.0f);
+    bool fire = clock_ >= close_in_until_ && target == enemy && distance > k_rocket_min &&
+                distance < k_rocket_max && off_mark < k_on_mark &&
+                BotSight::in_view(scene, gun, target->position + Vec3(0.0f, 1.0f, 0.0f));
+    // Rockets that do not finish it off (they burst short, or it shrugs them off): close in.
+    if (!fire || target->object != fire_target_) {
+        fire_target_ = fire ? target->object : nullptr;
+        fire_since_ = clock_;
+    } else if (clock_ - fire_since_ > k_fire_patience) {
+        close_in_until_ = clock_ + k_close_in_time;
+        fire_target_ = nullptr;
+        fire = false;
+    }
     finger_.hold("GroundPunch", fire);
 
     // Walk: into a helicopter (the fists swat it), up to a ground enemy or a car.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class GameObject;
 class Scene;
 
 class BotFighter {
@@ -41,5 +42,9 @@ class BotFighter {
     float detour_until_ = 0.0f;
     float detour_side_ = 1.0f;
     float weave_side_ = 1.0f;
+    // Rockets at one target for too long: walk in for a while without firing.
+    const GameObject* fire_target_ = nullptr;
+    float fire_since_ = 0.0f;
+    float close_in_until_ = 0.0f;
     float weave_flip_at_ = 0.0f;
 };

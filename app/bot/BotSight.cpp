@@ -4,6 +4,9 @@
 #include "platform/core/LayerNames.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/kits/MinimapMarker.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Image.h"
 
 #include <cmath>
@@ -31,7 +34,25 @@ bool top_of_layer(const GameObject& g, int layer) {
     const Transform* parent = g.transform().parent();
     return !parent || parent->game_object().layer() != layer;
 }
+bool marked_as_enemy(const GameObject& g) {
+    if (const MinimapMarker* m = g.get_component<MinimapMarker>()) return m->shown();
+    for (const Transform* child : g.transform().children()) {
+        const GameObject& c = child->game_object();
+        if (c.active_in_hierarchy() && c.name() == "HealthBar") return true;
+    }
+    return false;
+}
 } // namespace
+
+bool BotSight::in_view(Scene& scene, Vec3 from, Vec3 to) {
+    static const int walls = (1 << layer_named("Default", 0)) | (1 << layer_named("Ground", 8));
+    const Vec3 d = to - from;
+    const float length = glm::length(d);
+    if (length < 1e-3f) return true;
+    RaycastHit hit;
+    return !Physics::world(scene).raycast(from, d / length, hit, length, static_cast<std::uint32_t>(walls),
+                                          QueryTriggerInteraction::Ignore);
+}
 
 void BotSight::look(Scene& scene) {
     static const int enemies_layer = layer_named("Enemies", 12);
@@ -56,7 +77,9 @@ void BotSight::look(Scene& scene) {
         GameObject* g = owned.get();
         if (!g || !g->active_in_hierarchy() || g == hero) continue;
         const bool car_tag = g->compare_tag("TrafficCar") || g->compare_tag("PoliceCar");
-        const bool enemy = top_of_layer(*g, enemies_layer);
+        // An enemy is on the enemies' layer and shows itself as one: a mark on the minimap or a
+        // health bar over it (a wreck on that layer shows neither).
+        const bool enemy = top_of_layer(*g, enemies_layer) && marked_as_enemy(*g);
         if (!enemy && !car_tag) continue;
         if (car_tag && g->transform().parent()) continue; // held in the hero's hand
         Thing t;

@@ -39,6 +39,9 @@ class BotSight {
     std::vector<Thing> enemies;
     std::vector<Thing> cars;
 
+    /// Nothing solid (a building, the ground, a prop) stands between the two points: what the
+    /// player's eye tells at a glance.
+    static bool in_view(Scene& scene, Vec3 from, Vec3 to);
     /// An active on-screen object by path or name that takes taps now.
     static bool shown(Scene& scene, const std::string& name);
 };
