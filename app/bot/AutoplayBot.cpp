@@ -93,6 +93,10 @@ void AutoplayBot::begin_frame(float real_dt) {
 }
 
 void AutoplayBot::menus(Scene& scene) {
+    if (leaving_) {
+        finished_ = true;
+        return;
+    }
     if (scene.name() == "Main Menu") {
         if (BotSight::shown(scene, "Canvas/PrivacyPanel")) {
             tap_when_ready(scene, "Canvas/PrivacyPanel/AcceptButton");
@@ -102,7 +106,8 @@ void AutoplayBot::menus(Scene& scene) {
         return;
     }
     // The highest open level: where a player carrying on would go.
-    if (clock_ - scene_since_ < k_look_first || (tapped_at_ >= 0.0 && clock_ - tapped_at_ < k_tap_spacing)) return;
+    if (clock_ - scene_since_ < k_look_first || (tapped_at_ >= 0.0 && clock_ - tapped_at_ < k_tap_spacing))
+        return;
     for (int k = k_level_buttons; k >= 1; --k) {
         if (BotFinger::tap(scene, "Canvas/Level" + std::to_string(k))) {
             Log::info("autoplay: chose level button " + std::to_string(k));
@@ -117,12 +122,10 @@ void AutoplayBot::level(Scene& scene, float game_dt) {
         fighter_.stop();
         if (in_run_) {
             end_run(true);
-            if (options_.wins > 0 && tally_.wins() >= options_.wins) {
-                finished_ = true;
-                return;
-            }
+            // Done: back to the main menu, as a player stopping for the day would.
+            if (options_.wins > 0 && tally_.wins() >= options_.wins) leaving_ = true;
         }
-        tap_when_ready(scene, "SuccessNext");
+        tap_when_ready(scene, leaving_ ? "SuccessMenu" : "SuccessNext");
         return;
     }
     if (BotSight::shown(scene, "Canvas/FailedPanel")) {
@@ -138,8 +141,9 @@ void AutoplayBot::level(Scene& scene, float game_dt) {
             ++reloads_;
             if (reloads_ == 10 || reloads_ == 100 || (options_.reloads > 0 && reloads_ == options_.reloads)) {
                 char buf[160];
-                std::snprintf(buf, sizeof buf, "autoplay: after %d level reloads: resident %.1f MB, peak %.1f MB",
-                              reloads_, memory_kb("VmRSS:") / 1024.0, memory_kb("VmHWM:") / 1024.0);
+                std::snprintf(buf, sizeof buf,
+                              "autoplay: after %d level reloads: resident %.1f MB, peak %.1f MB", reloads_,
+                              memory_kb("VmRSS:") / 1024.0, memory_kb("VmHWM:") / 1024.0);
                 Log::info(buf);
             }
             if (options_.reloads > 0 && reloads_ >= options_.reloads) finished_ = true;

@@ -59,6 +59,7 @@ class AutoplayBot : public EngineSystem {
     double run_game_start_ = 0.0;
     bool pausing_ = false;
     int reloads_ = 0;
+    bool leaving_ = false; // the wins are in: going back to the main menu
     bool finished_ = false;
     bool failed_ = false;
 };

@@ -4,11 +4,11 @@
 #include "platform/input/PointerLook.h"
 #include "platform/input/VirtualInput.h"
 
+#include "platform/core/GameObject.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include "platform/core/GameObject.h"
 #include <limits>
 
 namespace {
@@ -119,7 +119,8 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
             walk(sight, flat_direction(me, enemy->position), 0.35f);
         } else {
             finger_.stick(0.0f, 0.0f);
-            if (clock_ >= tap_ready_at_ && BotFinger::tap(scene, "CarThrowBtn")) tap_ready_at_ = clock_ + k_tap_every;
+            if (clock_ >= tap_ready_at_ && BotFinger::tap(scene, "CarThrowBtn"))
+                tap_ready_at_ = clock_ + k_tap_every;
         }
         return;
     }
@@ -137,10 +138,12 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
     const float distance = flat_distance(me, target->position);
     const float ahead = facing(sight, target->position);
     if (std::getenv("MH_BOT_TRACE") && std::fmod(clock_, 1.0f) < dt) {
-        std::fprintf(stderr, "bot t=%.1f me=(%.1f,%.1f,%.1f) tgt=%s (%.1f,%.1f,%.1f) d=%.1f ahead=%.2f hp=%.2f cam=(%.2f,%.2f,%.2f)\n",
-                     clock_, me.x, me.y, me.z, target->object->name().c_str(), target->position.x, target->position.y,
-                     target->position.z, distance, ahead, sight.health, sight.camera_look.x, sight.camera_look.y,
-                     sight.camera_look.z);
+        std::fprintf(stderr,
+                     "bot t=%.1f me=(%.1f,%.1f,%.1f) tgt=%s (%.1f,%.1f,%.1f) d=%.1f ahead=%.2f hp=%.2f "
+                     "cam=(%.2f,%.2f,%.2f)\n",
+                     clock_, me.x, me.y, me.z, target->object->name().c_str(), target->position.x,
+                     target->position.y, target->position.z, distance, ahead, sight.health,
+                     sight.camera_look.x, sight.camera_look.y, sight.camera_look.z);
     }
 
     // The sights: the gun sits above the hero's shoulders and aims at a point far along the view,

@@ -7,8 +7,9 @@
 namespace {
 std::string line(const char* what, const BotTally::Level& l) {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "autoplay: %s %d %s in %.1f s game time, kills %d, deaths %d, real %.1f s", what,
-                  l.index, l.won ? "won" : "not won", l.game_seconds, l.kills, l.deaths, l.real_seconds);
+    std::snprintf(buf, sizeof buf, "autoplay: %s %d %s in %.1f s game time, kills %d, deaths %d, real %.1f s",
+                  what, l.index, l.won ? "won" : "not won", l.game_seconds, l.kills, l.deaths,
+                  l.real_seconds);
     return buf;
 }
 } // namespace
@@ -63,7 +64,8 @@ std::string BotTally::summary() const {
         total.deaths += l.deaths;
     }
     char buf[200];
-    std::snprintf(buf, sizeof buf, "autoplay: total %d levels won in %.1f s game time, kills %d, deaths %d, real %.1f s",
+    std::snprintf(buf, sizeof buf,
+                  "autoplay: total %d levels won in %.1f s game time, kills %d, deaths %d, real %.1f s",
                   wins(), total.game_seconds, total.kills, total.deaths, total.real_seconds);
     return out + buf;
 }
