@@ -10,12 +10,16 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace {
-constexpr double k_look_first = 0.4;  // real seconds a screen is up before the first tap
-constexpr double k_tap_spacing = 0.6; // real seconds between two taps on dialogs
-constexpr int k_level_buttons = 7;    // the level selection's buttons 1 to 7 (8 repeats 6)
+constexpr double k_look_first = 0.4;     // real seconds a screen is up before the first tap
+constexpr double k_tap_spacing = 0.6;    // real seconds between two taps on dialogs
+constexpr int k_level_buttons = 7;       // the level selection's buttons 1 to 7 (8 repeats 6)
+constexpr double k_give_up_after = 30.0; // game seconds without an enemy in sight
 
 /// A static the game shows or the bot's own report needs (not used for playing decisions).
 int static_int(const char* name, int fallback) {
@@ -23,6 +27,15 @@ int static_int(const char* name, int fallback) {
     if (!e) return fallback;
     const nlohmann::json v = e->get();
     return v.is_number_integer() ? v.get<int>() : fallback;
+}
+
+/// The heap in use, bytes: the sanitizer's own count where it runs (its allocator keeps freed
+/// blocks for a while, so the resident size says little), else the C library's.
+double live_heap_bytes() {
+    if (__sanitizer_get_current_allocated_bytes)
+        return static_cast<double>(__sanitizer_get_current_allocated_bytes());
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
 /// Wall-clock seconds, for the report's real time.
@@ -56,7 +69,7 @@ void AutoplayBot::scene_started(Scene& /*scene*/) {
     scene_since_ = clock_;
     tapped_at_ = -1.0;
     pausing_ = false;
-    if (in_run_) end_run(false); // left the level some other way (should not happen)
+    if (in_run_) end_run(BotTally::Outcome::Restarted); // left the level some other way
     fighter_.stop();
 }
 
@@ -68,9 +81,9 @@ bool AutoplayBot::tap_when_ready(Scene& scene, const std::string& name) {
     return true;
 }
 
-void AutoplayBot::end_run(bool won) {
+void AutoplayBot::end_run(BotTally::Outcome outcome) {
     in_run_ = false;
-    tally_.run_ended(won, static_int("GamePlay.EnemyCount", 0), Time::time(), wall_seconds());
+    tally_.run_ended(outcome, static_int("GamePlay.EnemyCount", 0), Time::time(), wall_seconds());
 }
 
 void AutoplayBot::begin_frame(float real_dt) {
@@ -121,7 +134,7 @@ void AutoplayBot::level(Scene& scene, float game_dt) {
     if (BotSight::shown(scene, "Canvas/SuccessPanel")) {
         fighter_.stop();
         if (in_run_) {
-            end_run(true);
+            end_run(BotTally::Outcome::Won);
             // Done: back to the main menu, as a player stopping for the day would.
             if (options_.wins > 0 && tally_.wins() >= options_.wins) leaving_ = true;
         }
@@ -130,20 +143,23 @@ void AutoplayBot::level(Scene& scene, float game_dt) {
     }
     if (BotSight::shown(scene, "Canvas/FailedPanel")) {
         fighter_.stop();
-        if (in_run_) end_run(false);
+        if (in_run_) end_run(BotTally::Outcome::Died);
         tap_when_ready(scene, "FailedRestart");
         return;
     }
     if (BotSight::shown(scene, "Canvas/PausedPanel")) {
         fighter_.stop();
         if (pausing_ && tap_when_ready(scene, "PausedRestart")) {
-            if (in_run_) end_run(false);
+            if (in_run_) end_run(BotTally::Outcome::Restarted);
+            if (!reloading_) return;
             ++reloads_;
             if (reloads_ == 10 || reloads_ == 100 || (options_.reloads > 0 && reloads_ == options_.reloads)) {
                 char buf[160];
-                std::snprintf(buf, sizeof buf,
-                              "autoplay: after %d level reloads: resident %.1f MB, peak %.1f MB", reloads_,
-                              memory_kb("VmRSS:") / 1024.0, memory_kb("VmHWM:") / 1024.0);
+                std::snprintf(
+                    buf, sizeof buf,
+                    "autoplay: after %d level reloads: live heap %.1f MB, resident %.1f MB, peak %.1f MB",
+                    reloads_, live_heap_bytes() / (1024.0 * 1024.0), memory_kb("VmRSS:") / 1024.0,
+                    memory_kb("VmHWM:") / 1024.0);
                 Log::info(buf);
             }
             if (options_.reloads > 0 && reloads_ >= options_.reloads) finished_ = true;
@@ -157,6 +173,7 @@ void AutoplayBot::level(Scene& scene, float game_dt) {
         if (tap_when_ready(scene, "Canvas/PlayButton")) {
             in_run_ = true;
             run_game_start_ = Time::time();
+            enemy_seen_at_ = Time::time();
             tally_.run_started(static_int("GlobalScripts.CurrLevelIndex", -1), Time::time(), wall_seconds());
         }
         return;
@@ -179,10 +196,25 @@ void AutoplayBot::level(Scene& scene, float game_dt) {
     if (options_.reload_every > 0.0 && Time::time() - run_game_start_ > options_.reload_every) {
         fighter_.stop();
         pausing_ = true;
+        reloading_ = true;
         tap_when_ready(scene, "Canvas/PauseButton");
         return;
     }
     sight_.look(scene);
+    if (!sight_.enemies.empty()) enemy_seen_at_ = Time::time();
+    if (Time::time() - enemy_seen_at_ > k_give_up_after) {
+        // Nothing has come to fight for a long while (the last enemy found no way back into
+        // the level): a player would start the level again.
+        if (!pausing_) {
+            Log::info("autoplay: nothing left to fight in level " +
+                      std::to_string(static_int("GlobalScripts.CurrLevelIndex", -1)) + "; starting it again");
+        }
+        fighter_.stop();
+        pausing_ = true;
+        reloading_ = false;
+        tap_when_ready(scene, "Canvas/PauseButton");
+        return;
+    }
     fighter_.play(scene, sight_, game_dt);
 }
 

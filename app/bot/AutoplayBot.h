@@ -46,7 +46,7 @@ class AutoplayBot : public EngineSystem {
     void level(Scene& scene, float game_dt);
     /// Taps `name` once the screen has been up a moment and no tap went out just now.
     bool tap_when_ready(Scene& scene, const std::string& name);
-    void end_run(bool won);
+    void end_run(BotTally::Outcome outcome);
 
     Options options_;
     BotSight sight_;
@@ -57,7 +57,9 @@ class AutoplayBot : public EngineSystem {
     double tapped_at_ = -1.0;
     bool in_run_ = false;
     double run_game_start_ = 0.0;
-    bool pausing_ = false;
+    bool pausing_ = false;   // the pause button was tapped to restart the level
+    bool reloading_ = false; // ... for the reload soak (counted)
+    double enemy_seen_at_ = 0.0;
     int reloads_ = 0;
     bool leaving_ = false; // the wins are in: going back to the main menu
     bool finished_ = false;

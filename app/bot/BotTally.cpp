@@ -7,8 +7,9 @@
 namespace {
 std::string line(const char* what, const BotTally::Level& l) {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "autoplay: %s %d %s in %.1f s game time, kills %d, deaths %d, real %.1f s",
-                  what, l.index, l.won ? "won" : "not won", l.game_seconds, l.kills, l.deaths,
+    std::snprintf(buf, sizeof buf,
+                  "autoplay: %s %d %s in %.1f s game time, kills %d, deaths %d, restarts %d, real %.1f s",
+                  what, l.index, l.won ? "won" : "not won", l.game_seconds, l.kills, l.deaths, l.restarts,
                   l.real_seconds);
     return buf;
 }
@@ -25,19 +26,25 @@ void BotTally::run_started(int index, double game_time, double real_time) {
     run_real_start_ = real_time;
 }
 
-void BotTally::run_ended(bool won, int kills, double game_time, double real_time) {
+void BotTally::run_ended(Outcome outcome, int kills, double game_time, double real_time) {
     if (!running_ || levels_.empty()) return;
     running_ = false;
     Level& l = levels_.back();
     l.game_seconds += game_time - run_game_start_;
     l.real_seconds += real_time - run_real_start_;
     l.kills += kills;
-    if (won) {
+    switch (outcome) {
+    case Outcome::Won:
         l.won = true;
         Log::info(line("level", l));
-    } else {
+        break;
+    case Outcome::Died:
         ++l.deaths;
         Log::info("autoplay: the hero fell in level " + std::to_string(l.index) + "; playing it again");
+        break;
+    case Outcome::Restarted:
+        ++l.restarts;
+        break;
     }
 }
 
@@ -62,10 +69,12 @@ std::string BotTally::summary() const {
         total.real_seconds += l.real_seconds;
         total.kills += l.kills;
         total.deaths += l.deaths;
+        total.restarts += l.restarts;
     }
     char buf[200];
-    std::snprintf(buf, sizeof buf,
-                  "autoplay: total %d levels won in %.1f s game time, kills %d, deaths %d, real %.1f s",
-                  wins(), total.game_seconds, total.kills, total.deaths, total.real_seconds);
+    std::snprintf(
+        buf, sizeof buf,
+        "autoplay: total %d levels won in %.1f s game time, kills %d, deaths %d, restarts %d, real %.1f s",
+        wins(), total.game_seconds, total.kills, total.deaths, total.restarts, total.real_seconds);
     return out + buf;
 }

@@ -1,5 +1,5 @@
 // The bot's score card: per level, the game time it took, the enemies destroyed, the hero's
-// deaths and the real time, written to the log as each level is won and summed up at the end.
+// deaths, the restarts and the real time, written to the log as each level is won and summed up at the end.
 #pragma once
 
 #include <string>
@@ -13,13 +13,16 @@ class BotTally {
         double real_seconds = 0.0;
         int kills = 0;
         int deaths = 0;
+        /// Runs given up from the pause dialog (nothing left to fight, or a reload soak).
+        int restarts = 0;
         bool won = false;
     };
 
     /// A level run begins (first run or after a death).
     void run_started(int index, double game_time, double real_time);
-    /// The run ends: won, or lost by the hero's death; `kills` destroyed during the run.
-    void run_ended(bool won, int kills, double game_time, double real_time);
+    enum class Outcome { Won, Died, Restarted };
+    /// The run ends; `kills` destroyed during the run.
+    void run_ended(Outcome outcome, int kills, double game_time, double real_time);
 
     const std::vector<Level>& levels() const { return levels_; }
     int wins() const;
