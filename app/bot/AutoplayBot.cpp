@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <malloc.h>
 #include <nlohmann/json.hpp>
 
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+extern "C" void __sanitizer_print_memory_profile(std::size_t, std::size_t) __attribute__((weak));
 
 namespace {
 constexpr double k_look_first = 0.4;     // real seconds a screen is up before the first tap
@@ -153,7 +155,7 @@ void AutoplayBot::level(Scene& scene, float game_dt) {
             if (in_run_) end_run(BotTally::Outcome::Restarted);
             if (!reloading_) return;
             ++reloads_;
-            if (reloads_ == 10 || reloads_ == 100 || (options_.reloads > 0 && reloads_ == options_.reloads)) {
+            if (reloads_ % 10 == 0 || (options_.reloads > 0 && reloads_ == options_.reloads)) {
                 char buf[160];
                 std::snprintf(
                     buf, sizeof buf,
@@ -161,6 +163,10 @@ void AutoplayBot::level(Scene& scene, float game_dt) {
                     reloads_, live_heap_bytes() / (1024.0 * 1024.0), memory_kb("VmRSS:") / 1024.0,
                     memory_kb("VmHWM:") / 1024.0);
                 Log::info(buf);
+                if (std::getenv("MH_BOT_HEAPPROF") && __sanitizer_print_memory_profile) {
+                    std::fprintf(stderr, "HEAPPROF %d\n", reloads_);
+                    __sanitizer_print_memory_profile(100, 60);
+                }
             }
             if (options_.reloads > 0 && reloads_ >= options_.reloads) finished_ = true;
         } else if (!pausing_) {
