@@ -378,6 +378,7 @@ int GameApp::run() {
     }
     remember_window();
     if (recorder_) recorder_->finish(Time::frame_count());
+    if (bot_) bot_->stop(); // a level under way goes into the report as it stands
     engine_->shutdown();
     Log::info("monsterhero ended after " + std::to_string(frames) + " frames");
     if (bot_) {

@@ -224,6 +224,11 @@ void AutoplayBot::level(Scene& scene, float game_dt) {
     fighter_.play(scene, sight_, game_dt);
 }
 
+void AutoplayBot::stop() {
+    fighter_.stop();
+    if (in_run_) end_run(BotTally::Outcome::Abandoned);
+}
+
 std::string AutoplayBot::summary() const {
     char buf[120];
     std::snprintf(buf, sizeof buf, "\nautoplay: peak memory %.1f MB", memory_kb("VmHWM:") / 1024.0);

@@ -38,6 +38,8 @@ class AutoplayBot : public EngineSystem {
     /// True when the budget ran out before the wins.
     bool failed() const { return failed_; }
     const BotTally& tally() const { return tally_; }
+    /// The run ends: a level under way goes into the report as it stands.
+    void stop();
     /// The per-level lines and the total, with the run's peak memory.
     std::string summary() const;
 

@@ -45,6 +45,8 @@ void BotTally::run_ended(Outcome outcome, int kills, double game_time, double re
     case Outcome::Restarted:
         ++l.restarts;
         break;
+    case Outcome::Abandoned:
+        break;
     }
 }
 

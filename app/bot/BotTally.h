@@ -20,7 +20,8 @@ class BotTally {
 
     /// A level run begins (first run or after a death).
     void run_started(int index, double game_time, double real_time);
-    enum class Outcome { Won, Died, Restarted };
+    /// Abandoned: the run stopped with the level under way (budget or frames spent).
+    enum class Outcome { Won, Died, Restarted, Abandoned };
     /// The run ends; `kills` destroyed during the run.
     void run_ended(Outcome outcome, int kills, double game_time, double real_time);
 
