@@ -164,8 +164,10 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
         }
     }
 
-    // Kick what is in reach in front.
-    if (target->grabbable && distance < k_kick_reach && ahead > k_kick_cone && clock_ >= kick_ready_at_) {
+    // Kick a car in reach in front (a kick flings a car far off; a tank would fly out of the
+    // fight altogether, so tanks get rockets and the hand).
+    if (target->grabbable && target != enemy && distance < k_kick_reach && ahead > k_kick_cone &&
+        clock_ >= kick_ready_at_) {
         finger_.press("kick");
         kick_ready_at_ = clock_ + k_kick_every;
     }

@@ -1,7 +1,7 @@
 // The bot in a level: picks the nearest enemy it sees, turns the camera onto it by dragging on
 // the screen (the shoulder rockets fly where the camera looks), walks the hero to it with the
 // stick, fires the rockets once the sights are on it, swats helicopters with the fists, kicks
-// cars and tanks in reach, picks them up when the pick button is offered and throws them at the
+// cars in reach, picks them up when the pick button is offered and throws them at the
 // nearest enemy; it walks round what it is stuck on, and weaves while its health is low.
 #pragma once
 

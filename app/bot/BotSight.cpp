@@ -13,6 +13,9 @@
 
 namespace {
 constexpr float k_flying_height = 2.5f; // metres above the hero's feet
+// Out of the fight: flung far beyond the streets, or fallen under them.
+constexpr float k_out_of_reach = 400.0f; // metres away on the ground
+constexpr float k_under_street = 8.0f;   // metres below the hero's feet
 
 int layer_named(const char* name, int fallback) {
     std::string error;
@@ -87,6 +90,10 @@ void BotSight::look(Scene& scene) {
         t.position = g->transform().position();
         t.flying = t.position.y - hero_position.y > k_flying_height;
         t.grabbable = car_tag;
+        const float dx = t.position.x - hero_position.x, dz = t.position.z - hero_position.z;
+        if (dx * dx + dz * dz > k_out_of_reach * k_out_of_reach ||
+            t.position.y < hero_position.y - k_under_street)
+            continue;
         (enemy ? enemies : cars).push_back(t);
     }
 }

@@ -36,6 +36,7 @@ class BotSight {
     Vec3 camera_look{0.0f, 0.0f, 1.0f};
     /// The hero's health bar on the HUD, 0..1 (1 when the bar is not shown).
     float health = 1.0f;
+    /// What is in the fight: things flung far beyond the streets or fallen under them are not.
     std::vector<Thing> enemies;
     std::vector<Thing> cars;
 
