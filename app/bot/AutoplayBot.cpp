@@ -108,7 +108,7 @@ void AutoplayBot::begin_frame(float real_dt) {
 }
 
 void AutoplayBot::menus(Scene& scene) {
-    if (leaving_) {
+    if (leaving_ && scene.name() == "Main Menu") {
         finished_ = true;
         return;
     }
@@ -140,7 +140,9 @@ void AutoplayBot::level(Scene& scene, float game_dt) {
             // Done: back to the main menu, as a player stopping for the day would.
             if (options_.wins > 0 && tally_.wins() >= options_.wins) leaving_ = true;
         }
-        tap_when_ready(scene, leaving_ ? "SuccessMenu" : "SuccessNext");
+        // On through the main menu to the highest open level, as a player working through the
+        // game does: the dialog's next level goes back to the first level after the sixth.
+        tap_when_ready(scene, "SuccessMenu");
         return;
     }
     if (BotSight::shown(scene, "Canvas/FailedPanel")) {
