@@ -196,6 +196,12 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         error = "--replay plays the recorded inputs back: --autoplay cannot take part";
         return false;
     }
+    if (record && autoplay) {
+        // The bot's fingers are not in a recording, so its replay would play another game; the
+        // same seed plays the same game again instead.
+        error = "--record cannot record the bot's play: run --autoplay again with the same --seed";
+        return false;
+    }
     if (!autoplay && (autoplay_wins || autoplay_reloads || autoplay_budget > 0.0 || autoplay_reload_every > 0.0)) {
         error = "the --autoplay-... options need --autoplay";
         return false;

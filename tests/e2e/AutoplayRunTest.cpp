@@ -115,7 +115,7 @@ TEST(AutoplayRun, TheRunEndsBeforeTheWinsAreInAndFails) {
         << run.output;
 }
 
-TEST(AutoplayRun, RefusesBotOptionsWithoutTheBotAndTheBotInAReplay) {
+TEST(AutoplayRun, RefusesBotOptionsWithoutTheBotAndTheBotInARecordingOrReplay) {
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -127,6 +127,7 @@ TEST(AutoplayRun, RefusesBotOptionsWithoutTheBotAndTheBotInAReplay) {
         {{"--autoplay", "--autoplay-budget", "nan"}, "--autoplay-budget needs seconds above 0"},
         {{"--autoplay", "--autoplay-reload-every", "-1"}, "--autoplay-reload-every needs seconds above 0"},
         {{"--autoplay", "--replay", "some.rec"}, "--autoplay cannot take part"},
+        {{"--autoplay", "--record", "some.rec"}, "--record cannot record the bot's play"},
     };
     for (const Case& c : cases) {
         const GameRun run = run_game(c.args);
