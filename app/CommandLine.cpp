@@ -202,7 +202,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         error = "--record cannot record the bot's play: run --autoplay again with the same --seed";
         return false;
     }
-    if (!autoplay && (autoplay_wins || autoplay_reloads || autoplay_budget > 0.0 || autoplay_reload_every > 0.0)) {
+    if (!autoplay &&
+        (autoplay_wins || autoplay_reloads || autoplay_budget > 0.0 || autoplay_reload_every > 0.0)) {
         error = "the --autoplay-... options need --autoplay";
         return false;
     }

@@ -39,8 +39,8 @@ float TankSpawner::ReturnHeight(const GameObject& object, Vec3 at) {
     // have the physics press the object down through the street and out of the world, so it
     // comes back standing on top of what lies there (a low pile; a bridge high above is left).
     const Vec3 from = at + Vec3(0.0f, k_pile_probe, 0.0f);
-    for (const RaycastHit& h : Physics::world(scene()).raycast_all(from, Vec3(0.0f, -1.0f, 0.0f), k_pile_probe,
-                                                                     k_all_layers, QueryTriggerInteraction::Ignore)) {
+    for (const RaycastHit& h : Physics::world(scene()).raycast_all(
+             from, Vec3(0.0f, -1.0f, 0.0f), k_pile_probe, k_all_layers, QueryTriggerInteraction::Ignore)) {
         if (!h.collider || part_of(*h.collider, object)) continue;
         return std::max(at.y, h.point.y);
     }

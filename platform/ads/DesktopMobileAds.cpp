@@ -68,8 +68,9 @@ struct DesktopMobileAds::Core {
         for (auto it = records.begin(); it != records.end();) {
             const int id = it->first;
             const bool done = it->second.info.destroyed || it->second.released;
-            const bool busy = (showing && showing->id == id) ||
-                              std::any_of(pending.begin(), pending.end(), [id](const Pending& p) { return p.id == id; });
+            const bool busy =
+                (showing && showing->id == id) ||
+                std::any_of(pending.begin(), pending.end(), [id](const Pending& p) { return p.id == id; });
             it = done && !busy ? records.erase(it) : std::next(it);
         }
     }
