@@ -37,6 +37,11 @@ const char* CommandLine::usage() {
            "  --record FILE       write every input the game receives to FILE\n"
            "  --replay FILE       play a recording back headless (scene, level, seed, settings,\n"
            "                      progress and script come from the recording)\n"
+           "  --autoplay          the bot plays: from the main menu, or the level given by --level\n"
+           "  --autoplay-wins N   end the run once the bot has won N levels (exit 1 if it has not)\n"
+           "  --autoplay-budget S fail the run when the bot has not won a level in S s of game time\n"
+           "  --autoplay-reload-every S  restart the level every S s of play (memory soak)\n"
+           "  --autoplay-reloads N        ... and end the run after N restarts\n"
            "  --list-types        print every component type with its fields and methods\n"
            "  --check             check every scene and template against the game's scene-data\n"
            "                      contract and exit (2 on a violation, with file and object)\n"
@@ -142,6 +147,24 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         } else if (a == "--replay") {
             if (!value(v)) return false;
             replay = v;
+        } else if (a == "--autoplay") {
+            autoplay = true;
+        } else if (a == "--autoplay-wins" || a == "--autoplay-reloads") {
+            int n = 0;
+            if (!value(v)) return false;
+            if (!parse_number(v, n) || n < 1) {
+                error = a + " needs a whole number >= 1, not " + quote_excerpt(v);
+                return false;
+            }
+            (a == "--autoplay-wins" ? autoplay_wins : autoplay_reloads) = n;
+        } else if (a == "--autoplay-budget" || a == "--autoplay-reload-every") {
+            double s = 0.0;
+            if (!value(v)) return false;
+            if (!parse_number(v, s) || !std::isfinite(s) || s <= 0.0) {
+                error = a + " needs seconds above 0, not " + quote_excerpt(v);
+                return false;
+            }
+            (a == "--autoplay-budget" ? autoplay_budget : autoplay_reload_every) = s;
         } else if (a == "--list-types") {
             list_types = true;
         } else if (a == "--window") {
@@ -167,6 +190,21 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
     if (replay && (script || level || seed || !scene.empty() || record)) {
         error = "--replay takes the scene, level, seed and script from the recording: give none of "
                 "--script, --scene, --level, --seed or --record with it";
+        return false;
+    }
+    if (replay && autoplay) {
+        error = "--replay plays the recorded inputs back: --autoplay cannot take part";
+        return false;
+    }
+    if (record && autoplay) {
+        // The bot's fingers are not in a recording, so its replay would play another game; the
+        // same seed plays the same game again instead.
+        error = "--record cannot record the bot's play: run --autoplay again with the same --seed";
+        return false;
+    }
+    if (!autoplay &&
+        (autoplay_wins || autoplay_reloads || autoplay_budget > 0.0 || autoplay_reload_every > 0.0)) {
+        error = "the --autoplay-... options need --autoplay";
         return false;
     }
     return true;

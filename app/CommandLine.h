@@ -31,6 +31,16 @@ struct CommandLine {
     std::optional<long long> checksum_every;
     std::optional<std::string> record;
     std::optional<std::string> replay;
+    /// The autoplay bot plays (from the main menu, or the gameplay scene with --level).
+    bool autoplay = false;
+    /// Stop once the bot has won this many levels (0: play on).
+    int autoplay_wins = 0;
+    /// Game seconds the bot may play a level before the run fails (0: no limit).
+    double autoplay_budget = 0.0;
+    /// The bot restarts the level after this many game seconds of play (memory soak; 0: never).
+    double autoplay_reload_every = 0.0;
+    /// ... and stops after this many restarts (0: goes on).
+    int autoplay_reloads = 0;
 
     /// Parses argv; false with `error` set for an unknown or malformed argument.
     bool parse(const std::vector<std::string>& args, std::string& error);

@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/AssetFolder.h"
+#include "app/bot/AutoplayBot.h"
 #include "game/GameTypes.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/AdSystem.h"
@@ -280,6 +281,18 @@ bool GameApp::set_up(int& exit_code) {
         engine_->system<InputSystem>()->set_feed([r = replay_.get()](InputSystem& input) { r->feed(input); });
     }
     script_ = static_cast<ScriptRunner*>(&engine_->add_system(std::move(script)));
+    if (options_.autoplay) {
+        // The bot's fingers come after the devices and the script, before anything reacts.
+        AutoplayBot::Options bot;
+        bot.seed = options_.seed.value_or(1);
+        bot.wins = options_.autoplay_wins;
+        bot.budget = options_.autoplay_budget;
+        bot.reload_every = options_.autoplay_reload_every;
+        bot.reloads = options_.autoplay_reloads;
+        bot_ = static_cast<AutoplayBot*>(&engine_->add_system(std::make_unique<AutoplayBot>(bot)));
+        // With a level to play and no scene named, the bot starts in the gameplay scene.
+        if (options_.level && options_.scene.empty()) options_.scene = "Gameplay 1";
+    }
     auto audio =
         std::make_unique<AudioSystem>(windowed_ ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
     // With a fixed frame time the mixer follows game frames rather than the sound card, so what
@@ -334,7 +347,8 @@ int GameApp::run() {
               (windowed_ ? "" : " (headless)"));
     long long frames = 0;
     auto last = std::chrono::steady_clock::now();
-    while (!App::quit_requested() && !script_->quit_requested() && !budget_spent(frames)) {
+    while (!App::quit_requested() && !script_->quit_requested() && !budget_spent(frames) &&
+           !(bot_ && (bot_->finished() || bot_->failed()))) {
         float dt = options_.frame_time.value_or(k_headless_frame);
         if (replay_) {
             dt = replay_->frame_duration(frames + 1);
@@ -364,8 +378,18 @@ int GameApp::run() {
     }
     remember_window();
     if (recorder_) recorder_->finish(Time::frame_count());
+    if (bot_) bot_->stop(); // a level under way goes into the report as it stands
     engine_->shutdown();
     Log::info("monsterhero ended after " + std::to_string(frames) + " frames");
+    if (bot_) {
+        Log::info(bot_->summary());
+        if (exit_code == 0 && bot_->failed()) exit_code = 1;
+        if (exit_code == 0 && options_.autoplay_wins > 0 && bot_->tally().wins() < options_.autoplay_wins) {
+            Log::error("autoplay: the run ended after " + std::to_string(bot_->tally().wins()) + " of " +
+                       std::to_string(options_.autoplay_wins) + " levels won");
+            exit_code = 1;
+        }
+    }
     if (exit_code != 0) return exit_code;
     if (script_->failed()) return 1;
     if (options_.script && !script_->finished() && !script_->quit_requested()) {

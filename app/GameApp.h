@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class AutoplayBot;
 class Engine;
 class InputRecorder;
 class InputReplay;
@@ -39,6 +40,7 @@ class GameApp {
     std::unique_ptr<Engine> engine_;
     ScriptRunner* script_ = nullptr;
     InputRecorder* recorder_ = nullptr;
+    AutoplayBot* bot_ = nullptr;
     std::unique_ptr<InputReplay> replay_;
     std::optional<std::filesystem::path> scratch_dir_; // a replay's own data folder, removed after
     bool windowed_ = false;

@@ -3,9 +3,13 @@
 #include "enemies/PoliceManAI.h"
 #include "enemies/RobotAI.h"
 #include "enemies/SpawnRing.h"
-
 #include "platform/app/Log.h"
 #include "platform/kits/MinimapMarker.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
 
 void TankSpawner::SpawnAI(Ref<GameObject> finished) {
     GameObject& object = *finished;
@@ -24,12 +28,38 @@ void TankSpawner::SpawnAI(Ref<GameObject> finished) {
     object.transform().set_position(point->transform().position());
 }
 
+namespace {
+constexpr float k_pile_probe = 6.0f; // metres above the return point searched for a pile
+
+bool part_of(const Collider& c, const GameObject& object) {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        if (&t->game_object() == &object) return true;
+    }
+    return false;
+}
+} // namespace
+
+float TankSpawner::ReturnHeight(const GameObject& object, Vec3 at) {
+    // The wrecks of earlier deaths pile up where the dead come back: a return inside them would
+    // have the physics press the object down through the street and out of the world, so it
+    // comes back standing on top of what lies there (a low pile; a bridge high above is left).
+    const Vec3 from = at + Vec3(0.0f, k_pile_probe, 0.0f);
+    for (const RaycastHit& h : Physics::world(scene()).raycast_all(
+             from, Vec3(0.0f, -1.0f, 0.0f), k_pile_probe, k_all_layers, QueryTriggerInteraction::Ignore)) {
+        if (!h.collider || part_of(*h.collider, object)) continue;
+        return std::max(at.y, h.point.y);
+    }
+    return at.y;
+}
+
 void TankSpawner::TankShow() {
     // The waiting object may have been destroyed in the meantime: then nothing comes back.
     GameObject* waiting = Tank.try_get();
     if (!waiting) return;
     GameObject& object = *waiting;
+    Vec3 at = transformpoint->transform().position();
+    at.y = ReturnHeight(object, at);
     object.set_active(true);
-    object.transform().set_position(transformpoint->transform().position());
+    object.transform().set_position(at);
     if (MinimapMarker* marker = object.get_component<MinimapMarker>()) marker->show();
 }

@@ -29,6 +29,8 @@ class TankSpawner : public Behaviour<TankSpawner> {
     void SpawnAI(Ref<GameObject> finished);
     /// The return: activates the waiting object at transformpoint and shows its map marker.
     void TankShow();
+    /// The height at which an object returning at `at` stands: on top of whatever lies there.
+    float ReturnHeight(const GameObject& object, Vec3 at);
 
     static void describe(Describe<TankSpawner>& d) {
         d.field("Target", &TankSpawner::Target)

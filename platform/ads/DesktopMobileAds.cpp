@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <utility>
 
 namespace {
+constexpr std::size_t k_call_history = 1024;
 enum class Event { Loaded, FailedToLoad, Opening, FailedToShow, Closed, Reward };
 
 const char* kind_name(DesktopMobileAds::Kind kind) {
@@ -26,6 +28,8 @@ struct DesktopMobileAds::Core {
         AdInfo info;
         float load_left = 0.0f;
         RewardedAdEvents events;
+        /// The game let go of its handle (an interstitial or a rewarded ad nobody can show again).
+        bool released = false;
     };
     struct Pending {
         int id;
@@ -40,16 +44,39 @@ struct DesktopMobileAds::Core {
     std::mt19937 rng;
     std::string app_id;
     std::vector<AdCall> calls;
-    std::vector<Record> records; // ad id n is records[n - 1]
+    // The ads in use, by id (ids count up from 1 and are never reused). A destroyed ad, or one
+    // whose handle is gone, is forgotten once it is off the screen and its events are delivered:
+    // a session that loads levels for hours keeps only the ads it can still use.
+    std::map<int, Record> records;
+    int last_id = 0;
     std::vector<Pending> pending;
     std::optional<Showing> showing;
 
     Record* find(int id) {
-        if (id < 1 || id > static_cast<int>(records.size())) return nullptr;
-        return &records[static_cast<std::size_t>(id - 1)];
+        const auto it = records.find(id);
+        return it == records.end() ? nullptr : &it->second;
     }
     void record(std::string op, int id, std::string unit, std::string detail = {}) {
+        // The most recent calls only: enough for anyone inspecting what the game asked for.
+        if (calls.size() >= k_call_history) {
+            calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(k_call_history / 2));
+        }
         calls.push_back(AdCall{std::move(op), id, std::move(unit), std::move(detail)});
+    }
+    /// Forgets the ads that are done with: destroyed or let go, not showing, nothing pending.
+    void collect() {
+        for (auto it = records.begin(); it != records.end();) {
+            const int id = it->first;
+            const bool done = it->second.info.destroyed || it->second.released;
+            const bool busy =
+                (showing && showing->id == id) ||
+                std::any_of(pending.begin(), pending.end(), [id](const Pending& p) { return p.id == id; });
+            it = done && !busy ? records.erase(it) : std::next(it);
+        }
+    }
+    void release(int id) {
+        if (Record* r = find(id)) r->released = true;
+        collect();
     }
     std::string op_name(const Record& r, const char* what) const {
         return std::string(kind_name(r.info.kind)) + what;
@@ -57,16 +84,17 @@ struct DesktopMobileAds::Core {
 
     int create(Kind kind, const std::string& unit, AdSize size, AdPosition position) {
         Record r;
-        r.info.id = static_cast<int>(records.size()) + 1;
+        const int id = ++last_id;
+        r.info.id = id;
         r.info.kind = kind;
         r.info.unit = unit;
         r.info.size = size;
         r.info.position = position;
-        records.push_back(std::move(r));
+        records.emplace(id, std::move(r));
         const std::string detail =
             kind == Kind::Banner ? ad_size_text(size) + " " + ad_position_name(position) : std::string();
-        record(std::string(kind_name(kind)) + ".create", static_cast<int>(records.size()), unit, detail);
-        return static_cast<int>(records.size());
+        record(std::string(kind_name(kind)) + ".create", id, unit, detail);
+        return id;
     }
 
     void load(int id) {
@@ -121,6 +149,7 @@ struct DesktopMobileAds::Core {
         record(op_name(*r, ".destroy"), id, r->info.unit);
         r->info.destroyed = true;
         if (r->info.state == State::Loading) r->info.state = State::Idle;
+        collect();
     }
 };
 
@@ -145,6 +174,10 @@ class DesktopBanner final : public BannerView {
 class DesktopInterstitial final : public InterstitialAd {
   public:
     DesktopInterstitial(std::weak_ptr<Core> core, int id) : core_(std::move(core)), id_(id) {}
+    // Nobody can show it any more: the network forgets it (once it is off the screen).
+    ~DesktopInterstitial() override {
+        if (auto c = core_.lock()) c->release(id_);
+    }
     void load_ad(const AdRequest&) override {
         if (auto c = core_.lock()) c->load(id_);
     }
@@ -168,6 +201,10 @@ class DesktopInterstitial final : public InterstitialAd {
 class DesktopRewarded final : public RewardedAd {
   public:
     DesktopRewarded(std::weak_ptr<Core> core, int id) : core_(std::move(core)), id_(id) {}
+    // As above; a reward earned while it was up is still paid to its handlers first.
+    ~DesktopRewarded() override {
+        if (auto c = core_.lock()) c->release(id_);
+    }
     void load_ad(const AdRequest&) override {
         if (auto c = core_.lock()) c->load(id_);
     }
@@ -218,7 +255,7 @@ std::shared_ptr<RewardedAd> DesktopMobileAds::create_rewarded(const std::string&
 void DesktopMobileAds::pump(float real_dt) {
     Core& c = *core_;
     if (c.showing) c.showing->seconds += real_dt;
-    for (Core::Record& r : c.records) {
+    for (auto& [id, r] : c.records) {
         if (r.info.state != State::Loading || r.info.destroyed) continue;
         r.load_left -= real_dt;
         if (r.load_left > 1e-6f) continue;
@@ -261,6 +298,7 @@ void DesktopMobileAds::pump(float real_dt) {
             break;
         }
     }
+    c.collect();
 }
 
 const std::vector<AdCall>& DesktopMobileAds::calls() const {
@@ -280,7 +318,7 @@ std::vector<AdCall> DesktopMobileAds::calls(const std::string& op) const {
 
 std::vector<DesktopMobileAds::AdInfo> DesktopMobileAds::live_banners() const {
     std::vector<AdInfo> out;
-    for (const Core::Record& r : core_->records) {
+    for (const auto& [id, r] : core_->records) {
         if (r.info.kind == Kind::Banner && !r.info.destroyed) out.push_back(r.info);
     }
     return out;
@@ -316,6 +354,7 @@ void DesktopMobileAds::close_full_screen() {
         }
         c.pending.push_back({s.id, Event::Closed, {}, {}});
     }
+    c.collect();
 }
 
 const std::string& DesktopMobileAds::app_id() const {

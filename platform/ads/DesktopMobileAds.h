@@ -44,7 +44,7 @@ class DesktopMobileAds : public MobileAdNetwork {
     std::shared_ptr<RewardedAd> create_rewarded(const std::string& unit_id) override;
     void pump(float real_dt) override;
 
-    /// Every call so far, oldest first.
+    /// The calls so far (the most recent thousand or so), oldest first.
     const std::vector<AdCall>& calls() const;
     void clear_calls();
     /// Calls of one kind ("banner.create"), oldest first.
@@ -53,6 +53,8 @@ class DesktopMobileAds : public MobileAdNetwork {
     std::vector<AdInfo> live_banners() const;
     /// Banners on screen: filled and not destroyed.
     std::vector<AdInfo> visible_banners() const;
+    /// An ad still in use: destroyed ones, and interstitials and rewarded ads whose handle is
+    /// gone, are forgotten once off the screen with their events delivered.
     std::optional<AdInfo> ad(int id) const;
     std::optional<Showing> showing() const;
     /// The player taps the close button of the full-screen ad (nothing when none is up).

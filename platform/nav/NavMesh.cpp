@@ -605,6 +605,9 @@ void NavMesh::animate(Scene& /*scene*/, float dt) {
             const bool settled =
                 body && glm::length(a->transform().position() - a->written_position_) < k_settle_distance;
             if (!settled) a->warp(a->transform().position());
+            // Moved off the walkable surface (flung away, lifted onto a pile): out of the crowd
+            // until it is placed again.
+            if (a->crowd_index_ < 0) continue;
         }
         if (a->params_dirty_) a->push_params();
         if (!a->has_destination_ || a->stopped_) continue;

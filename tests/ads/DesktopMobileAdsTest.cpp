@@ -168,3 +168,53 @@ TEST(AdBannerRect, ExactSizeAgainstTheNamedEdges) {
         EXPECT_FLOAT_EQ(r.height, c.want.height);
     }
 }
+
+TEST(DesktopMobileAds, ARewardedAdLetGoWhileUpStillPaysItsRewardThenIsForgotten) {
+    // The level's ad service shows its rewarded ad and at once asks for a fresh one, dropping
+    // the handle of the ad on the screen: the reward must still reach the handlers.
+    DesktopAdConfig c = config(1.0f, 0.1f);
+    c.reward_after_seconds = 0.0f;
+    DesktopMobileAds ads(c);
+    EventLog log;
+    auto rewarded = ads.create_rewarded("unit");
+    rewarded->subscribe(log.events());
+    rewarded->load_ad({});
+    pump_seconds(ads, 0.2f);
+    ASSERT_TRUE(rewarded->is_loaded());
+    rewarded->show();
+    const int id = ads.showing()->id;
+    rewarded.reset();
+    ads.pump(1.0f / 60.0f);
+    ASSERT_TRUE(ads.ad(id).has_value()) << "kept while on the screen";
+    ads.close_full_screen();
+    ads.pump(1.0f / 60.0f);
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "loaded", "opening", "reward " + c.reward_type + " " + std::to_string(int(c.reward_amount)),
+                  "closed"}));
+    EXPECT_FALSE(ads.ad(id).has_value()) << "forgotten once closed and its events delivered";
+}
+
+TEST(DesktopMobileAds, AnHoursLongSessionKeepsOnlyTheAdsStillInUse) {
+    // Every level load destroys its banners and replaces its interstitial: what is done with
+    // goes, and the call history keeps the recent calls only, so memory stays flat.
+    DesktopMobileAds ads(config(1.0f, 0.05f));
+    auto banner = ads.create_banner("unit", AdSize::standard(), AdPosition::TopRight);
+    auto interstitial = ads.create_interstitial("unit");
+    const int first_banner = ads.calls("banner.create").front().ad;
+    const int first_interstitial = ads.calls("interstitial.create").front().ad;
+    for (int level = 0; level < 3000; ++level) {
+        banner->destroy();
+        banner = ads.create_banner("unit", AdSize::standard(), AdPosition::TopRight);
+        banner->load_ad({});
+        interstitial = ads.create_interstitial("unit");
+        interstitial->load_ad({});
+        ads.pump(0.1f);
+    }
+    EXPECT_FALSE(ads.ad(first_banner).has_value());
+    EXPECT_FALSE(ads.ad(first_interstitial).has_value());
+    EXPECT_EQ(ads.live_banners().size(), 1u);
+    EXPECT_TRUE(interstitial->is_loaded()) << "the ad in use still works";
+    EXPECT_LE(ads.calls().size(), 1024u);
+    EXPECT_EQ(ads.calls().back().op, "interstitial.load") << "the newest calls are kept";
+}

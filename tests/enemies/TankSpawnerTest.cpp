@@ -5,6 +5,7 @@
 #include "enemies/RobotAI.h"
 #include "enemies/TankSpawner.h"
 #include "platform/kits/MinimapMarker.h"
+#include "platform/physics/BoxCollider.h"
 
 #include <functional>
 
@@ -109,4 +110,35 @@ TEST(TankSpawner, AWaitingObjectDestroyedBeforeItsReturnStaysGone) {
     s.w.seconds(8.0);
     for (const std::string& line : Log::recent())
         EXPECT_EQ(line.find("MissingReference"), std::string::npos) << line;
+}
+
+TEST(TankSpawner, AReturningTankStandsOnTheWrecksAtTheReturnPointNotInsideThem) {
+    // Earlier deaths at the return point left wrecks there, one on top of the other; put inside
+    // them the tank would be pressed through the street and fall out of the world.
+    struct Case {
+        const char* what;
+        std::vector<float> wreck_tops; // metres above the return point; empty: nothing there
+        float expected_y;
+    };
+    const Case cases[] = {
+        {"open street", {}, 0.0f},
+        {"one wreck", {1.8f}, 1.8f},
+        {"two wrecks piled up", {1.8f, 3.6f}, 3.6f},
+        {"a bridge high above is not a pile", {9.0f}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpawnerWorld s({30.0f});
+        for (std::size_t i = 0; i < c.wreck_tops.size(); ++i) {
+            GameObject& wreck = s.w.object("Wreck" + std::to_string(i), Vec3(0, c.wreck_tops[i] - 0.9f, 99));
+            wreck.add_component<BoxCollider>().set_size(Vec3(3.6f, 1.8f, 6.4f));
+        }
+        GameObject& tank = s.finished("Tank");
+        tank.add_component<BoxCollider>().set_size(Vec3(3.6f, 2.0f, 6.4f));
+        s.w.frames(1);
+        s.spawner->SpawnAI(tank);
+        s.w.frames_until([&] { return tank.active_self(); });
+        EXPECT_NEAR(tank.transform().position().y, c.expected_y, 1e-3);
+        EXPECT_NEAR(tank.transform().position().z, 99.0f, 1e-4);
+    }
 }

@@ -183,6 +183,22 @@ TEST_F(NavTest, MovingTheObjectWarpsTheAgent) {
     EXPECT_LT(glm::length(a.transform().position() - Vec3(15, 0, 10)), 0.3f);
 }
 
+TEST_F(NavTest, AnAgentMovedFarOffTheSurfaceWhileGoingSomewhereWaitsOutsideTheCrowd) {
+    // A tank flung far beyond the streets, still chasing the hero: game code moved it where no
+    // walkable surface is, so it drops out of the crowd instead of being steered from nowhere.
+    street();
+    NavMeshAgent& a = agent("Tank", Vec3(-15, 0, -10));
+    a.set_destination(Vec3(15, 0, -10));
+    frames(2);
+    a.transform().set_position(Vec3(900, -300, 900));
+    frames(3);
+    EXPECT_EQ(a.transform().position(), Vec3(900, -300, 900)) << "left where it was put";
+    a.transform().set_position(Vec3(10, 0, 10)); // back on the street: it goes on
+    a.set_destination(Vec3(15, 0, 10));
+    frames(60 * 3);
+    EXPECT_LT(glm::length(a.transform().position() - Vec3(15, 0, 10)), 0.3f);
+}
+
 TEST_F(NavTest, PushedBodyFliesAndLandsUnderPhysicsThenTheAgentGoesOnFromWhereItLanded) {
     // A 1,000 kg tank driving along z is struck upwards and forwards; in one case its agent is
     // switched off and on again at the top of the flight (a tank leaving the hero's range).

@@ -1,0 +1,225 @@
+#include "app/bot/BotFighter.h"
+
+#include "platform/core/Scene.h"
+#include "platform/input/PointerLook.h"
+#include "platform/input/VirtualInput.h"
+
+#include "platform/core/GameObject.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+constexpr float k_rocket_min = 7.0f;       // metres: nearer, the blast would reach the hero
+constexpr float k_rocket_max = 70.0f;      // metres: well within the rocket's reach
+constexpr float k_kick_reach = 4.5f;       // metres
+constexpr float k_kick_cone = 0.8f;        // cosine
+constexpr float k_kick_every = 0.9f;       // seconds between kicks
+constexpr float k_pick_reach = 8.0f;       // metres: the pick button is offered nearer than this
+constexpr float k_throw_cone = 0.94f;      // cosine: facing the enemy well enough to throw
+constexpr float k_tap_every = 0.5f;        // seconds between taps on action buttons
+constexpr float k_stand_off_ground = 2.5f; // metres from a ground enemy's middle
+constexpr float k_sprint_beyond = 35.0f;   // metres
+constexpr float k_stuck_window = 2.0f;     // seconds
+constexpr float k_stuck_distance = 0.8f;   // metres covered in the window, or stuck
+constexpr float k_detour_time = 1.2f;      // seconds of walking sideways round an obstacle
+constexpr float k_low_health = 0.35f;      // of the health bar: weave under fire below this
+constexpr float k_weave_every = 1.3f;      // seconds on one side
+constexpr float k_gun_height = 4.3f;       // metres: the shoulder gun above the hero's feet
+constexpr float k_aim_reach = 100.0f;      // metres: how far along the view the gun aims
+constexpr float k_look_gain = 3.0f;        // drag rate per radian off the mark
+constexpr float k_on_mark = 0.04f;         // radians: close enough to fire
+constexpr float k_fire_patience = 4.0f;    // seconds of firing at one target before closing in
+constexpr float k_close_in_time = 3.0f;    // seconds of walking in without firing
+
+float flat_distance(Vec3 a, Vec3 b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
+}
+
+Vec3 flat_direction(Vec3 from, Vec3 to) {
+    Vec3 d(to.x - from.x, 0.0f, to.z - from.z);
+    const float len = std::sqrt(d.x * d.x + d.z * d.z);
+    return len > 1e-4f ? d / len : Vec3(0.0f);
+}
+
+float facing(const BotSight& sight, Vec3 to) {
+    const Vec3 d = flat_direction(sight.hero_position, to);
+    return d.x * sight.hero_forward.x + d.z * sight.hero_forward.z;
+}
+} // namespace
+
+float BotFighter::random01() {
+    // xorshift64*: the bot's own stream, so its choices do not touch the game's random source.
+    rng_ ^= rng_ >> 12;
+    rng_ ^= rng_ << 25;
+    rng_ ^= rng_ >> 27;
+    return static_cast<float>((rng_ * 2685821657736338717ULL) >> 40) / static_cast<float>(1ULL << 24);
+}
+
+const BotSight::Thing* BotFighter::nearest(const std::vector<BotSight::Thing>& things, Vec3 from) const {
+    const BotSight::Thing* best = nullptr;
+    float best_d = std::numeric_limits<float>::max();
+    for (const BotSight::Thing& t : things) {
+        const float d = flat_distance(from, t.position);
+        if (d < best_d) {
+            best_d = d;
+            best = &t;
+        }
+    }
+    return best;
+}
+
+void BotFighter::walk(const BotSight& sight, Vec3 dir, float speed) {
+    // The stick pushes along the camera's flattened view (up) and its right (sideways).
+    float v = dir.x * sight.camera_forward.x + dir.z * sight.camera_forward.z;
+    float h = dir.x * sight.camera_right.x + dir.z * sight.camera_right.z;
+    const float big = std::max(std::fabs(h), std::fabs(v));
+    if (big > 1e-4f) {
+        h = h / big * speed;
+        v = v / big * speed;
+    }
+    finger_.stick(h, v);
+}
+
+void BotFighter::stop() {
+    finger_.release_all();
+}
+
+float BotFighter::aim_camera(const BotSight& sight, Vec3 look) {
+    look = glm::normalize(look);
+    const Vec3 now = sight.camera_look;
+    // Sideways: the angle between the flattened views, signed to the right.
+    const float side = std::atan2(look.x * sight.camera_right.x + look.z * sight.camera_right.z,
+                                  look.x * sight.camera_forward.x + look.z * sight.camera_forward.z);
+    const float up = std::asin(std::clamp(look.y, -1.0f, 1.0f)) - std::asin(std::clamp(now.y, -1.0f, 1.0f));
+    // A drag turns the view at up to its full rate; near the mark it slows down to settle.
+    VirtualInput::set_axis(PointerLook::k_axis_x, std::clamp(side * k_look_gain, -1.0f, 1.0f));
+    VirtualInput::set_axis(PointerLook::k_axis_y, std::clamp(up * k_look_gain, -1.0f, 1.0f));
+    return std::sqrt(side * side + up * up);
+}
+
+void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
+    finger_.release_pressed();
+    clock_ += dt;
+    if (!sight.hero_seen) {
+        finger_.release_all();
+        return;
+    }
+    const Vec3 me = sight.hero_position;
+    const BotSight::Thing* enemy = nearest(sight.enemies, me);
+
+    // Holding a car or a tank: turn to the nearest enemy and throw it.
+    if (BotSight::shown(scene, "CarThrowBtn")) {
+        finger_.hold("GroundPunch", false);
+        finger_.hold("Sprint", false);
+        if (enemy) aim_camera(sight, flat_direction(me, enemy->position));
+        if (enemy && facing(sight, enemy->position) < k_throw_cone) {
+            walk(sight, flat_direction(me, enemy->position), 0.35f);
+        } else {
+            finger_.stick(0.0f, 0.0f);
+            if (clock_ >= tap_ready_at_ && BotFinger::tap(scene, "CarThrowBtn"))
+                tap_ready_at_ = clock_ + k_tap_every;
+        }
+        return;
+    }
+
+    // What to go for: the nearest enemy, else the nearest car (cars count when wrecked).
+    const BotSight::Thing* target = enemy ? enemy : nearest(sight.cars, me);
+    if (!target) {
+        finger_.hold("GroundPunch", false);
+        finger_.hold("Sprint", false);
+        aim_camera(sight, sight.camera_forward);
+        // Nothing in sight: stroll on along the view.
+        walk(sight, sight.camera_forward, 0.6f);
+        return;
+    }
+    const float distance = flat_distance(me, target->position);
+    const float ahead = facing(sight, target->position);
+    if (std::getenv("MH_BOT_TRACE") && std::fmod(clock_, 1.0f) < dt) {
+        std::fprintf(stderr,
+                     "bot t=%.1f me=(%.1f,%.1f,%.1f) tgt=%s (%.1f,%.1f,%.1f) d=%.1f ahead=%.2f hp=%.2f "
+                     "cam=(%.2f,%.2f,%.2f)\n",
+                     clock_, me.x, me.y, me.z, target->object->name().c_str(), target->position.x,
+                     target->position.y, target->position.z, distance, ahead, sight.health,
+                     sight.camera_look.x, sight.camera_look.y, sight.camera_look.z);
+    }
+
+    // The sights: the gun sits above the hero's shoulders and aims at a point far along the view,
+    // so the view looks a little above the line from the gun to the target.
+    Vec3 sights = target->position + Vec3(0.0f, 1.0f, 0.0f) - (me + Vec3(0.0f, k_gun_height, 0.0f));
+    sights = glm::normalize(sights);
+    sights.y += k_gun_height / k_aim_reach;
+    const float off_mark = aim_camera(sight, sights);
+
+    // A car or a tank under the hand: take the pick button when it is offered.
+    if (target->grabbable && distance < k_pick_reach && BotSight::shown(scene, "CarPickBtn") &&
+        clock_ >= tap_ready_at_) {
+        finger_.stick(0.0f, 0.0f);
+        finger_.hold("GroundPunch", false);
+        if (BotFinger::tap(scene, "CarPickBtn")) {
+            tap_ready_at_ = clock_ + k_tap_every;
+            return;
+        }
+    }
+
+    // Kick a car in reach in front (a kick flings a car far off; a tank would fly out of the
+    // fight altogether, so tanks get rockets and the hand).
+    if (target->grabbable && target != enemy && distance < k_kick_reach && ahead > k_kick_cone &&
+        clock_ >= kick_ready_at_) {
+        finger_.press("kick");
+        kick_ready_at_ = clock_ + k_kick_every;
+    }
+
+    // Rockets once the sights are on an enemy far enough off, with nothing in the way.
+    const Vec3 gun = me + Vec3(0.0f, k_gun_height, 0.0f);
+    bool fire = clock_ >= close_in_until_ && target == enemy && distance > k_rocket_min &&
+                distance < k_rocket_max && off_mark < k_on_mark &&
+                BotSight::in_view(scene, gun, target->position + Vec3(0.0f, 1.0f, 0.0f));
+    // Rockets that do not finish it off (they burst short, or it shrugs them off): close in.
+    if (!fire || target->object != fire_target_) {
+        fire_target_ = fire ? target->object : nullptr;
+        fire_since_ = clock_;
+    } else if (clock_ - fire_since_ > k_fire_patience) {
+        close_in_until_ = clock_ + k_close_in_time;
+        fire_target_ = nullptr;
+        fire = false;
+    }
+    finger_.hold("GroundPunch", fire);
+
+    // Walk: into a helicopter (the fists swat it), up to a ground enemy or a car.
+    Vec3 dir = flat_direction(me, target->position);
+    const float stand_off = target->flying ? 0.0f : k_stand_off_ground;
+    float speed = distance > stand_off ? 1.0f : 0.0f;
+    if (speed == 0.0f && ahead < k_kick_cone) speed = 0.3f; // turn to face it
+    if (sight.health < k_low_health && distance > 10.0f) {
+        // Under fire with little health left: weave from side to side on the way in.
+        if (clock_ >= weave_flip_at_) {
+            weave_side_ = -weave_side_;
+            weave_flip_at_ = clock_ + k_weave_every * (0.7f + 0.6f * random01());
+        }
+        dir = glm::normalize(dir + Vec3(dir.z, 0.0f, -dir.x) * (0.6f * weave_side_));
+    }
+
+    // Stuck against a wall or a car: walk sideways round it for a moment, with a jump.
+    if (clock_ >= check_at_) {
+        const bool walking = speed > 0.5f && !fire;
+        if (walking && clock_ >= detour_until_ && flat_distance(me, check_position_) < k_stuck_distance) {
+            detour_side_ = random01() < 0.5f ? -1.0f : 1.0f;
+            detour_until_ = clock_ + k_detour_time;
+            finger_.press("Jump");
+        }
+        check_position_ = me;
+        check_at_ = clock_ + k_stuck_window;
+    }
+    if (clock_ < detour_until_) dir = glm::normalize(Vec3(dir.z, 0.0f, -dir.x) * detour_side_ + dir * 0.3f);
+
+    const float camera_ahead = dir.x * sight.camera_forward.x + dir.z * sight.camera_forward.z;
+    finger_.hold("Sprint", distance > k_sprint_beyond && camera_ahead > 0.95f && !fire);
+    if (speed > 0.0f) {
+        walk(sight, dir, speed);
+    } else {
+        finger_.stick(0.0f, 0.0f);
+    }
+}

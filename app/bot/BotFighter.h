@@ -1,0 +1,50 @@
+// The bot in a level: picks the nearest enemy it sees, turns the camera onto it by dragging on
+// the screen (the shoulder rockets fly where the camera looks), walks the hero to it with the
+// stick, fires the rockets once the sights are on it, swats helicopters with the fists, kicks
+// cars in reach, picks them up when the pick button is offered and throws them at the
+// nearest enemy; it walks round what it is stuck on, and weaves while its health is low.
+#pragma once
+
+#include "app/bot/BotFinger.h"
+#include "app/bot/BotSight.h"
+
+#include <cstdint>
+
+class GameObject;
+class Scene;
+
+class BotFighter {
+  public:
+    explicit BotFighter(std::uint64_t seed) : rng_(seed ? seed : 1) {}
+
+    /// One frame of play: `dt` is this frame's game time.
+    void play(Scene& scene, const BotSight& sight, float dt);
+    /// Lets go of the stick and every button (a dialog opened, the level ended).
+    void stop();
+
+  private:
+    float random01();
+    /// Sets the stick so that the hero walks along the world direction `dir` (flattened), at
+    /// `speed` of a full push.
+    void walk(const BotSight& sight, Vec3 dir, float speed);
+    /// Drags the view toward `look` (a direction); returns the angle left to turn, radians.
+    float aim_camera(const BotSight& sight, Vec3 look);
+    const BotSight::Thing* nearest(const std::vector<BotSight::Thing>& things, Vec3 from) const;
+
+    BotFinger finger_;
+    std::uint64_t rng_;
+    float clock_ = 0.0f;
+    float kick_ready_at_ = 0.0f;
+    float tap_ready_at_ = 0.0f;
+    // Stuck: the hero has not got anywhere for a while although it was walking.
+    Vec3 check_position_{0.0f, 0.0f, 0.0f};
+    float check_at_ = 0.0f;
+    float detour_until_ = 0.0f;
+    float detour_side_ = 1.0f;
+    float weave_side_ = 1.0f;
+    // Rockets at one target for too long: walk in for a while without firing.
+    const GameObject* fire_target_ = nullptr;
+    float fire_since_ = 0.0f;
+    float close_in_until_ = 0.0f;
+    float weave_flip_at_ = 0.0f;
+};
