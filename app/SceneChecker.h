@@ -5,6 +5,8 @@
 
 #include "platform/core/LoadReport.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,10 +42,17 @@ class SceneChecker {
     /// hero's hierarchy; an enabled panel's CarLayer holds the layer of every car of the scene.
     void check_hero_parts(const GameObject& root, const std::string& file,
                           const std::vector<const GameObject*>* cars);
+    /// Each component against its type's line in component_rules() (app/ComponentRule.h).
+    void check_component_rules(const GameObject& root, const std::string& file);
+    /// The tagged objects a level's code looks for: one hero tagged "Player" and a camera tagged
+    /// "MainCamera"; tags on objects that cannot serve their readers.
+    void check_level_tags(const Scene& scene, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
 
     std::filesystem::path assets_;
+    /// The key map of the shipped settings ("keys"), for the input names the game reads.
+    nlohmann::json keys_;
     LoadReport report_;
     int scenes_ = 0;
     int templates_ = 0;
