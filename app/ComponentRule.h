@@ -34,6 +34,8 @@ struct ComponentRule {
     std::vector<State> states;
     /// Fields that must be set: a reference, an asset, a name or a list with every entry set.
     std::vector<std::string> set_fields;
+    /// Switches that must be on as the content sets them (what the code expects at the start).
+    std::vector<std::string> true_fields;
     /// Reference fields whose object must carry components.
     std::vector<Carries> carries;
     /// Buttons and axes read through the joystick kit: each must be bound in the settings' key map.

@@ -11,6 +11,10 @@ std::vector<ComponentRule> make_rules() {
     rules.push_back({.type = "AdScript", .delayed_calls = {"CheckRewardedVideoLoaded"}});
     // Success and failure open their dialogs after a delay.
     rules.push_back({.type = "GameManager", .delayed_calls = {"OnFail", "OnSuccess", "OnSuccessRate"}});
+    // The level shows its mission statement when it starts.
+    rules.push_back({.type = "GamePlay", .set_fields = {"MissionStatement"}});
+    // The level setup places the hero and the two tanks.
+    rules.push_back({.type = "Game_Manager", .set_fields = {"player", "tank", "tank1"}});
     // Swatted helicopters: the hands hit the box trigger of `body`, which falls as a rigid body;
     // the animator is switched off and the wreck is hidden later.
     rules.push_back({.type = "HeliController",
@@ -70,6 +74,8 @@ std::vector<ComponentRule> make_rules() {
     rules.push_back({.type = "TankController", .with = {"MinimapMarker"}, .delayed_calls = {"disableIt"}});
     rules.push_back({.type = "TankSpawner", .delayed_calls = {"TankShow"}});
     // The star meter's points text blinks and the camera text goes away after a while.
+    // The action panel offers pick buttons only while its car check is on, from the level's start.
+    rules.push_back({.type = "UIControlsHandler", .true_fields = {"EnableCarCheck"}});
     rules.push_back({.type = "WantedStarsManager", .delayed_calls = {"off_movecameratext", "showtext"}});
     rules.push_back({.type = "Weapon_Controller", .buttons = {"GroundPunch"}});
     return rules;

@@ -514,6 +514,12 @@ void SceneChecker::check_component_rules(const GameObject& root, const std::stri
                 const FieldInfo* f = find_field(type, field);
                 if (!f || !value_set(f->write(*c))) problem(file, g, name + "." + field, "is not set");
             }
+            for (const std::string& field : rule->true_fields) {
+                const FieldInfo* f = find_field(type, field);
+                if (!f || f->write(*c) != nlohmann::json(true))
+                    problem(file, g, name + "." + field,
+                            "must be true: the code expects it on from the start");
+            }
             for (const ComponentRule::Carries& carries : rule->carries) {
                 const FieldInfo* f = find_field(type, carries.field);
                 const GameObject* target = f ? referenced(g->scene(), f->write(*c)) : nullptr;

@@ -177,6 +177,17 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
          },
          "Hero: Animator.controller: the controller \"anim/helicopter.json\" has no int parameter "
          "\"CharacterMode\", which MyThirdPersonCharacter sets"},
+        {"a level without its mission label",
+         [](json& s) {
+             component(root_object(s, "GameController"), "GamePlay")["MissionStatement"] = nullptr;
+         },
+         "GameController: GamePlay.MissionStatement: is not set"},
+        {"the car check off at the start",
+         [](json& s) {
+             root_object(s, "Hero")["components"].push_back(
+                 json{{"type", "UIControlsHandler"}, {"EnableCarCheck", false}});
+         },
+         "Hero: UIControlsHandler.EnableCarCheck: must be true"},
         {"a second hero tag",
          [](json& s) { s["objects"].push_back(json::parse(R"({"name": "Decoy", "tag": "Player"})")); },
          "Decoy: is a second object tagged \"Player\""},
