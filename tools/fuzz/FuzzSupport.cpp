@@ -46,7 +46,14 @@ const fs::path& assets() {
 
 const fs::path& scratch() {
     if (g_scratch.empty()) {
-        g_scratch = fs::temp_directory_path() / ("mh_fuzz_" + std::to_string(::getpid()));
+        // Every input is written to a file: in memory where the machine has a memory file
+        // system, so that a busy disk does not set the pace.
+        std::error_code ec;
+        const char* env = std::getenv("MH_FUZZ_SCRATCH");
+        fs::path base = env && *env ? fs::path(env) : fs::path("/dev/shm");
+        if (!fs::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0)
+            base = fs::temp_directory_path();
+        g_scratch = base / ("mh_fuzz_" + std::to_string(::getpid()));
         fs::create_directories(g_scratch);
         std::atexit(remove_scratch);
     }
