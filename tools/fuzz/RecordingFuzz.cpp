@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nlohmann::json& h = replay.header();
     (void)h.value("scene", std::string("0"));
     (void)h.value("settings", nlohmann::json::object()).dump();
-    for (const auto& [key, value] : h.value("prefs", nlohmann::json::object()).items())
-        (void)key, (void)value;
+    const nlohmann::json prefs = h.value("prefs", nlohmann::json::object());
+    for (const auto& [key, value] : prefs.items()) {
+        if (value.is_number_integer()) (void)key.size();
+    }
     (void)replay.actions();
     InputSystem input(false);
     // Recordings may claim any length; replay the first frames only.
