@@ -41,6 +41,9 @@ struct ComponentRule {
     /// Buttons and axes read through the joystick kit: each must be bound in the settings' key map.
     std::vector<std::string> buttons;
     std::vector<std::string> axes;
+    /// Components a scene holding this one must hold exactly once: the single instances its code
+    /// reaches through a static reference (not checked in templates, which are not scenes).
+    std::vector<std::string> scene_needs;
     /// Methods the component calls on itself later by name (delayed and repeating calls): each
     /// must be registered on the type, or the call finds nothing to run.
     std::vector<std::string> delayed_calls;

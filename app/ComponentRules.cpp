@@ -10,9 +10,13 @@ std::vector<ComponentRule> make_rules() {
     // Reports a rewarded video once it has loaded, polling itself.
     rules.push_back({.type = "AdScript", .delayed_calls = {"CheckRewardedVideoLoaded"}});
     // Success and failure open their dialogs after a delay.
-    rules.push_back({.type = "GameManager", .delayed_calls = {"OnFail", "OnSuccess", "OnSuccessRate"}});
+    // The level flow opens the dialogs and shows banners and full-screen ads.
+    rules.push_back({.type = "GameDialogs", .scene_needs = {"AdScript"}});
+    rules.push_back({.type = "GameManager",
+                     .scene_needs = {"AdScript", "GameDialogs"},
+                     .delayed_calls = {"OnFail", "OnSuccess", "OnSuccessRate"}});
     // The level shows its mission statement when it starts.
-    rules.push_back({.type = "GamePlay", .set_fields = {"MissionStatement"}});
+    rules.push_back({.type = "GamePlay", .set_fields = {"MissionStatement"}, .scene_needs = {"GameManager"}});
     // The level setup places the hero and the two tanks.
     rules.push_back({.type = "Game_Manager", .set_fields = {"player", "tank", "tank1"}});
     // Swatted helicopters: the hands hit the box trigger of `body`, which falls as a rigid body;
@@ -22,6 +26,9 @@ std::vector<ComponentRule> make_rules() {
                      .set_fields = {"body"},
                      .carries = {{"body", {"BoxCollider", "Rigidbody"}}},
                      .delayed_calls = {"disableIt"}});
+    // The menus show banners.
+    rules.push_back({.type = "MainMenu", .scene_needs = {"AdScript"}});
+    rules.push_back({.type = "MissionOneSelection", .scene_needs = {"AdScript"}});
     // A blast goes off after its delay.
     rules.push_back({.type = "MyExplosion", .delayed_calls = {"Exlode"}});
     // The hero motor drives every parameter of the hero's controller and times its moves by the
@@ -77,6 +84,8 @@ std::vector<ComponentRule> make_rules() {
     // The action panel offers pick buttons only while its car check is on, from the level's start.
     rules.push_back({.type = "UIControlsHandler", .true_fields = {"EnableCarCheck"}});
     rules.push_back({.type = "WantedStarsManager", .delayed_calls = {"off_movecameratext", "showtext"}});
+    // What a caller is worth goes to the star meter.
+    rules.push_back({.type = "WantedCaller", .scene_needs = {"WantedStarsManager"}});
     rules.push_back({.type = "Weapon_Controller", .buttons = {"GroundPunch"}});
     return rules;
 }

@@ -142,6 +142,7 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
         check_component_rules(*root, file);
     }
     for (GameObject* root : scene.root_objects()) check_static_batches(*root, file);
+    check_scene_needs(scene, file);
     // The combat contract holds for the scenes that run a level (those with a GamePlay); any
     // other scene has no "GamePlay" object, which the damage model would take for a level's.
     if (!all_of_type<GamePlay>(scene).empty()) {
@@ -555,6 +556,34 @@ void SceneChecker::check_component_rules(const GameObject& root, const std::stri
                     problem(file, g, name,
                             "calls \"" + method + "\" later by name, but " + name +
                                 " registers no such method");
+            }
+        }
+    }
+}
+
+void SceneChecker::check_scene_needs(const Scene& scene, const std::string& file) {
+    // Each needed type once, reported at the first object whose component needs it.
+    std::set<std::string> reported;
+    const std::vector<ComponentRule>& rules = component_rules();
+    for (const auto& g : scene.objects()) {
+        for (const Component* c : g->get_components<Component>()) {
+            const auto rule = std::find_if(rules.begin(), rules.end(),
+                                           [&](const ComponentRule& r) { return r.type == c->type_name(); });
+            if (rule == rules.end()) continue;
+            for (const std::string& needed : rule->scene_needs) {
+                if (reported.count(needed)) continue;
+                std::size_t count = 0;
+                for (const auto& other : scene.objects()) {
+                    for (const Component* oc : other->get_components<Component>()) {
+                        if (oc->type_name() == needed) ++count;
+                    }
+                }
+                if (count == 1) continue;
+                reported.insert(needed);
+                const std::string message =
+                    "needs exactly one " + needed +
+                    " in the scene (its code reaches the single instance), which has ";
+                problem(file, g.get(), rule->type, message + std::to_string(count));
             }
         }
     }

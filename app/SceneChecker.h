@@ -44,6 +44,8 @@ class SceneChecker {
                           const std::vector<const GameObject*>* cars);
     /// Each component against its type's line in component_rules() (app/ComponentRule.h).
     void check_component_rules(const GameObject& root, const std::string& file);
+    /// The single instances each component's rule says its scene must hold (scene_needs).
+    void check_scene_needs(const Scene& scene, const std::string& file);
     /// The tagged objects a level's code looks for: one hero tagged "Player" and a camera tagged
     /// "MainCamera"; tags on objects that cannot serve their readers.
     void check_level_tags(const Scene& scene, const std::string& file);

@@ -47,6 +47,8 @@ bool InputReplay::load(const std::string& path, std::string& error) {
         error = path + ": cannot open the recording";
         return false;
     }
+    // A second load starts from nothing.
+    *this = InputReplay();
     std::string text;
     int number = 0;
     bool ended = false;
@@ -119,7 +121,8 @@ bool InputReplay::load(const std::string& path, std::string& error) {
             return bad("expected \"dt\", \"window\", \"event\", \"action\" or \"end\"");
         }
     }
-    if (number == 0) {
+    if (header_.is_null()) {
+        // Nothing but blank lines is no recording either: there is no header to start from.
         number = 1;
         return bad("the recording is empty");
     }

@@ -188,6 +188,15 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
                  json{{"type", "UIControlsHandler"}, {"EnableCarCheck", false}});
          },
          "Hero: UIControlsHandler.EnableCarCheck: must be true"},
+        {"a level without the ad service",
+         [](json& s) {
+             auto& objects = s["objects"];
+             for (std::size_t i = 0; i < objects.size(); ++i) {
+                 if (objects[i]["name"] == "Ads") objects.erase(i);
+             }
+         },
+         "GameController: GameDialogs: needs exactly one AdScript in the scene (its code reaches the single "
+         "instance), which has 0"},
         {"a second hero tag",
          [](json& s) { s["objects"].push_back(json::parse(R"({"name": "Decoy", "tag": "Player"})")); },
          "Decoy: is a second object tagged \"Player\""},

@@ -119,6 +119,7 @@ TEST(InputReplay, DamagedRecordingsAreRefusedWithTheirLine) {
         const char* error;
     } cases[] = {
         {"", "line 1: the recording is empty"},
+        {"\n\n\n", "line 1: the recording is empty"},
         {"not json", "line 1: not a JSON object"},
         {R"({"recording": "something else", "version": 1, "frame_time": 0})",
          "line 1: not an input recording"},
