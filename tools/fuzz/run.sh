@@ -56,6 +56,8 @@ for h in "${harnesses[@]}"; do
     mkdir -p "$corpus" "$crashes"
     seeds "$h" | while read -r f; do cp -n "$f" "$corpus/" 2>/dev/null || true; done
     log="build/fuzz/$h.log"
+    # A smoke run beside a long one keeps its own log.
+    [ "$smoke" = 1 ] && log="build/fuzz/$h.smoke.log"
     echo "fuzz $h: ${seconds}s, corpus $corpus"
     args=(-max_total_time="$seconds" -print_funcs=0 -artifact_prefix="$crashes/" -print_final_stats=1 -timeout=25
           -rss_limit_mb=3072)
