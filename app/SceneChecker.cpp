@@ -1,5 +1,7 @@
 #include "app/SceneChecker.h"
 
+#include "app/ComponentRule.h"
+
 #include "damage/DamageManager.h"
 #include "damage/MyExplosion.h"
 #include "damage/StairDismount.h"
@@ -30,6 +32,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/StaticBatch.h"
 #include "wanted/WantedStarsManager.h"
 
@@ -50,7 +53,9 @@
 #include "platform/ui/TouchButton.h"
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -116,6 +121,15 @@ void SceneChecker::problem(const std::string& file, const GameObject* object, co
 }
 
 const LoadReport& SceneChecker::run() {
+    {
+        const fs::path settings = assets_ / "settings" / "defaults.json";
+        std::ifstream in(settings);
+        const nlohmann::json defaults = nlohmann::json::parse(in, nullptr, false);
+        if (defaults.is_object() && defaults.contains("keys") && defaults["keys"].is_object())
+            keys_ = defaults["keys"];
+        else
+            report_.add({settings.string(), "", "keys", "has no key map: no input name is bound"});
+    }
     for (const fs::path& file : json_files(assets_ / "templates")) {
         LoadReport load;
         GameObject* root = TemplateLibrary::get(file.stem().string(), load);
@@ -124,6 +138,7 @@ const LoadReport& SceneChecker::run() {
             check_health_bars(*root, file.string());
             check_blasts(*root, file.string());
             check_hero_parts(*root, file.string(), nullptr);
+            check_component_rules(*root, file.string());
             check_knockdowns(*root, file.string());
             check_fighters(*root, file.string(), false);
             check_people(*root, file.string());
@@ -154,6 +169,7 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
         check_health_bars(*root, file);
         check_blasts(*root, file);
         check_hero_parts(*root, file, &cars);
+        check_component_rules(*root, file);
         check_knockdowns(*root, file);
         check_fighters(*root, file, true);
         check_people(*root, file);
@@ -166,11 +182,13 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
     for (GameObject* root : scene.root_objects()) check_dragons(*root, file);
     check_forms(scene, file);
     for (GameObject* root : scene.root_objects()) check_static_batches(*root, file);
+    check_scene_needs(scene, file);
     // The combat contract holds for the scenes that run a level (those with a GamePlay); any
     // other scene has no "GamePlay" object, which the damage model would take for a level's.
     if (!all_of_type<GamePlay>(scene).empty()) {
         check_gameplay(scene, file);
         check_level_starts(scene, file);
+        check_level_tags(scene, file);
     } else {
         for (const auto& g : scene.objects()) {
             if (g->compare_tag("GamePlay"))
@@ -595,6 +613,210 @@ void SceneChecker::check_people(const GameObject& root, const std::string& file)
                         std::to_string(TurretController::k_cycle) +
                         (n == 0 ? ": the turret never fires" : ": the volley wraps at the end of the list"));
         }
+    }
+}
+
+namespace {
+const char* parameter_kind(ParameterType t) {
+    switch (t) {
+    case ParameterType::Float:
+        return "float";
+    case ParameterType::Int:
+        return "int";
+    case ParameterType::Bool:
+        return "bool";
+    case ParameterType::Trigger:
+        return "trigger";
+    }
+    return "?";
+}
+
+bool has_component(const GameObject& g, const std::string& type) {
+    const auto components = g.get_components<Component>();
+    return std::any_of(components.begin(), components.end(),
+                       [&](const Component* c) { return c->type_name() == type; });
+}
+
+/// A field's value as a scene file holds it counts as set when it names something: not null, not
+/// an empty name or list, and no unset entry in a list.
+bool value_set(const nlohmann::json& v) {
+    if (v.is_null()) return false;
+    if (v.is_string()) return !v.get_ref<const std::string&>().empty();
+    if (v.is_array()) return !v.empty() && std::all_of(v.begin(), v.end(), value_set);
+    return true;
+}
+
+const FieldInfo* find_field(const TypeInfo& type, const std::string& name) {
+    for (const FieldInfo& f : type.fields) {
+        if (f.name == name) return &f;
+    }
+    return nullptr;
+}
+
+/// The object a reference field's value names (an object path in the same scene).
+const GameObject* referenced(const Scene& scene, const nlohmann::json& v) {
+    if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()) return nullptr;
+    const std::string& path = v["ref"].get_ref<const std::string&>();
+    for (const auto& g : scene.objects()) {
+        if (g->path() == path) return g.get();
+    }
+    return nullptr;
+}
+} // namespace
+
+void SceneChecker::check_component_rules(const GameObject& root, const std::string& file) {
+    std::vector<const GameObject*> objects;
+    collect(root, objects);
+    const std::vector<ComponentRule>& rules = component_rules();
+    for (const GameObject* g : objects) {
+        for (const Component* c : g->get_components<Component>()) {
+            const auto rule = std::find_if(rules.begin(), rules.end(),
+                                           [&](const ComponentRule& r) { return r.type == c->type_name(); });
+            if (rule == rules.end()) continue;
+            const TypeInfo& type = c->type_info();
+            const std::string& name = rule->type;
+            for (const std::string& other : rule->with) {
+                if (!has_component(*g, other))
+                    problem(file, g, name, "needs a " + other + " on the same object, which has none");
+            }
+            if (!rule->parameters.empty() || !rule->states.empty()) {
+                const Animator* anim = g->get_component<Animator>();
+                const AnimatorController* controller = anim ? anim->controller.data.get() : nullptr;
+                if (anim && !controller)
+                    problem(file, g, "Animator.controller", "is not set, but " + name + " drives it");
+                if (controller) {
+                    const std::string where = "the controller \"" + anim->controller.path + "\" ";
+                    for (const ComponentRule::Parameter& p : rule->parameters) {
+                        const int i = controller->parameter_index(p.name);
+                        if (i < 0)
+                            problem(file, g, "Animator.controller",
+                                    where + "has no " + parameter_kind(p.type) + " parameter \"" + p.name +
+                                        "\", which " + name + " sets");
+                        else if (controller->parameters[static_cast<std::size_t>(i)].type != p.type)
+                            problem(
+                                file, g, "Animator.controller",
+                                where + "has \"" + p.name + "\" as a " +
+                                    parameter_kind(controller->parameters[static_cast<std::size_t>(i)].type) +
+                                    ", but " + name + " sets it as a " + parameter_kind(p.type));
+                    }
+                    for (const ComponentRule::State& st : rule->states) {
+                        const bool found =
+                            st.layer >= 0 && static_cast<std::size_t>(st.layer) < controller->layers.size() &&
+                            controller->layers[static_cast<std::size_t>(st.layer)].find_state(st.name) >= 0;
+                        if (!found)
+                            problem(file, g, "Animator.controller",
+                                    where + "has no state \"" + st.name + "\" on layer " +
+                                        std::to_string(st.layer) + ", which " + name + " waits for");
+                    }
+                }
+            }
+            for (const std::string& field : rule->set_fields) {
+                const FieldInfo* f = find_field(type, field);
+                if (!f || !value_set(f->write(*c))) problem(file, g, name + "." + field, "is not set");
+            }
+            for (const std::string& field : rule->true_fields) {
+                const FieldInfo* f = find_field(type, field);
+                if (!f || f->write(*c) != nlohmann::json(true))
+                    problem(file, g, name + "." + field,
+                            "must be true: the code expects it on from the start");
+            }
+            for (const ComponentRule::Carries& carries : rule->carries) {
+                const FieldInfo* f = find_field(type, carries.field);
+                const GameObject* target = f ? referenced(g->scene(), f->write(*c)) : nullptr;
+                if (!target) continue; // an unset field is the set_fields rule's matter
+                for (const std::string& other : carries.types) {
+                    if (!has_component(*target, other))
+                        problem(file, target, "",
+                                "(" + name + "." + carries.field + ") needs a " + other +
+                                    ", which it has not");
+                }
+            }
+            const auto bound = [&](const std::string& input, bool axis) {
+                auto it = keys_.find(input);
+                if (it == keys_.end()) return false;
+                return axis ? it->is_object() && it->contains("positive") && it->contains("negative")
+                            : it->is_array() && !it->empty();
+            };
+            for (const std::string& b : rule->buttons) {
+                if (!bound(b, false))
+                    problem(file, g, name,
+                            "reads the button \"" + b +
+                                "\", which settings/defaults.json does not bind under \"keys\"");
+            }
+            for (const std::string& a : rule->axes) {
+                if (!bound(a, true))
+                    problem(file, g, name,
+                            "reads the axis \"" + a +
+                                "\", which settings/defaults.json does not bind (positive and negative) "
+                                "under \"keys\"");
+            }
+            for (const std::string& method : rule->delayed_calls) {
+                if (!type.methods.count(method))
+                    problem(file, g, name,
+                            "calls \"" + method + "\" later by name, but " + name +
+                                " registers no such method");
+            }
+        }
+    }
+}
+
+void SceneChecker::check_scene_needs(const Scene& scene, const std::string& file) {
+    // Each needed type once, reported at the first object whose component needs it.
+    std::set<std::string> reported;
+    const std::vector<ComponentRule>& rules = component_rules();
+    for (const auto& g : scene.objects()) {
+        for (const Component* c : g->get_components<Component>()) {
+            const auto rule = std::find_if(rules.begin(), rules.end(),
+                                           [&](const ComponentRule& r) { return r.type == c->type_name(); });
+            if (rule == rules.end()) continue;
+            for (const std::string& needed : rule->scene_needs) {
+                if (reported.count(needed)) continue;
+                std::size_t count = 0;
+                for (const auto& other : scene.objects()) {
+                    for (const Component* oc : other->get_components<Component>()) {
+                        if (oc->type_name() == needed) ++count;
+                    }
+                }
+                if (count == 1) continue;
+                reported.insert(needed);
+                const std::string message =
+                    "needs exactly one " + needed +
+                    " in the scene (its code reaches the single instance), which has ";
+                problem(file, g.get(), rule->type, message + std::to_string(count));
+            }
+        }
+    }
+}
+
+void SceneChecker::check_level_tags(const Scene& scene, const std::string& file) {
+    std::vector<const GameObject*> players;
+    for (const auto& g : scene.objects()) {
+        if (g->compare_tag("Player")) players.push_back(g.get());
+        if (g->compare_tag("MainCamera") && !g->get_component<Camera>())
+            problem(file, g.get(), "", "is tagged \"MainCamera\" but has no Camera");
+        if (g->compare_tag("HandCollider") && !g->get_component<BoxCollider>())
+            problem(file, g.get(), "", "is tagged \"HandCollider\" but has no box collider for the hands");
+        if ((g->compare_tag("TrafficCar") || g->compare_tag("PoliceCar")) && !g->get_component<Rigidbody>() &&
+            !g->get_component_in_parent<Rigidbody>(true))
+            problem(file, g.get(), "",
+                    "is tagged \"" + g->tag() + "\" (a car to grab and kick) but has no Rigidbody");
+    }
+    // The hero is found by its tag among active objects: a second "Player" active at the start
+    // makes the one found a matter of list order. The hero's other forms (the dragon) carry the
+    // tag too and are switched on only while the main form is off.
+    std::vector<const GameObject*> active_players;
+    for (const GameObject* p : players) {
+        if (active_chain(*p)) active_players.push_back(p);
+    }
+    if (active_players.size() > 1)
+        problem(
+            file, active_players[1], "",
+            "is a second object tagged \"Player\" active at the start: the level's code finds one hero by "
+            "its tag");
+    for (const GameObject* hero : players) {
+        if (!hero->get_component<MyThirdPersonCharacter>() && !hero->get_component<DragonController>())
+            problem(file, hero, "",
+                    "is tagged \"Player\" but is no form of the hero (no MyThirdPersonCharacter)");
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/core/LoadReport.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,11 +74,20 @@ class SceneChecker {
     /// The dragon: its panel binds the stick and the buttons its input reads, and its animation
     /// controller has the parameters and states its motor writes and tests.
     void check_dragons(const GameObject& root, const std::string& file);
+    /// Each component against its type's line in component_rules() (app/ComponentRule.h).
+    void check_component_rules(const GameObject& root, const std::string& file);
+    /// The single instances each component's rule says its scene must hold (scene_needs).
+    void check_scene_needs(const Scene& scene, const std::string& file);
+    /// The tagged objects a level's code looks for: one hero tagged "Player" and a camera tagged
+    /// "MainCamera"; tags on objects that cannot serve their readers.
+    void check_level_tags(const Scene& scene, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
     void warning(const std::string& file, const GameObject* object, const std::string& message);
 
     std::filesystem::path assets_;
+    /// The key map of the shipped settings ("keys"), for the input names the game reads.
+    nlohmann::json keys_;
     LoadReport report_;
     std::vector<std::string> warnings_;
     int scenes_ = 0;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace {
 // A recorded game does not run for more than this many frames (about 19 days at 60 frames per
@@ -19,8 +20,24 @@ bool frame_of(const nlohmann::json& j, std::int64_t& frame) {
     return frame >= 1 && frame <= k_max_frames;
 }
 
+/// A number the reader keeps as a float: finite and within the float range (a larger one has no
+/// float value at all).
+bool float_number(const nlohmann::json& j) {
+    return j.is_number() && std::isfinite(j.get<double>()) &&
+           std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 bool positive_finite(const nlohmann::json& j) {
-    return j.is_number() && std::isfinite(j.get<double>()) && j.get<double>() > 0.0;
+    return float_number(j) && j.get<double>() > 0.0;
+}
+
+/// The header names this game's recording format, version 1 (a header of other types is another
+/// file, not an error of the reader).
+bool our_header(const nlohmann::json& j) {
+    auto kind = j.find("recording");
+    auto version = j.find("version");
+    return kind != j.end() && kind->is_string() && kind->get<std::string>() == "monsterhero input" &&
+           version != j.end() && version->is_number_integer() && version->get<std::int64_t>() == 1;
 }
 } // namespace
 
@@ -30,6 +47,8 @@ bool InputReplay::load(const std::string& path, std::string& error) {
         error = path + ": cannot open the recording";
         return false;
     }
+    // A second load starts from nothing.
+    *this = InputReplay();
     std::string text;
     int number = 0;
     bool ended = false;
@@ -43,12 +62,15 @@ bool InputReplay::load(const std::string& path, std::string& error) {
         const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         if (j.is_discarded() || !j.is_object()) return bad("not a JSON object");
         if (number == 1) {
-            if (j.value("recording", std::string()) != "monsterhero input" || j.value("version", 0) != 1)
-                return bad("not an input recording of this game (version 1)");
+            if (!our_header(j)) return bad("not an input recording of this game (version 1)");
+            // What a replay starts from must have the form the recorder writes.
+            if (j.contains("scene") && !j["scene"].is_string()) return bad("\"scene\" must be a name");
+            if (j.contains("settings") && !j["settings"].is_object())
+                return bad("\"settings\" must be an object");
+            if (j.contains("prefs") && !j["prefs"].is_object()) return bad("\"prefs\" must be an object");
             header_ = j;
             auto ft = j.find("frame_time");
-            if (ft == j.end() || !ft->is_number() || !std::isfinite(ft->get<double>()) ||
-                ft->get<double>() < 0.0)
+            if (ft == j.end() || !float_number(*ft) || ft->get<double>() < 0.0)
                 return bad("\"frame_time\" must be a number >= 0");
             frame_time_ = ft->get<float>();
             continue;
@@ -99,7 +121,8 @@ bool InputReplay::load(const std::string& path, std::string& error) {
             return bad("expected \"dt\", \"window\", \"event\", \"action\" or \"end\"");
         }
     }
-    if (number == 0) {
+    if (header_.is_null()) {
+        // Nothing but blank lines is no recording either: there is no header to start from.
         number = 1;
         return bad("the recording is empty");
     }

@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace {
 struct Kind {
@@ -27,12 +31,36 @@ const Kind k_kinds[] = {
     {SDL_QUIT, "quit"},
 };
 
+// True when the number `j` has a value of type T (a whole number for an integer field).
+template <class T> bool fits(const nlohmann::json& j) {
+    using limits = std::numeric_limits<T>;
+    if constexpr (std::is_floating_point_v<T>) {
+        const double v = j.get<double>();
+        return std::isfinite(v) && std::fabs(v) <= static_cast<double>(limits::max());
+    } else if (j.is_number_unsigned()) {
+        return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(limits::max());
+    } else if (j.is_number_integer()) {
+        const std::int64_t v = j.get<std::int64_t>();
+        if constexpr (std::is_signed_v<T>) {
+            return v >= static_cast<std::int64_t>(limits::min()) &&
+                   v <= static_cast<std::int64_t>(limits::max());
+        } else {
+            return v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(limits::max());
+        }
+    }
+    return false; // a fraction where the field holds a whole number
+}
+
 // Reads field `name` of `j` into `out`; false (with the field named in `error`) when it is
-// missing or not a number.
+// missing, not a number or outside the range of the field.
 template <class T> bool get(const nlohmann::json& j, const char* name, T& out, std::string& error) {
     auto it = j.find(name);
     if (it == j.end() || !it->is_number()) {
         error = std::string("event field \"") + name + "\" is missing or not a number";
+        return false;
+    }
+    if (!fits<T>(*it)) {
+        error = std::string("event field \"") + name + "\" is out of range";
         return false;
     }
     out = it->get<T>();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -192,6 +193,62 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
         {"a level without a points total",
          [&](json& s) { meter(s)["totaldestructpointsByLevel"] = json::array({300}); },
          "GameController: WantedStarsManager.totaldestructpointsByLevel[1]: needs a positive points total"},
+        // The per-type rules: components an object needs, animator names, fields that must name
+        // something and what they name; tags the level's code looks objects up by.
+        {"a helicopter without its map marker",
+         [](json& s) {
+             json& list = root_object(s, "Helicopter1")["components"];
+             for (std::size_t i = 0; i < list.size(); ++i) {
+                 if (list[i]["type"] == "MinimapMarker") list.erase(i);
+             }
+         },
+         "Helicopter1: HeliController: needs a MinimapMarker on the same object, which has none"},
+        {"a helicopter body that cannot fall",
+         [](json& s) {
+             json& body = root_object(s, "Helicopter2")["children"][1];
+             ASSERT_EQ(body["name"], "Body");
+             body["components"].erase(1);
+         },
+         "Helicopter2/Body: (HeliController.body) needs a BoxCollider, which it has not"},
+        {"a helicopter without a body",
+         [](json& s) { component(root_object(s, "Helicopter"), "HeliController")["body"] = nullptr; },
+         "Helicopter: HeliController.body: is not set"},
+        {"the hero playing the helicopter's controller",
+         [](json& s) {
+             root_object(s, "Hero")["components"].push_back(
+                 json{{"type", "Animator"}, {"controller", {{"asset", "anim/helicopter.json"}}}});
+         },
+         "Hero: Animator.controller: the controller \"anim/helicopter.json\" has no int parameter "
+         "\"CharacterMode\", which MyThirdPersonCharacter sets"},
+        {"a level without its mission label",
+         [](json& s) {
+             component(root_object(s, "GameController"), "GamePlay")["MissionStatement"] = nullptr;
+         },
+         "GameController: GamePlay.MissionStatement: is not set"},
+        {"the car check off at the start",
+         [](json& s) {
+             root_object(s, "Hero")["components"].push_back(
+                 json{{"type", "UIControlsHandler"}, {"EnableCarCheck", false}});
+         },
+         "Hero: UIControlsHandler.EnableCarCheck: must be true"},
+        {"a level without the ad service",
+         [](json& s) {
+             auto& objects = s["objects"];
+             for (std::size_t i = 0; i < objects.size(); ++i) {
+                 if (objects[i]["name"] == "Ads") objects.erase(i);
+             }
+         },
+         "GameController: GameDialogs: needs exactly one AdScript in the scene (its code reaches the single "
+         "instance), which has 0"},
+        {"a second hero tag",
+         [](json& s) { s["objects"].push_back(json::parse(R"({"name": "Decoy", "tag": "Player"})")); },
+         "Decoy: is a second object tagged \"Player\""},
+        {"a main camera tag on no camera",
+         [](json& s) { s["objects"].push_back(json::parse(R"({"name": "Cam2", "tag": "MainCamera"})")); },
+         "Cam2: is tagged \"MainCamera\" but has no Camera"},
+        {"a car tag on a prop that cannot be thrown",
+         [](json& s) { s["objects"].push_back(json::parse(R"({"name": "Crate", "tag": "TrafficCar"})")); },
+         "Crate: is tagged \"TrafficCar\" (a car to grab and kick) but has no Rigidbody"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,6 +399,62 @@ TEST(SceneCheck, EachBreakOfTheFormsContractIsReported) {
         SCOPED_TRACE(c.name);
         TempDir scratch;
         const fs::path content = shipped_content_with(scratch.path(), c.edit);
+        const GameRun run = run_game({"--check", "--assets", content.string()});
+        EXPECT_EQ(run.exit_code, 2) << run.output;
+        const std::string file = (content / "scenes" / "Gameplay 1.json").string();
+        EXPECT_NE(run.output.find(file + ": " + c.expected), std::string::npos) << run.output;
+    }
+}
+
+TEST(SceneCheck, TheHeroNeedsItsAnimatorNamesAndBoundInputs) {
+    // Edits of the content beside the scene: the hero's controller file and the key map.
+    struct Case {
+        const char* name;
+        const char* file; // under the content folder
+        std::function<void(json&)> edit;
+        std::string expected; // after "<Gameplay 1>: "
+    };
+    // Renames a name everywhere in the file (states, the transitions to them, their clips).
+    const auto rename = [](json& doc, const std::string& from) {
+        std::string text = doc.dump();
+        const std::string quoted = "\"" + from + "\"";
+        for (std::size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1))
+            text.replace(at, quoted.size(), "\"" + from + " (old)\"");
+        doc = json::parse(text);
+    };
+    const Case cases[] = {
+        {"a grab state renamed", "anim/hero.json", [&](json& a) { rename(a, "Carpickjump"); },
+         "Hero: Animator.controller: the controller \"anim/hero.json\" has no state \"Carpickjump\" on layer "
+         "2, "
+         "which MyThirdPersonCharacter waits for"},
+        {"the death trigger renamed", "anim/hero.json", [&](json& a) { rename(a, "Dead"); },
+         "Hero: Animator.controller: the controller \"anim/hero.json\" has no trigger parameter \"Dead\", "
+         "which "
+         "MyThirdPersonCharacter sets"},
+        {"a bool the code sets turned into a float", "anim/hero.json",
+         [](json& a) {
+             for (json& p : a["parameters"]) {
+                 if (p["name"] == "Fire") p["type"] = "float";
+             }
+         },
+         "Hero: Animator.controller: the controller \"anim/hero.json\" has \"Fire\" as a float, but "
+         "MyThirdPersonCharacter sets it as a bool"},
+        {"the jump key unbound", "settings/defaults.json", [](json& d) { d["keys"].erase("Jump"); },
+         "Hero: MyThirdPersonUserControl: reads the button \"Jump\", which settings/defaults.json does not "
+         "bind"},
+        {"the stick's axis bound as a button", "settings/defaults.json",
+         [](json& d) { d["keys"]["Vertical"] = json::array({"W"}); },
+         "Hero: MyThirdPersonUserControl: reads the axis \"Vertical\", which settings/defaults.json does not "
+         "bind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const fs::path content = shipped_content_with(scratch.path(), [](json&) {});
+        const fs::path edited = content / c.file;
+        json doc = json::parse(std::ifstream(edited));
+        c.edit(doc);
+        std::ofstream(edited, std::ios::trunc) << doc.dump(1);
         const GameRun run = run_game({"--check", "--assets", content.string()});
         EXPECT_EQ(run.exit_code, 2) << run.output;
         const std::string file = (content / "scenes" / "Gameplay 1.json").string();

@@ -119,6 +119,7 @@ TEST(InputReplay, DamagedRecordingsAreRefusedWithTheirLine) {
         const char* error;
     } cases[] = {
         {"", "line 1: the recording is empty"},
+        {"\n\n\n", "line 1: the recording is empty"},
         {"not json", "line 1: not a JSON object"},
         {R"({"recording": "something else", "version": 1, "frame_time": 0})",
          "line 1: not an input recording"},
@@ -143,6 +144,27 @@ TEST(InputReplay, DamagedRecordingsAreRefusedWithTheirLine) {
          "line 2: action arguments must be strings"},
         {head + "\n" + R"({"frame": 2, "teleport": true})", "line 2: expected \"dt\", \"window\""},
         {head + "\n" + R"({"end": 5})" + "\n" + R"({"frame": 6, "dt": 0.02})", "line 3: lines after the end"},
+        // Found by fuzzing: a header of the wrong types threw out of the reader, and numbers past
+        // the float range were narrowed to float unchecked.
+        {R"({"recording": 7, "version": 1, "frame_time": 0})", "line 1: not an input recording"},
+        {R"({"recording": "monsterhero input", "version": "1", "frame_time": 0})",
+         "line 1: not an input recording"},
+        {R"({"recording": "monsterhero input", "version": 1, "frame_time": 1e300})",
+         "line 1: \"frame_time\" must be"},
+        {R"({"recording": "monsterhero input", "version": 1, "frame_time": 0, "scene": 3})",
+         "line 1: \"scene\" must be a name"},
+        {R"({"recording": "monsterhero input", "version": 1, "frame_time": 0, "settings": []})",
+         "line 1: \"settings\" must be an object"},
+        {R"({"recording": "monsterhero input", "version": 1, "frame_time": 0, "prefs": 1})",
+         "line 1: \"prefs\" must be an object"},
+        {head + "\n" + R"({"frame": 2, "dt": 1e39})", "line 2: \"dt\" must be a number > 0"},
+        {head + "\n" + R"({"frame": 2, "window": [1e300, 720, 1, 1]})",
+         "line 2: \"window\" must hold numbers > 0"},
+        {head + "\n" +
+             R"({"frame": 2, "event": {"type": "pad_axis", "which": 0, "axis": 1, "value": 1e300}})",
+         "line 2: event field \"value\" is out of range"},
+        {head + "\n" + R"({"frame": 2, "event": {"type": "pad_down", "which": 0, "button": 256}})",
+         "line 2: event field \"button\" is out of range"},
     };
     TempDir dir;
     for (const Case& c : cases) {
