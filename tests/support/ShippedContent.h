@@ -24,10 +24,14 @@ inline std::filesystem::path shipped_content_with(const std::filesystem::path& r
         if (entry.path().filename() != "Gameplay 1.json")
             fs::copy(entry.path(), content / "scenes" / entry.path().filename());
     }
-    std::ifstream in(shipped / "scenes" / "Gameplay 1.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json scene = nlohmann::json::parse(text.str());
+    // The shipped scene is read once per test program: tables of edits copy it, not the file.
+    static const nlohmann::json shipped_scene = [&] {
+        std::ifstream in(shipped / "scenes" / "Gameplay 1.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return nlohmann::json::parse(text.str());
+    }();
+    nlohmann::json scene = shipped_scene;
     edit(scene);
     std::ofstream(content / "scenes" / "Gameplay 1.json") << scene.dump(1);
     return content;
