@@ -251,16 +251,40 @@ def play_level(game, level, seconds, out, keep_alive):
                          errors="replace", env=env)
     with open(os.path.join(level_dir, "log.txt"), "w") as f:
         f.write(run.stdout)
+    ended = level_end(dump_dir, seconds)
     warnings = Counter()
     examples = {}
     for line in run.stdout.splitlines():
         if line.startswith("script: ") or not WARNING_RE.search(line):
             continue
+        if ended and line.startswith("error: the script ended before its last line ran"):
+            continue  # the level was over: its dialog stopped the game clock the script waits on
         kind = warning_kind(line)
         warnings[kind] += 1
         examples.setdefault(kind, line)
-    return {"level": level, "exit_code": run.returncode, "warnings": warnings, "examples": examples,
+    return {"level": level, "exit_code": 0 if ended and run.returncode == 1 and not warnings else run.returncode,
+            "ended": ended, "warnings": warnings, "examples": examples,
             "faults": check_dumps(dump_dir, world_boxes()), "dumps": len(os.listdir(dump_dir))}
+
+
+def level_end(dump_dir, seconds):
+    """How the level ended before the stretch was played: "won by T s" when the last dump shows
+    the success panel, "lost by T s" the failure panel, "the game clock stopped after T s" when
+    the dumps end early (the panel froze the game before the next dump), else None."""
+    names = sorted(n for n in os.listdir(dump_dir) if n.endswith(".json"))
+    if not names:
+        return None
+    with open(os.path.join(dump_dir, names[-1])) as f:
+        state = json.load(f)
+    active = {o["path"] for o in state.get("objects", []) if o.get("active")}
+    t = state.get("time", 0.0)
+    if "Canvas/SuccessPanel" in active:
+        return f"won by {t:.0f} s"
+    if "Canvas/FailedPanel" in active:
+        return f"lost by {t:.0f} s"
+    if t < seconds - DUMP_EVERY:
+        return f"the game clock stopped after {t:.0f} s"
+    return None
 
 
 def parse_levels(text):
@@ -309,7 +333,8 @@ def main(argv):
     bad = False
     for r in results:
         nw = sum(r["warnings"].values())
-        print(f"level {r['level']}: exit {r['exit_code']}, {r['dumps']} state dumps, {nw} warning/error lines "
+        end = f", {r['ended']} (a dialog stopped the play)" if r["ended"] else ""
+        print(f"level {r['level']}: exit {r['exit_code']}{end}, {r['dumps']} state dumps, {nw} warning/error lines "
               f"of {len(r['warnings'])} kinds, {len(r['faults'])} ground faults")
         for kind, count in r["warnings"].most_common():
             print(f"    {count:6d} x {kind}")
