@@ -287,7 +287,8 @@ TEST_F(CityScene, AHeroFlungAtTheWallAtSpeedStaysInsideTheCity) {
         }
         const Vec3 end = hero_->transform().position();
         EXPECT_LT(farthest, k_wall + 8.0f) << f.side << ": stopped inside the wall";
-        EXPECT_LT(std::max(std::fabs(end.x), std::fabs(end.z)), k_wall + 0.5f) << f.side << ": back in the city";
+        EXPECT_LT(std::max(std::fabs(end.x), std::fabs(end.z)), k_wall + 0.5f)
+            << f.side << ": back in the city";
         EXPECT_GT(end.y, -0.5f) << f.side << ": on the ground";
     }
 }
