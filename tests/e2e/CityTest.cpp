@@ -10,6 +10,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 
@@ -252,10 +253,43 @@ TEST_F(CityScene, TheHeroCannotLeaveTheCityThroughItsWall) {
         VirtualInput::set_button("Sprint", false);
         VirtualInput::set_axis("Vertical", 0.0f);
         // The hero's solid fists, swinging into a corner, can press the capsule part way into the
-        // 2 m wall; it must never get past the wall's middle.
+        // wall; it must never get a metre deep.
         EXPECT_LT(farthest, k_wall + 1.0f) << p.side << ": stopped at the wall";
         EXPECT_GT(farthest, k_wall - 3.0f) << p.side << ": reached the wall";
         EXPECT_GT(hero_->transform().position().y, -0.1f) << p.side;
+    }
+}
+
+TEST_F(CityScene, AHeroFlungAtTheWallAtSpeedStaysInsideTheCity) {
+    // A brawl can fling the hero at well over 100 m/s (three metres a physics step); the wall is
+    // thick enough that the hero stops in it and is pushed back in, never through to the void.
+    struct Fling {
+        const char* side;
+        Vec3 from;
+        Vec3 velocity;
+    };
+    const Fling flings[] = {
+        {"north", Vec3(-66.0f, 2.0f, 146.0f), Vec3(0.0f, 0.0f, 180.0f)},
+        {"east", Vec3(146.0f, 2.0f, -110.0f), Vec3(180.0f, 0.0f, 20.0f)},
+        {"south-west corner", Vec3(-146.0f, 2.0f, -146.0f), Vec3(-130.0f, 0.0f, -130.0f)},
+    };
+    Rigidbody* body = hero_->get_component<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    for (const Fling& f : flings) {
+        place_hero(f.from, 0.0f);
+        hero_->transform().set_position(f.from);
+        body->set_velocity(f.velocity);
+        float farthest = 0.0f;
+        for (int i = 0; i < 90; ++i) {
+            frames(1);
+            const Vec3 at = hero_->transform().position();
+            farthest = std::max({farthest, std::fabs(at.x), std::fabs(at.z)});
+        }
+        const Vec3 end = hero_->transform().position();
+        EXPECT_LT(farthest, k_wall + 8.0f) << f.side << ": stopped inside the wall";
+        EXPECT_LT(std::max(std::fabs(end.x), std::fabs(end.z)), k_wall + 0.5f)
+            << f.side << ": back in the city";
+        EXPECT_GT(end.y, -0.5f) << f.side << ": on the ground";
     }
 }
 

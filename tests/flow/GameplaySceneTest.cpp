@@ -78,6 +78,7 @@ TEST(GameplayScene, PlaysFromLoadThroughItsButtons) {
     EXPECT_TRUE(s.shown("MinimapFrame"));
     EXPECT_TRUE(s.shown("ActionControls"));
     EXPECT_TRUE(s.shown("MobileControls"));
+    EXPECT_FALSE(s.shown("ControlsHint")) << "one hint line: the HUD's pill alone teaches the controls";
     EXPECT_FLOAT_EQ(Time::time_scale(), 1.0f);
 
     s.frames(30);

@@ -9,7 +9,7 @@ that the city can be played and tested on its own (./play --scene city).
 compare two runs). The output depends on nothing but this script: the same script writes the same
 bytes, so edit the script, not the files.
 
-The city (metres; x east, y up, z north) is a grid of 5 x 5 blocks, 56 m apart, inside a wall at
+The city (metres; x east, y up, z north) is a grid of 5 x 5 blocks, 56 m apart, inside an 8 m wall at
 +-152 m. Streets run along x and z at -140, -84, -28, 28, 84 and 140: a 12 m carriageway (two lanes
 each way, right-hand traffic) between 3 m pavements with kerbs 0.18 m high. The street at
 z = -84 is the highway (three lanes each way, a median barrier between junctions); the street at
@@ -69,6 +69,7 @@ DECK_TOP = 7.0          # overpass road surface height
 KERB = 0.18             # pavement and lot surface height
 ROAD_TOP = 0.04         # carriageway surface (visual; the ground collider's top is 0)
 WALL = 152.0            # inner face of the boundary wall
+WALL_DEPTH = 8.0        # its thickness: a hero or car flung at it at speed stops inside, not beyond
 GROUND_LAYER = 8
 
 DISTRICT = {  # (column, row) -> kind
@@ -575,9 +576,11 @@ def blocks(rng, clear):
 
 def boundary(rng):
     parts = []
-    span = 2 * WALL + 2
-    for name, pos, size in (("North", (0, 0, WALL + 1), (span + 2, 0, 2)), ("South", (0, 0, -WALL - 1), (span + 2, 0, 2)),
-                            ("East", (WALL + 1, 0, 0), (2, 0, span)), ("West", (-WALL - 1, 0, 0), (2, 0, span))):
+    d = WALL_DEPTH
+    span = 2 * (WALL + d)
+    mid = WALL + d / 2
+    for name, pos, size in (("North", (0, 0, mid), (span, 0, d)), ("South", (0, 0, -mid), (span, 0, d)),
+                            ("East", (mid, 0, 0), (d, 0, span)), ("West", (-mid, 0, 0), (d, 0, span))):
         parts.append(obj(f"Wall {name}", (pos[0], 2.0, pos[2]),
                          components=[mesh("box", (size[0], 4.0, size[2]), "#7c7468"), collider((size[0], 4.0, size[2]))],
                          children=[obj("Barrier", (0, 28.0, 0), components=[collider((size[0], 52.0, size[2]))])]))
@@ -738,7 +741,7 @@ def junctions():
 def city_template():
     rng = random.Random(18)
     clear = Clearance()
-    ground = obj("Ground", (0, -0.5, 0), components=[collider((2 * WALL + 4, 1.0, 2 * WALL + 4))],
+    ground = obj("Ground", (0, -0.5, 0), components=[collider((2 * (WALL + WALL_DEPTH), 1.0, 2 * (WALL + WALL_DEPTH)))],
                  layer=GROUND_LAYER, children=[
                      flat("Land", (0, 0.45, 0), (700, 0.1, 700), "#6f8a5e"),
                  ])

@@ -581,6 +581,11 @@ def update_scene():
             o["components"].append({"type": "LevelStartView", "player": {"ref": "hero"}, "rig": {"ref": "rig"}})
         if o.get("name") == "Canvas":
             for c in o["children"]:
+                if c.get("name") == "ControlsHint":
+                    # The hint pill of the HUD teaches the controls one at a time; this older
+                    # single line said the same below the buttons (and under the crouch button
+                    # on wide screens). It stays, hidden, as the object the dialogs hide.
+                    c["active"] = False
                 if c.get("name") == "ActionControls":
                     c["children"] = [x for x in c.get("children", []) if x.get("name") != "Hud"] + [hud()]
                 if c.get("name") == "Map":
