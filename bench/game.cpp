@@ -34,6 +34,7 @@
 
 #include "bench/CountingAllocator.h"
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,6 +47,15 @@
 #include <vector>
 
 namespace {
+/// Bullet allocates through its own hook, not operator new: count those too.
+void* counted_bullet_alloc(std::size_t n) {
+    ++g_allocations;
+    return std::malloc(n);
+}
+void bullet_free(void* p) {
+    std::free(p);
+}
+
 constexpr float k_frame = 1.0f / 60.0f;
 constexpr int k_level = 6;
 constexpr float k_warm_up_seconds = 20.0f; // the level wakes, the cast arrives, the fight begins
@@ -105,6 +115,7 @@ Percentiles percentiles(std::vector<double> v) {
 }
 
 void BM_GameLevel6(benchmark::State& state) {
+    btAlignedAllocSetCustom(counted_bullet_alloc, bullet_free);
     register_platform_types();
     register_game_types();
     StaticRegistry::reset_all();
