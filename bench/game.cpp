@@ -3,7 +3,6 @@
 // it. Reports the simulation cost per frame (everything but drawing) as median and 99th
 // percentile, split by engine system, and the heap allocations of the measured frames.
 #include "damage/DamageManager.h"
-#include "damage/MyExplosion.h"
 #include "enemies/FightingPed.h"
 #include "enemies/HeliController.h"
 #include "enemies/PedestrianController.h"
@@ -26,6 +25,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/kits/KitPool.h"
+#include "platform/kits/Projectile.h"
 #include "platform/kits/RagdollGetUp.h"
 #include "platform/kits/SimpleCar.h"
 #include "platform/kits/TrafficSpawner.h"
@@ -47,9 +47,11 @@
 #include <vector>
 
 namespace {
-/// Bullet allocates through its own hook, not operator new: count those too.
+/// Bullet allocates through its own hook, not operator new: count those too (and apart).
+std::atomic<long long> g_bullet_allocations{0};
 void* counted_bullet_alloc(std::size_t n) {
     ++g_allocations;
+    ++g_bullet_allocations;
     return std::malloc(n);
 }
 void bullet_free(void* p) {
@@ -76,16 +78,18 @@ void play(int frame) {
 
 /// Who is in play: the live members of each part of the cast, counted over the scene.
 struct Census {
-    enum Kind { Tanks, Helicopters, Police, Robots, Traffic, Pedestrians, Fighters, Ragdolls, Explosions, Count };
-    static constexpr const char* k_names[Count] = {"tanks",       "helicopters", "police",   "robots",    "traffic",
-                                                   "pedestrians", "fighters",    "ragdolls", "explosions"};
+    enum Kind { Tanks, Helicopters, Police, Robots, Traffic, Pedestrians, Fighters, Ragdolls, Count };
+    static constexpr const char* k_names[Count] = {"tanks",   "helicopters", "police",   "robots",
+                                                   "traffic", "pedestrians", "fighters", "ragdolls"};
     std::array<int, Count> n{};
 
     static Census take(const Scene& scene) {
         Census c;
         for (const auto& object : scene.objects()) {
             if (!object->active_in_hierarchy()) continue;
-            const auto live = [&](auto* component) { return component && component->is_active_and_enabled(); };
+            const auto live = [&](auto* component) {
+                return component && component->is_active_and_enabled();
+            };
             if (live(object->get_component<TankController>())) ++c.n[Tanks];
             if (live(object->get_component<HeliController>())) ++c.n[Helicopters];
             if (auto* p = object->get_component<PoliceManAI>(); live(p) && !p->dead) ++c.n[Police];
@@ -94,7 +98,6 @@ struct Census {
             if (live(object->get_component<PedestrianController>())) ++c.n[Pedestrians];
             if (live(object->get_component<FightingPed>())) ++c.n[Fighters];
             if (auto* g = object->get_component<RagdollGetUp>(); live(g) && g->ragdolled()) ++c.n[Ragdolls];
-            if (live(object->get_component<MyExplosion>())) ++c.n[Explosions];
         }
         return c;
     }
@@ -148,14 +151,33 @@ void BM_GameLevel6(benchmark::State& state) {
     Scene& scene = *SceneManager::active_scene();
     DamageManager* hero = nullptr;
     if (GameObject* h = scene.find_with_tag("Player")) hero = h->get_component<DamageManager>();
+    // The fight's blasts: every two seconds a kill's blast (a rocket impact or a wreck's) goes off a few
+    // metres ahead of the hero, knocking down whoever stands there. The bench clones it outside the counted
+    // part of the frame (a pooled copy would keep no shockwave after its first use).
+    const GameObject* blast = nullptr;
+    for (const Projectile* p : scene.find_objects_of_type<Projectile>(true))
+        if (!blast && p->Impact) blast = p->Impact.root.try_get();
+    for (const DamageManager* d : scene.find_objects_of_type<DamageManager>(true))
+        if (!blast && d->Effect) blast = d->Effect.root.try_get();
     int frame = 0;
+    int blasts = 0;
     const auto step = [&] {
         // The hero is kept standing so the fight never ends in the failure dialog.
         if (hero) hero->hp = 100000;
         play(frame++);
         engine.frame(k_frame);
     };
-    for (int i = 0; i < static_cast<int>(k_warm_up_seconds / k_frame); ++i) step();
+    const auto spawn_blast = [&] {
+        if (!blast || !hero || frame % 120 != 60) return;
+        const Transform& h = hero->transform();
+        GameObject& b = scene.instantiate(*blast, h.position() + h.forward() * 6.0f, h.rotation());
+        b.set_active(true);
+        ++blasts;
+    };
+    for (int i = 0; i < static_cast<int>(k_warm_up_seconds / k_frame); ++i) {
+        spawn_blast();
+        step();
+    }
 
     const KitPool* pool = scene.find_extension<KitPool>();
     const std::size_t pooled_before = pool ? pool->created() : 0;
@@ -167,6 +189,7 @@ void BM_GameLevel6(benchmark::State& state) {
         return n;
     };
     const std::size_t street_before = street_clones();
+    const int blasts_before = blasts;
     FrameProfile::set_enabled(true);
     const auto frames_measured = static_cast<std::size_t>(state.max_iterations);
     std::array<std::vector<double>, FrameProfile::k_sections> by_section;
@@ -174,6 +197,7 @@ void BM_GameLevel6(benchmark::State& state) {
     std::vector<double> totals;
     totals.reserve(frames_measured);
     long long allocations = 0;
+    long long bullet_allocations = 0;
     long long frames = 0;
     // The cast is counted every half second, outside the counted allocations and the profile.
     std::array<double, Census::Count> cast_sum{};
@@ -182,9 +206,12 @@ void BM_GameLevel6(benchmark::State& state) {
     std::array<int, Census::Count> cast_max{};
     int censuses = 0;
     for (auto _ : state) {
+        spawn_blast();
         const long long before = g_allocations.load();
+        const long long bullet_before = g_bullet_allocations.load();
         step();
         allocations += g_allocations.load() - before;
+        bullet_allocations += g_bullet_allocations.load() - bullet_before;
         ++frames;
         if (frames % 30 == 0) {
             const Census c = Census::take(scene);
@@ -212,6 +239,9 @@ void BM_GameLevel6(benchmark::State& state) {
         state.counters[std::string(FrameProfile::name(section)) + "_ms_p99"] = p.p99;
     }
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    // Of those, the ones inside Bullet (its collision algorithms for each new touching pair).
+    state.counters["bullet_allocations_per_frame"] =
+        static_cast<double>(bullet_allocations) / static_cast<double>(frames);
     // Copies the pools still had to make while measuring (0 once they cover what is in flight).
     state.counters["pool_copies_made"] = static_cast<double>(pool ? pool->created() - pooled_before : 0);
     state.counters["street_clones_made"] = static_cast<double>(street_clones() - street_before);
@@ -219,6 +249,7 @@ void BM_GameLevel6(benchmark::State& state) {
     int active = 0;
     for (const auto& object : scene.objects()) active += object->active_in_hierarchy() ? 1 : 0;
     state.counters["active_objects"] = active;
+    state.counters["blasts"] = blasts - blasts_before;
     for (int k = 0; censuses > 0 && k < Census::Count; ++k) {
         const std::string name = Census::k_names[k];
         state.counters[name + "_mean"] = cast_sum[k] / censuses;
