@@ -3,6 +3,12 @@
 // it. Reports the simulation cost per frame (everything but drawing) as median and 99th
 // percentile, split by engine system, and the heap allocations of the measured frames.
 #include "damage/DamageManager.h"
+#include "enemies/FightingPed.h"
+#include "enemies/HeliController.h"
+#include "enemies/PedestrianController.h"
+#include "enemies/PoliceManAI.h"
+#include "enemies/RobotAI.h"
+#include "enemies/TankController.h"
 #include "game/GameTypes.h"
 #include "platform/ads/AdSystem.h"
 #include "platform/app/Log.h"
@@ -19,11 +25,16 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/kits/KitPool.h"
+#include "platform/kits/Projectile.h"
+#include "platform/kits/RagdollGetUp.h"
+#include "platform/kits/SimpleCar.h"
+#include "platform/kits/TrafficSpawner.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/ui/UiSystem.h"
 
 #include "bench/CountingAllocator.h"
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,6 +47,17 @@
 #include <vector>
 
 namespace {
+/// Bullet allocates through its own hook, not operator new: count those too (and apart).
+std::atomic<long long> g_bullet_allocations{0};
+void* counted_bullet_alloc(std::size_t n) {
+    ++g_allocations;
+    ++g_bullet_allocations;
+    return std::malloc(n);
+}
+void bullet_free(void* p) {
+    std::free(p);
+}
+
 constexpr float k_frame = 1.0f / 60.0f;
 constexpr int k_level = 6;
 constexpr float k_warm_up_seconds = 20.0f; // the level wakes, the cast arrives, the fight begins
@@ -54,6 +76,33 @@ void play(int frame) {
     VirtualInput::set_button("kick", frame % 90 == 45);
 }
 
+/// Who is in play: the live members of each part of the cast, counted over the scene.
+struct Census {
+    enum Kind { Tanks, Helicopters, Police, Robots, Traffic, Pedestrians, Fighters, Ragdolls, Count };
+    static constexpr const char* k_names[Count] = {"tanks",   "helicopters", "police",   "robots",
+                                                   "traffic", "pedestrians", "fighters", "ragdolls"};
+    std::array<int, Count> n{};
+
+    static Census take(const Scene& scene) {
+        Census c;
+        for (const auto& object : scene.objects()) {
+            if (!object->active_in_hierarchy()) continue;
+            const auto live = [&](auto* component) {
+                return component && component->is_active_and_enabled();
+            };
+            if (live(object->get_component<TankController>())) ++c.n[Tanks];
+            if (live(object->get_component<HeliController>())) ++c.n[Helicopters];
+            if (auto* p = object->get_component<PoliceManAI>(); live(p) && !p->dead) ++c.n[Police];
+            if (auto* r = object->get_component<RobotAI>(); live(r) && !r->dead) ++c.n[Robots];
+            if (live(object->get_component<SimpleCar>())) ++c.n[Traffic];
+            if (live(object->get_component<PedestrianController>())) ++c.n[Pedestrians];
+            if (live(object->get_component<FightingPed>())) ++c.n[Fighters];
+            if (auto* g = object->get_component<RagdollGetUp>(); live(g) && g->ragdolled()) ++c.n[Ragdolls];
+        }
+        return c;
+    }
+};
+
 struct Percentiles {
     double median = 0.0;
     double p99 = 0.0;
@@ -69,6 +118,7 @@ Percentiles percentiles(std::vector<double> v) {
 }
 
 void BM_GameLevel6(benchmark::State& state) {
+    btAlignedAllocSetCustom(counted_bullet_alloc, bullet_free);
     register_platform_types();
     register_game_types();
     StaticRegistry::reset_all();
@@ -101,17 +151,45 @@ void BM_GameLevel6(benchmark::State& state) {
     Scene& scene = *SceneManager::active_scene();
     DamageManager* hero = nullptr;
     if (GameObject* h = scene.find_with_tag("Player")) hero = h->get_component<DamageManager>();
+    // The fight's blasts: every two seconds a kill's blast (a rocket impact or a wreck's) goes off a few
+    // metres ahead of the hero, knocking down whoever stands there. The bench clones it outside the counted
+    // part of the frame (a pooled copy would keep no shockwave after its first use).
+    const GameObject* blast = nullptr;
+    for (const Projectile* p : scene.find_objects_of_type<Projectile>(true))
+        if (!blast && p->Impact) blast = p->Impact.root.try_get();
+    for (const DamageManager* d : scene.find_objects_of_type<DamageManager>(true))
+        if (!blast && d->Effect) blast = d->Effect.root.try_get();
     int frame = 0;
+    int blasts = 0;
     const auto step = [&] {
         // The hero is kept standing so the fight never ends in the failure dialog.
         if (hero) hero->hp = 100000;
         play(frame++);
         engine.frame(k_frame);
     };
-    for (int i = 0; i < static_cast<int>(k_warm_up_seconds / k_frame); ++i) step();
+    const auto spawn_blast = [&] {
+        if (!blast || !hero || frame % 120 != 60) return;
+        const Transform& h = hero->transform();
+        GameObject& b = scene.instantiate(*blast, h.position() + h.forward() * 6.0f, h.rotation());
+        b.set_active(true);
+        ++blasts;
+    };
+    for (int i = 0; i < static_cast<int>(k_warm_up_seconds / k_frame); ++i) {
+        spawn_blast();
+        step();
+    }
 
     const KitPool* pool = scene.find_extension<KitPool>();
     const std::size_t pooled_before = pool ? pool->created() : 0;
+    // Cars and pedestrians the street spawners clone while measuring (0 once their pools cover
+    // what leaves and comes back).
+    const auto street_clones = [&] {
+        std::size_t n = 0;
+        for (const TrafficSpawner* s : scene.find_objects_of_type<TrafficSpawner>(true)) n += s->created();
+        return n;
+    };
+    const std::size_t street_before = street_clones();
+    const int blasts_before = blasts;
     FrameProfile::set_enabled(true);
     const auto frames_measured = static_cast<std::size_t>(state.max_iterations);
     std::array<std::vector<double>, FrameProfile::k_sections> by_section;
@@ -119,12 +197,31 @@ void BM_GameLevel6(benchmark::State& state) {
     std::vector<double> totals;
     totals.reserve(frames_measured);
     long long allocations = 0;
+    long long bullet_allocations = 0;
     long long frames = 0;
+    // The cast is counted every half second, outside the counted allocations and the profile.
+    std::array<double, Census::Count> cast_sum{};
+    std::array<int, Census::Count> cast_min;
+    cast_min.fill(1 << 30);
+    std::array<int, Census::Count> cast_max{};
+    int censuses = 0;
     for (auto _ : state) {
+        spawn_blast();
         const long long before = g_allocations.load();
+        const long long bullet_before = g_bullet_allocations.load();
         step();
         allocations += g_allocations.load() - before;
+        bullet_allocations += g_bullet_allocations.load() - bullet_before;
         ++frames;
+        if (frames % 30 == 0) {
+            const Census c = Census::take(scene);
+            for (int k = 0; k < Census::Count; ++k) {
+                cast_sum[k] += c.n[k];
+                cast_min[k] = std::min(cast_min[k], c.n[k]);
+                cast_max[k] = std::max(cast_max[k], c.n[k]);
+            }
+            ++censuses;
+        }
         totals.push_back(FrameProfile::simulation_seconds() * 1000.0);
         for (std::size_t i = 0; i < FrameProfile::k_sections; ++i)
             by_section[i].push_back(FrameProfile::seconds(static_cast<ProfileSection>(i)) * 1000.0);
@@ -142,12 +239,23 @@ void BM_GameLevel6(benchmark::State& state) {
         state.counters[std::string(FrameProfile::name(section)) + "_ms_p99"] = p.p99;
     }
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    // Of those, the ones inside Bullet (its collision algorithms for each new touching pair).
+    state.counters["bullet_allocations_per_frame"] =
+        static_cast<double>(bullet_allocations) / static_cast<double>(frames);
     // Copies the pools still had to make while measuring (0 once they cover what is in flight).
     state.counters["pool_copies_made"] = static_cast<double>(pool ? pool->created() - pooled_before : 0);
+    state.counters["street_clones_made"] = static_cast<double>(street_clones() - street_before);
     // What was live: the cast the figures are for.
     int active = 0;
     for (const auto& object : scene.objects()) active += object->active_in_hierarchy() ? 1 : 0;
     state.counters["active_objects"] = active;
+    state.counters["blasts"] = blasts - blasts_before;
+    for (int k = 0; censuses > 0 && k < Census::Count; ++k) {
+        const std::string name = Census::k_names[k];
+        state.counters[name + "_mean"] = cast_sum[k] / censuses;
+        state.counters[name + "_min"] = cast_min[k];
+        state.counters[name + "_max"] = cast_max[k];
+    }
     SceneManager::unload();
     StaticRegistry::reset_all();
 }

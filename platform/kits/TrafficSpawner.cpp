@@ -117,15 +117,30 @@ bool TrafficSpawner::spawn_one(Vec3 centre) {
         const float d = flat_distance(at, centre);
         if (d < min_distance || d > radius || !lane_is_free(*from, *to, distance)) continue;
 
-        const std::size_t pick = static_cast<std::size_t>(Random::range(0, int(templates.size())));
+        std::size_t pick = static_cast<std::size_t>(Random::range(0, int(templates.size())));
         GameObject* car = nullptr;
+        // A waiting car of the picked model; else the longest-waiting car of any model, so the
+        // street stops cloning once the pool holds what comes and goes (the mix of models stays
+        // the mix the pool was filled with).
+        std::size_t taken = pool_.size();
         for (std::size_t i = 0; i < pool_.size(); ++i) {
-            GameObject* g = pool_[i].car.try_get();
-            if (g && pool_[i].template_index == pick) {
-                car = g;
-                pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (pool_[i].car.try_get() && pool_[i].template_index == pick) {
+                taken = i;
                 break;
             }
+        }
+        if (taken == pool_.size()) {
+            for (std::size_t i = 0; i < pool_.size(); ++i) {
+                if (pool_[i].car.try_get()) {
+                    taken = i;
+                    break;
+                }
+            }
+        }
+        if (taken < pool_.size()) {
+            car = pool_[taken].car.try_get();
+            pick = pool_[taken].template_index;
+            pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(taken));
         }
         if (!car) {
             const TemplateRef& tr = templates[pick];

@@ -15,6 +15,7 @@ class BoxCollider : public Behaviour<BoxCollider, Collider> {
 
   protected:
     std::unique_ptr<btCollisionShape> make_shape(Vec3 scale) const override;
+    bool shape_params(std::array<float, 4>& params) const override;
 
   private:
     Vec3 size_{1.0f};

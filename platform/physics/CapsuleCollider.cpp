@@ -40,3 +40,8 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::make_shape(Vec3 scale) const 
         return std::make_unique<btCapsuleShape>(r, middle);
     }
 }
+
+bool CapsuleCollider::shape_params(std::array<float, 4>& params) const {
+    params = {radius_, height_, static_cast<float>(direction_), 0.0f};
+    return true;
+}

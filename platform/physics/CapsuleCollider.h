@@ -23,6 +23,7 @@ class CapsuleCollider : public Behaviour<CapsuleCollider, Collider> {
 
   protected:
     std::unique_ptr<btCollisionShape> make_shape(Vec3 scale) const override;
+    bool shape_params(std::array<float, 4>& params) const override;
 
   private:
     float radius_ = 0.5f;

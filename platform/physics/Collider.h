@@ -4,6 +4,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -43,6 +44,13 @@ class Collider : public Behaviour<Collider> {
     /// A new Bullet shape in the collider's local frame, centred at the origin, with the world
     /// scale `scale` applied to its dimensions.
     virtual std::unique_ptr<btCollisionShape> make_shape(Vec3 scale) const = 0;
+    /// The few numbers make_shape builds from (world scale aside), so that a shape made earlier
+    /// from the same numbers can be used again; false for shapes no few numbers describe (meshes),
+    /// which are made anew each time.
+    virtual bool shape_params(std::array<float, 4>& params) const {
+        (void)params;
+        return false;
+    }
 
     bool is_trigger_ = false;
     Vec3 center_{0.0f};
@@ -54,7 +62,20 @@ class Collider : public Behaviour<Collider> {
     PhysicsWorld* world_ = nullptr; // set while registered
     Rigidbody* attached_ = nullptr; // the body whose compound holds this shape (or that owns this trigger)
     bool dirty_ = true;
+    /// What a shape was made from: its parameters and the world scale.
+    struct ShapeKey {
+        std::array<float, 4> params{};
+        Vec3 scale{0.0f};
+        bool valid = false; // false: not reusable
+        bool matches(const ShapeKey& o) const {
+            return valid && o.valid && params == o.params && scale == o.scale;
+        }
+    };
     std::unique_ptr<btCollisionShape> shape_;
+    ShapeKey shape_key_;
+    // The shape before the last change, kept to swap back to (a crouch and a stand, say).
+    std::unique_ptr<btCollisionShape> spare_shape_;
+    ShapeKey spare_key_;
     // A collider without a body, or a trigger, is its own Bullet object.
     std::unique_ptr<btCompoundShape> own_compound_;
     std::unique_ptr<btRigidBody> own_object_;

@@ -110,8 +110,13 @@ void PhysicsWorld::remove_collider(Collider& c) {
     drop_pairs_of(c);
     remove_own_object(c);
     if (c.attached_) c.attached_->dirty_ = true;
+    // A shape in a body's compound is freed only after that body is rebuilt without it; a
+    // collider that is its own object keeps its shape (and object) for when it comes back.
+    if (c.attached_ && !c.is_trigger_ && c.shape_) {
+        retired_shapes_.push_back(std::move(c.shape_));
+        c.shape_key_ = {};
+    }
     c.attached_ = nullptr;
-    if (c.shape_) retired_shapes_.push_back(std::move(c.shape_));
     c.world_ = nullptr;
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
     structure_dirty_ = true;
@@ -230,13 +235,23 @@ void PhysicsWorld::sync_structure() {
         }
     }
     if (order_changed) {
-        write_order_.clear();
+        // Parents before children, registration order kept among equals: a counting sort by
+        // depth (std::stable_sort takes a temporary buffer from the heap on every call).
+        depth_counts_.clear();
         for (Rigidbody* b : bodies_) {
             b->depth_ = depth_of(b->transform());
-            write_order_.push_back(b);
+            const auto d = static_cast<std::size_t>(b->depth_);
+            if (d >= depth_counts_.size()) depth_counts_.resize(d + 1, 0);
+            ++depth_counts_[d];
         }
-        std::stable_sort(write_order_.begin(), write_order_.end(),
-                         [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
+        std::size_t at = 0;
+        for (std::size_t& n : depth_counts_) {
+            const std::size_t count = n;
+            n = at;
+            at += count;
+        }
+        write_order_.resize(bodies_.size());
+        for (Rigidbody* b : bodies_) write_order_[depth_counts_[static_cast<std::size_t>(b->depth_)]++] = b;
     }
     for (Joint* j : joints_) {
         Rigidbody* a = j->get_component<Rigidbody>();
@@ -249,21 +264,43 @@ void PhysicsWorld::sync_structure() {
 }
 
 void PhysicsWorld::remove_own_object(Collider& c) {
+    // The object and its compound stay with the collider, out of the world, for the next build.
     if (c.own_object_ && c.own_in_world_) world_->removeRigidBody(c.own_object_.get());
     c.own_in_world_ = false;
-    c.own_object_.reset();
-    c.own_compound_.reset();
 }
 
 void PhysicsWorld::rebuild_collider(Collider& c) {
     ++rebuilds_;
     c.dirty_ = false;
     remove_own_object(c);
-    if (c.shape_) retired_shapes_.push_back(std::move(c.shape_));
     const Transform& t = c.game_object().transform();
     const Vec3 scale = abs_scale(t);
     c.built_scale_ = scale;
-    c.shape_ = c.make_shape(scale);
+    Collider::ShapeKey want;
+    want.valid = c.shape_params(want.params);
+    want.scale = scale;
+    if (c.shape_ && want.matches(c.shape_key_)) {
+        // Same numbers (a trigger flag, centre or body change): the shape stands as it is.
+    } else if (c.spare_shape_ && want.matches(c.spare_key_)) {
+        // Back to the shape before the last change.
+        std::swap(c.shape_, c.spare_shape_);
+        std::swap(c.shape_key_, c.spare_key_);
+    } else {
+        // The shape being replaced may still sit in a body's compound until that body is rebuilt
+        // below: as the spare it stays alive; the spare it displaces is freed after this rebuild.
+        if (c.spare_shape_) retired_shapes_.push_back(std::move(c.spare_shape_));
+        c.spare_key_ = {};
+        if (c.shape_) {
+            if (c.shape_key_.valid) {
+                c.spare_shape_ = std::move(c.shape_);
+                c.spare_key_ = c.shape_key_;
+            } else {
+                retired_shapes_.push_back(std::move(c.shape_));
+            }
+        }
+        c.shape_ = c.make_shape(scale);
+        c.shape_key_ = want;
+    }
     if (!c.shape_) return;
     // Meshes never join a moving body: they stay static where they are.
     const bool is_mesh = dynamic_cast<MeshCollider*>(&c) != nullptr;
@@ -272,12 +309,22 @@ void PhysicsWorld::rebuild_collider(Collider& c) {
     btCollisionShape* shape = c.shape_.get();
     const Vec3 offset = c.center_ * scale;
     if (offset != Vec3(0.0f)) {
-        c.own_compound_ = std::make_unique<btCompoundShape>(false, 1);
+        if (!c.own_compound_) c.own_compound_ = std::make_unique<btCompoundShape>(false, 1);
+        while (c.own_compound_->getNumChildShapes() > 0) c.own_compound_->removeChildShapeByIndex(0);
         c.own_compound_->addChildShape(btTransform(btQuaternion::getIdentity(), bt(offset)), shape);
         shape = c.own_compound_.get();
     }
-    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape);
-    c.own_object_ = std::make_unique<btRigidBody>(info);
+    if (c.own_object_) {
+        // Built before: made like new again (static, awake) around the current shape.
+        btRigidBody& obj = *c.own_object_;
+        obj.setCollisionShape(shape);
+        obj.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        obj.forceActivationState(ACTIVE_TAG);
+        obj.setDeactivationTime(0.0f);
+    } else {
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape);
+        c.own_object_ = std::make_unique<btRigidBody>(info);
+    }
     btRigidBody& obj = *c.own_object_;
     obj.setWorldTransform(pose_of(t));
     obj.setInterpolationWorldTransform(obj.getWorldTransform());
@@ -315,29 +362,33 @@ void PhysicsWorld::rebuild_body(Rigidbody& b) {
     const Transform& t = b.transform();
     const btTransform body_pose = pose_of(t);
     const btTransform to_body = body_pose.inverse();
-    auto compound = std::make_unique<btCompoundShape>(true, 4);
     b.parts_.clear();
     for (Collider* c : colliders_) {
         if (c->attached_ != &b || c->is_trigger_ || !c->shape_ || dynamic_cast<MeshCollider*>(c)) continue;
-        const Transform& ct = c->game_object().transform();
-        const Vec3 world_center = ct.transform_point(c->center_);
-        const btTransform child_world(bt(ct.rotation()), bt(world_center));
-        compound->addChildShape(to_body * child_world, c->shape_.get());
         b.parts_.push_back(c);
     }
-    const bool single = b.parts_.size() == 1 &&
-                        compound->getChildTransform(0).getOrigin().length2() < 1e-12f &&
-                        compound->getChildTransform(0).getRotation().getAngle() < 1e-5f;
+    const auto local_pose = [&](const Collider& c) {
+        const Transform& ct = c.game_object().transform();
+        return to_body * btTransform(bt(ct.rotation()), bt(ct.transform_point(c.center_)));
+    };
+    bool single = false;
+    if (b.parts_.size() == 1) {
+        const btTransform only = local_pose(*b.parts_.front());
+        single = only.getOrigin().length2() < 1e-12f && only.getRotation().getAngle() < 1e-5f;
+    }
     if (b.parts_.empty()) {
         body.setCollisionShape(empty_shape_.get());
-        b.compound_.reset();
     } else if (single) {
         // One centred collider: the body uses its shape directly, which Bullet handles faster.
         body.setCollisionShape(b.parts_.front()->shape_.get());
-        b.compound_.reset();
     } else {
-        body.setCollisionShape(compound.get());
-        b.compound_ = std::move(compound);
+        // The body's compound is kept from build to build and refilled.
+        if (!b.compound_) b.compound_ = std::make_unique<btCompoundShape>(true, 4);
+        btCompoundShape& compound = *b.compound_;
+        while (compound.getNumChildShapes() > 0)
+            compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+        for (Collider* c : b.parts_) compound.addChildShape(local_pose(*c), c->shape_.get());
+        body.setCollisionShape(&compound);
     }
     int cflags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (b.is_kinematic_) {
@@ -547,13 +598,16 @@ void PhysicsWorld::follow_parts(Rigidbody& b) {
             have_inverse = true;
         }
         const btTransform local = to_body * btTransform(bt(ct.rotation()), bt(ct.transform_point(c.center_)));
+        // The compound is kept between builds: it is the body's shape only when in use.
+        btCompoundShape* compound =
+            b.compound_ && b.body_->getCollisionShape() == b.compound_.get() ? b.compound_.get() : nullptr;
         const btTransform current =
-            b.compound_ ? b.compound_->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
+            compound ? compound->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
         const bool same = (local.getOrigin() - current.getOrigin()).length2() < 1e-10f &&
                           std::abs(std::abs(local.getRotation().dot(current.getRotation())) - 1.0f) < 1e-7f;
         if (same) continue;
-        if (b.compound_) {
-            b.compound_->updateChildTransform(static_cast<int>(i), local, i + 1 == b.parts_.size());
+        if (compound) {
+            compound->updateChildTransform(static_cast<int>(i), local, i + 1 == b.parts_.size());
             world_->updateSingleAabb(b.body_.get());
         } else {
             b.dirty_ = true; // a lone shape that moved off-centre needs a compound: rebuilt next step

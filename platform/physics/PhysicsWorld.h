@@ -159,11 +159,13 @@ class PhysicsWorld : public SceneExtension {
     int next_body_id_ = 1;
     std::uint64_t matrix_version_ = 0;
 
-    std::vector<Pair> pairs_;             // touching pairs after the last step, sorted
-    std::vector<Pair> new_pairs_;         // scratch
-    std::vector<RawContact> raw_;         // scratch
-    std::vector<Rigidbody*> write_order_; // dynamic bodies, parents before children
-    std::vector<Event> events_;           // scratch
+    std::vector<Pair> pairs_;               // touching pairs after the last step, sorted
+    std::vector<Pair> new_pairs_;           // scratch
+    std::vector<RawContact> raw_;           // scratch
+    std::vector<Rigidbody*> write_order_;   // dynamic bodies, parents before children
+    std::vector<std::size_t> depth_counts_; // scratch of the write order's sort
+    std::vector<Pair> gone_pairs_;          // scratch of drop_pairs_of
+    std::vector<Event> events_;             // scratch
     std::vector<ContactPoint> contacts_;
     std::vector<ContactPoint> delivery_contacts_; // storage lent to each delivered Collision
 };

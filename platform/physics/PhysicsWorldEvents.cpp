@@ -192,7 +192,10 @@ void PhysicsWorld::deliver(EventKind kind, Collider& self, Collider& other, cons
 }
 
 void PhysicsWorld::drop_pairs_of(Collider& c) {
-    std::vector<Pair> gone;
+    // The scratch is taken for the call: an exit message may switch off another collider and
+    // come back in here (that inner call then starts from an empty vector).
+    std::vector<Pair> gone = std::move(gone_pairs_);
+    gone.clear();
     for (std::size_t i = 0; i < pairs_.size();) {
         if (pairs_[i].a == c.serial_ || pairs_[i].b == c.serial_) {
             gone.push_back(std::move(pairs_[i]));
@@ -212,4 +215,6 @@ void PhysicsWorld::drop_pairs_of(Collider& c) {
         deliver(EventKind::Exit, other, c, nullptr, false);
         deliver(EventKind::Exit, c, other, nullptr, false);
     }
+    gone.clear();
+    gone_pairs_ = std::move(gone);
 }

@@ -15,6 +15,7 @@ class SphereCollider : public Behaviour<SphereCollider, Collider> {
 
   protected:
     std::unique_ptr<btCollisionShape> make_shape(Vec3 scale) const override;
+    bool shape_params(std::array<float, 4>& params) const override;
 
   private:
     float radius_ = 0.5f;

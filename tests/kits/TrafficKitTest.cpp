@@ -349,6 +349,18 @@ TEST_F(TrafficSpawning, KeepsTheDensityAroundTheTargetAndNoneUnderItsNose) {
             << r->get_component<TrafficDriver>()->let_go_reason();
 }
 
+TEST_F(TrafficSpawning, WaitingCarsOfAnotherModelAreReusedBeforeCloning) {
+    frames(30);
+    // A second model joins after the street is full: every waiting car is of the first model,
+    // and the picks for the street round the new place now fall on either.
+    spawner_->templates.push_back(TemplateRef{"TestCar2", spawner_->templates.front().root});
+    const std::size_t made = spawner_->created();
+    hero_->transform().set_position(Vec3(600, 0, 600));
+    frames(60);
+    EXPECT_EQ(spawner_->driving_near(), 12);
+    EXPECT_EQ(spawner_->created(), made) << "waiting cars of the other model should have been taken";
+}
+
 TEST_F(TrafficSpawning, CarsLeftBehindAreReusedAroundTheTargetsNewPlace) {
     frames(30);
     const std::size_t made = spawner_->created();
