@@ -1,6 +1,7 @@
 // The tank spawner's ring test, its single waiting slot and the return 7 s later.
 #include "tests/support/CombatWorld.h"
 
+#include "damage/DamageManager.h"
 #include "enemies/PoliceManAI.h"
 #include "enemies/RobotAI.h"
 #include "enemies/TankSpawner.h"
@@ -109,4 +110,33 @@ TEST(TankSpawner, AWaitingObjectDestroyedBeforeItsReturnStaysGone) {
     s.w.seconds(8.0);
     for (const std::string& line : Log::recent())
         EXPECT_EQ(line.find("MissingReference"), std::string::npos) << line;
+}
+
+// A barrel's death destroys it, so it can never come back: handing it over must leave a waiting
+// tank in the slot. A death that only deactivates (a tank's, CanDestroy off) still waits.
+TEST(TankSpawner, AnObjectItsDeathDestroysDoesNotTakeTheSlot) {
+    struct Case {
+        const char* what;
+        bool effect, can_destroy, takes_slot;
+    } cases[] = {
+        {"blown-up barrel", true, true, false},
+        {"wrecked tank", true, false, true},
+        {"no effect", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpawnerWorld s({30.0f});
+        GameObject& tank = s.finished("Tank");
+        s.spawner->SpawnAI(tank);
+        GameObject& prop = s.finished("Prop");
+        DamageManager& d = prop.add_component<DamageManager>();
+        if (c.effect) d.Effect = TemplateRef{"Blast", Ref<GameObject>(s.w.object("Blast"))};
+        d.CanDestroy = c.can_destroy;
+        s.spawner->SpawnAI(prop);
+        EXPECT_EQ(s.spawner->Tank.try_get(), c.takes_slot ? &prop : &tank);
+        if (!c.takes_slot) {
+            s.w.seconds(7.5);
+            EXPECT_TRUE(tank.active_self()) << "the tank still returns";
+        }
+    }
 }
