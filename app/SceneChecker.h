@@ -72,6 +72,10 @@ class SceneChecker {
     /// The dragon: its panel binds the stick and the buttons its input reads, and its animation
     /// controller has the parameters and states its motor writes and tests.
     void check_dragons(const GameObject& root, const std::string& file);
+    /// An explosive prop: something to set it off (a collider), a death effect that blasts (a
+    /// MyExplosion with a radius above 0) and is worth the prop's points (a WantedCaller on a
+    /// shockwave whose own collider its blast searches).
+    void check_explosives(const GameObject& root, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
     void warning(const std::string& file, const GameObject* object, const std::string& message);
