@@ -992,12 +992,14 @@ void SceneChecker::check_explosives(const GameObject& root, const std::string& f
     collect(root, tree);
     for (const GameObject* g : tree) {
         if (!g->get_component<ExplosiveProp>()) continue;
-        if (!g->get_component<Collider>()) problem(file, g, "", "the explosive prop has no collider: nothing sets it off");
+        if (!g->get_component<Collider>())
+            problem(file, g, "", "the explosive prop has no collider: nothing sets it off");
         const DamageManager* damage = g->get_component<DamageManager>();
         const GameObject* effect = damage ? damage->Effect.root.try_get() : nullptr;
         if (!effect) {
             problem(file, g, damage ? "DamageManager.Effect" : "",
-                    damage ? "is not set: the explosive prop has no blast" : "the explosive prop has no DamageManager");
+                    damage ? "is not set: the explosive prop has no blast"
+                           : "the explosive prop has no DamageManager");
             continue;
         }
         std::vector<const GameObject*> blast;
@@ -1014,7 +1016,9 @@ void SceneChecker::check_explosives(const GameObject& root, const std::string& f
                                 (e->DetectLayer.bits & (1u << b->layer())) != 0);
         }
         const std::string blast_name = "(" + damage->Effect.name + ")";
-        if (!radius) problem(file, g, "DamageManager.Effect", blast_name + " has no MyExplosion with a radius above 0");
+        if (!radius)
+            problem(file, g, "DamageManager.Effect",
+                    blast_name + " has no MyExplosion with a radius above 0");
         if (!points)
             problem(file, g, "DamageManager.Effect",
                     blast_name + " has no WantedCaller its own blast reaches (a MyExplosion's object with a "

@@ -19,7 +19,8 @@ void TankSpawner::SpawnAI(Ref<GameObject> finished) {
     if (object.get_component<PoliceManAI>() || object.get_component<RobotAI>()) return;
     // An object its death removes for good (a blown-up barrel) can never come back: holding it
     // in the one waiting slot would only push out a tank that is waiting to return.
-    if (const DamageManager* damage = object.get_component<DamageManager>(); damage && damage->Effect && damage->CanDestroy)
+    if (const DamageManager* damage = object.get_component<DamageManager>();
+        damage && damage->Effect && damage->CanDestroy)
         return;
     GameObject* point = SpawnRing{MinDist, MaxDist}.first_point(SpawnPoints, Target->transform().position());
     if (!point) return;

@@ -25,7 +25,8 @@ TemplateRef red_double() {
 int doubles(const CombatWorld& w) {
     int n = 0;
     for (const auto& g : w.scene().objects())
-        n += g->name().rfind("PedsRagdollRed", 0) == 0 && !g->is_destroying() && g->get_component<StairDismount>();
+        n += g->name().rfind("PedsRagdollRed", 0) == 0 && !g->is_destroying() &&
+             g->get_component<StairDismount>();
     return n;
 }
 
