@@ -2,6 +2,7 @@
 
 #include "damage/DamageManager.h"
 #include "hero/KickImact.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
@@ -27,6 +28,11 @@ void ExplosiveProp::on_collision_enter(const Collision& collision) {
     }
     const Rigidbody* other = collision.rigidbody;
     if (!other || other->mass() < crushMass || glm::length(collision.relative_velocity) < crushSpeed) return;
+    // A vehicle driving on its agent (a police car or a robot car pulling up at the hero) only
+    // shoves the prop aside; a thrown, kicked or blasted one sets it off.
+    if (const NavMeshAgent* agent = other->game_object().get_component<NavMeshAgent>();
+        agent && agent->is_active_and_enabled())
+        return;
     // Whatever hit points are left: the prop goes off now.
     const DamageManager* damage_manager = get_component<DamageManager>();
     if (damage_manager) hit(std::max(damage_manager->hp, 1));

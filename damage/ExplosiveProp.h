@@ -1,6 +1,7 @@
 // A barrel or a fuel tank that blows up: what sets it off besides a blast. The hero's kick and
 // punch deal it their damage, and a heavy body meeting it fast enough (a thrown or kicked car, a
-// tank wreck) finishes it at once. Its DamageManager does the rest: the death effect is the blast.
+// tank wreck; not a vehicle driving on its agent) finishes it at once. Its DamageManager does the rest: the
+// death effect is the blast.
 #pragma once
 
 #include "platform/core/Behaviour.h"

@@ -1,10 +1,11 @@
 // What sets off an explosive prop besides a blast: the hero's open kick volume, a punch, a heavy
-// body meeting it fast; and what does not: a closed kick volume, a slow heavy body, a light fast
-// one (a person, a thrown bottle).
+// body meeting it fast; and what does not: a closed kick volume, a vehicle driving on its agent, a
+// slow heavy body, a light fast one (a person, a thrown bottle).
 #include "tests/support/CombatWorld.h"
 
 #include "damage/ExplosiveProp.h"
 #include "hero/KickImact.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -82,6 +83,11 @@ TEST(ExplosiveProp, GoesOffOnAKickAPunchOrAHeavyFastBodyOnly) {
          true},
         {"a thrown car", [](PropWorld& p) { p.thing("Car", Vec3(0, 0, -2.5f), Vec3(0, 0, 12), 2500.0f); },
          true},
+        {"a police car pulling up on its agent",
+         [](PropWorld& p) {
+             p.thing("Car", Vec3(0, 0, -2.5f), Vec3(0, 0, 12), 2500.0f).add_component<NavMeshAgent>();
+         },
+         false},
         {"a car rolling slowly",
          [](PropWorld& p) { p.thing("Car", Vec3(0, 0, -1.0f), Vec3(0, 0, 2), 2500.0f); }, false},
         {"a light body, fast",

@@ -77,15 +77,15 @@ def fuel_tank_model():
     return legs + [
         part("SaddleB", "box", (0.9, 0.1, 0.16), STEEL, (0, 0.72, -0.75)),
         part("SaddleF", "box", (0.9, 0.1, 0.16), STEEL, (0, 0.72, 0.75)),
-        part("Tank", "cylinder", (0.95, 2.0, 0.95), WHITE, (0, 1.2, 0), (90, 0, 0)),
+        part("Vessel", "cylinder", (0.95, 2.0, 0.95), WHITE, (0, 1.2, 0), (90, 0, 0)),
         part("EndB", "sphere", (0.95, 0.95, 0.4), WHITE, (0, 1.2, -1.0)),
         part("EndF", "sphere", (0.95, 0.95, 0.4), WHITE, (0, 1.2, 1.0)),
         part("Band", "cylinder", (0.97, 0.3, 0.97), RED, (0, 1.2, 0), (90, 0, 0)),
         part("WarningL", "box", (0.02, 0.24, 0.24), YELLOW, (-0.49, 1.2, 0.45), (45, 0, 0)),
         part("WarningR", "box", (0.02, 0.24, 0.24), YELLOW, (0.49, 1.2, 0.45), (45, 0, 0)),
         part("Valve", "cylinder", (0.14, 0.22, 0.14), STEEL_DARK, (0, 1.75, -0.5)),
-        part("Wheel", "cylinder", (0.26, 0.03, 0.26), RED, (0, 1.87, -0.5)),
-        part("Hatch", "cylinder", (0.4, 0.06, 0.4), STEEL, (0, 1.69, 0.3)),
+        part("ValveWheel", "cylinder", (0.26, 0.03, 0.26), RED, (0, 1.87, -0.5)),
+        part("ManHatch", "cylinder", (0.4, 0.06, 0.4), STEEL, (0, 1.69, 0.3)),
     ]
 
 
@@ -142,7 +142,7 @@ def blast_template(name):
 
 KERB_GAP = {"barrel": 0.6, "tank": 0.85}  # metres from the kerb edge to the prop's middle
 START_CLEARANCE = 12.0  # from every level's hero and tank start markers
-NEAR, FAR = 14.0, 48.0  # a level's props lie this far from its hero start
+NEAR, FAR = 26.0, 60.0  # a level's props lie this far from its hero start
 PER_LEVEL = 4
 # What the props keep clear of (metres between middles): other props' spots, the scene's props,
 # parked police cars and the pedestrians' weapons.
