@@ -56,7 +56,7 @@ TEST(ExplosivesRun, AKickedBarrelFlingsTheCrowdRoundItAndFillsTheStarMeter) {
     struct Person {
         const char* look;
         float x, z;
-    } people[] = {{"Red", 2.5f, -5.5f}, {"Blue", -2.0f, -5.0f}, {"Green", 1.0f, -3.0f}};
+    } people[] = {{"Red", 3.0f, -7.1f}, {"Blue", -2.3f, -7.1f}, {"Green", 0.35f, -4.2f}};
     for (const Person& p : people) {
         SCOPED_TRACE(p.look);
         const nlohmann::json* hips =
