@@ -3,6 +3,7 @@
 #include "app/ComponentRule.h"
 
 #include "damage/DamageManager.h"
+#include "damage/ExplosiveProp.h"
 #include "damage/MyExplosion.h"
 #include "damage/StairDismount.h"
 #include "enemies/FightingPed.h"
@@ -34,6 +35,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/StaticBatch.h"
+#include "wanted/WantedCaller.h"
 #include "wanted/WantedStarsManager.h"
 
 #include "enemies/HumanoidAI.h"
@@ -183,6 +185,7 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
     check_forms(scene, file);
     for (GameObject* root : scene.root_objects()) check_static_batches(*root, file);
     check_scene_needs(scene, file);
+    for (GameObject* root : scene.root_objects()) check_explosives(*root, file);
     // The combat contract holds for the scenes that run a level (those with a GamePlay); any
     // other scene has no "GamePlay" object, which the damage model would take for a level's.
     if (!all_of_type<GamePlay>(scene).empty()) {
@@ -1203,5 +1206,44 @@ void SceneChecker::check_dragons(const GameObject& root, const std::string& file
                 problem(file, g, "Animator.controller",
                         std::string("needs the state \"") + state + "\" on layer 0");
         }
+    }
+}
+
+void SceneChecker::check_explosives(const GameObject& root, const std::string& file) {
+    std::vector<const GameObject*> tree;
+    collect(root, tree);
+    for (const GameObject* g : tree) {
+        if (!g->get_component<ExplosiveProp>()) continue;
+        if (!g->get_component<Collider>())
+            problem(file, g, "", "the explosive prop has no collider: nothing sets it off");
+        const DamageManager* damage = g->get_component<DamageManager>();
+        const GameObject* effect = damage ? damage->Effect.root.try_get() : nullptr;
+        if (!effect) {
+            problem(file, g, damage ? "DamageManager.Effect" : "",
+                    damage ? "is not set: the explosive prop has no blast"
+                           : "the explosive prop has no DamageManager");
+            continue;
+        }
+        std::vector<const GameObject*> blast;
+        collect(*effect, blast);
+        bool radius = false, points = false;
+        for (const GameObject* b : blast) {
+            const MyExplosion* e = b->get_component<MyExplosion>();
+            if (!e) continue;
+            radius = radius || e->Radius > 0.0f;
+            // The prop's points are counted only if its blast finds them: a WantedCaller on the
+            // shockwave with a collider of its own on a layer the blast searches.
+            const Collider* own = b->get_component<Collider>();
+            points = points || (b->get_component<WantedCaller>() && own &&
+                                (e->DetectLayer.bits & (1u << b->layer())) != 0);
+        }
+        const std::string blast_name = "(" + damage->Effect.name + ")";
+        if (!radius)
+            problem(file, g, "DamageManager.Effect",
+                    blast_name + " has no MyExplosion with a radius above 0");
+        if (!points)
+            problem(file, g, "DamageManager.Effect",
+                    blast_name + " has no WantedCaller its own blast reaches (a MyExplosion's object with a "
+                                 "collider on a layer of its DetectLayer): the prop would be worth nothing");
     }
 }

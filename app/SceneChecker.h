@@ -81,6 +81,10 @@ class SceneChecker {
     /// The tagged objects a level's code looks for: one hero tagged "Player" and a camera tagged
     /// "MainCamera"; tags on objects that cannot serve their readers.
     void check_level_tags(const Scene& scene, const std::string& file);
+    /// An explosive prop: something to set it off (a collider), a death effect that blasts (a
+    /// MyExplosion with a radius above 0) and is worth the prop's points (a WantedCaller on a
+    /// shockwave whose own collider its blast searches).
+    void check_explosives(const GameObject& root, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
     void warning(const std::string& file, const GameObject* object, const std::string& message);

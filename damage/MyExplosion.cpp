@@ -100,6 +100,9 @@ void MyExplosion::Exlode() {
 
 void MyExplosion::blast_one(Collider& collider, Vec3 centre) {
     GameObject& victim = collider.game_object();
+    // Another blast's shockwave is no victim: a blown-up prop's points sit on its own shockwave
+    // for that blast alone to find, and props going off together must each count once.
+    if (const MyExplosion* other = victim.get_component<MyExplosion>(); other && other != this) return;
     Transform& own = transform();
     const Vec3 p = collider.transform().position();
     const float k = falloff(Radius, glm::length(p - centre));

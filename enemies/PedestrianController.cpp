@@ -48,7 +48,26 @@ void PedestrianController::update() {
     locomotion->update(speed, direction * k_turn_per_steering);
 }
 
+void PedestrianController::take_hit(int amount, Vec3 direction) {
+    const Vec3 flat(direction.x, 0.0f, direction.z);
+    if (glm::dot(flat, flat) > 1e-8f && !knocked_down())
+        transform().set_rotation(math::look_rotation(glm::normalize(flat)));
+    take_damage(amount);
+}
+
+void PedestrianController::take_damage(int /*amount*/) {
+    // Flames come as a stream of puffs: the first one knocks the person over.
+    if (knocked_down()) return;
+    startragdoll(transform(), 0.0f);
+}
+
+bool PedestrianController::knocked_down() const {
+    return !game_object().active_in_hierarchy() || is_invoking("delayragdoll");
+}
+
 void PedestrianController::startragdoll(Transform& getsdirection, float /*getsforce*/) {
+    // Two blasts (or a shot and its blast) in the same moment would leave two doubles of one person.
+    if (is_invoking("delayragdoll")) return;
     getdirection = getsdirection.game_object();
     kept_direction_ = getsdirection.forward();
     const Transform& own = transform();

@@ -1,7 +1,8 @@
 // A pedestrian: walks the pavement lanes under the traffic AI on its own object (the driver's
 // steering and throttle become a walking speed and a turn for the locomotion script), and is
 // knocked over by a blast: its ragdoll double takes its place, flung along the blast's facing,
-// and the pedestrian itself is switched off for good.
+// and the pedestrian itself is switched off for good. Flames and shots (the weapon kit's
+// projectiles) knock it over the same way, flung along the way they came.
 #pragma once
 
 #include "damage/BlastRagdoll.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Describe.h"
 #include "platform/core/Math.h"
 #include "platform/core/TemplateRef.h"
+#include "platform/kits/Damageable.h"
 #include "platform/kits/Locomotion.h"
 
 #include <memory>
@@ -16,7 +18,7 @@
 class Animator;
 class Rigidbody;
 
-class PedestrianController : public Behaviour<PedestrianController>, public BlastRagdoll {
+class PedestrianController : public Behaviour<PedestrianController>, public BlastRagdoll, public Damageable {
   public:
     /// Steering from the AI, -1 (left) .. 1 (right); the locomotion turn is 45 degrees per unit.
     float direction = 0.0f;
@@ -33,6 +35,7 @@ class PedestrianController : public Behaviour<PedestrianController>, public Blas
 
     /// Knocks the pedestrian over: the double appears now, and is flung along
     /// `getsdirection`'s forward axis once the current call chain is over. `getsforce` is not used.
+    /// A second knockdown before the double falls is ignored (one person, one double).
     void startragdoll(Transform& getsdirection, float getsforce);
     /// The second half of startragdoll (the delayed call "delayragdoll").
     void delayragdoll();
@@ -44,6 +47,11 @@ class PedestrianController : public Behaviour<PedestrianController>, public Blas
 
     /// The blast's knockdown.
     void blast_ragdoll(Transform& blast, float force) override { startragdoll(blast, force); }
+    /// A burn or a shot that came along `direction`: the pedestrian turns its back to it and
+    /// falls as its double, flung that way. Any amount knocks it over.
+    void take_hit(int amount, Vec3 direction) override;
+    /// A hit from nowhere in particular (a shot's blast): it falls the way it faces.
+    void take_damage(int amount) override;
 
     float walking_speed() const { return speed; }
     /// The ragdoll double last spawned (empty before a blast, or once it is gone).
@@ -59,6 +67,9 @@ class PedestrianController : public Behaviour<PedestrianController>, public Blas
     void update() override;
 
   private:
+    /// Already on its way down (its double is about to fall) or gone.
+    bool knocked_down() const;
+
     float speed = 0.0f;
     std::unique_ptr<Locomotion> locomotion;
     Ref<Rigidbody> body;

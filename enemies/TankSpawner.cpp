@@ -1,5 +1,6 @@
 #include "enemies/TankSpawner.h"
 
+#include "damage/DamageManager.h"
 #include "enemies/PoliceManAI.h"
 #include "enemies/RobotAI.h"
 #include "enemies/SpawnRing.h"
@@ -20,6 +21,11 @@ void TankSpawner::SpawnAI(Ref<GameObject> finished) {
     // spawners send the next ones. Moving one to a ring point would carry its dying body away
     // from the hero, and bringing it back would revive a corpse.
     if (object.get_component<PoliceManAI>() || object.get_component<RobotAI>()) return;
+    // An object its death removes for good (a blown-up barrel) can never come back: holding it
+    // in the one waiting slot would only push out a tank that is waiting to return.
+    if (const DamageManager* damage = object.get_component<DamageManager>();
+        damage && damage->Effect && damage->CanDestroy)
+        return;
     GameObject* point = SpawnRing{MinDist, MaxDist}.first_point(SpawnPoints, Target->transform().position());
     if (!point) return;
     Tank = finished;

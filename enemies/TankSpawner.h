@@ -25,7 +25,8 @@ class TankSpawner : public Behaviour<TankSpawner> {
     static constexpr float k_return_delay = 7.0f;
 
     /// Given an object just finished off: schedules its return when a spawn point qualifies.
-    /// The hero (tagged "Player"), policemen and robots are left where they fell.
+    /// The hero (tagged "Player"), policemen, robots and objects their death destroys are left
+    /// where they fell.
     void SpawnAI(Ref<GameObject> finished);
     /// The return: activates the waiting object at transformpoint and shows its map marker.
     void TankShow();

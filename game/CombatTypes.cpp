@@ -3,6 +3,7 @@
 
 #include "damage/DamageManager.h"
 #include "damage/DestroyObject.h"
+#include "damage/ExplosiveProp.h"
 #include "damage/HealthManager.h"
 #include "damage/MyExplosion.h"
 #include "damage/MyExplosiononPlayer.h"
@@ -41,6 +42,7 @@ void register_combat_types() {
     TypeRegistry::add<DamageManager>();
     TypeRegistry::add<HealthManager>();
     TypeRegistry::add<MyExplosion>();
+    TypeRegistry::add<ExplosiveProp>();
     TypeRegistry::add<MyExplosiononPlayer>();
     TypeRegistry::add<Rhinoreactive>();
     TypeRegistry::add<TempExlosionDemo>();

@@ -101,7 +101,7 @@ void Projectile::hit(const RaycastHit& h, Vec3 dir) {
         scene().extension<KitPool>().spawn_effect(Impact.get(), h.point, math::look_rotation(n));
     }
     Damageable* target = h.collider ? find_damageable(*h.collider) : nullptr;
-    if (target) target->take_damage(Damage);
+    if (target) target->take_hit(Damage, dir);
     if (ExplosionRadius > 0.0f) blast(h.point, target);
 }
 

@@ -137,6 +137,22 @@ WantedStarsManager& meter(CombatWorld& w) {
     return m;
 }
 
+// A blown-up prop's points sit on its own shockwave (a small trigger in its radius): each blast
+// finds its own, never another's, so props going off in the same moment count once each.
+TEST_F(MyExplosionTest, EachShockwaveCountsOnlyItsOwnPoints) {
+    WantedStarsManager& m = meter(w);
+    for (int i = 0; i < 3; ++i) {
+        MyExplosion& e = blast(Vec3(static_cast<float>(i), 0, 0), 6.0f);
+        SphereCollider& trigger = e.game_object().add_component<SphereCollider>();
+        trigger.set_radius(0.3f);
+        trigger.set_is_trigger(true);
+        e.game_object().add_component<WantedCaller>().wantedValue = 10.0f;
+    }
+    go();
+    EXPECT_EQ(m.destruct_points(), 30);
+    EXPECT_EQ(alive("Explosion"), 0);
+}
+
 // Damage and points reach every damageable object in range whatever its distance, 25 per blast;
 // objects out of range or on other layers are left alone; a breakable in range shatters.
 TEST_F(MyExplosionTest, DamagePointsAndShatterInRange) {

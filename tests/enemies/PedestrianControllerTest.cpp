@@ -1,18 +1,35 @@
 // The pedestrian's walk under the traffic AI (speed from throttle and brake, the 45-degree turn,
 // the body's constraints, the speed it reports) and its knockdown by a blast, also by one that has
-// removed itself before the ragdoll falls.
+// removed itself before the ragdoll falls; flames and shots knock it over the same way.
 #include "tests/support/CombatWorld.h"
 
 #include "damage/StairDismount.h"
 #include "enemies/PedestrianController.h"
 #include "platform/anim/Animator.h"
 #include "platform/kits/Locomotion.h"
+#include "platform/kits/Projectile.h"
 #include "platform/kits/TrafficDriver.h"
 #include "platform/kits/TrafficWaypoint.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace {
+/// The double of the red look, from the shipped templates.
+TemplateRef red_double() {
+    LoadReport report;
+    GameObject* proto = TemplateLibrary::get("PedsRagdollRed", report);
+    EXPECT_NE(proto, nullptr) << report.text();
+    return proto ? TemplateRef{"PedsRagdollRed", Ref<GameObject>(*proto)} : TemplateRef{};
+}
+
+int doubles(const CombatWorld& w) {
+    int n = 0;
+    for (const auto& g : w.scene().objects())
+        n += g->name().rfind("PedsRagdollRed", 0) == 0 && !g->is_destroying() &&
+             g->get_component<StairDismount>();
+    return n;
+}
+
 /// A pedestrian standing on the walk controller the game ships, with its body and its driver.
 struct PedWorld {
     CombatWorld w;
@@ -170,5 +187,61 @@ TEST(PedestrianController, ABlastLeavesItsRagdollDoubleFlungAlongTheBlastOrAlong
         const Vec3 push = knockdown->impact_velocity();
         EXPECT_NEAR(glm::length(push), 25.0f, 1e-3f) << c.what << ": always 25, whatever the blast brought";
         EXPECT_GT(glm::dot(push / 25.0f, c.push), 0.999f) << c.what;
+    }
+}
+
+// The dragon's flames are a stream of projectiles: the first puff that reaches a pedestrian
+// knocks it over as its double, flung the way the flames travel; the puffs after it leave no
+// second double.
+TEST(PedestrianController, FlamesKnockItOverOnceFlungTheWayTheyTravel) {
+    PedWorld p;
+    p.controller->PedsRagdoll = red_double();
+    ASSERT_TRUE(p.controller->PedsRagdoll);
+    p.ped->transform().set_position_and_rotation(Vec3(0, 0, 0), math::euler(Vec3(0, 90, 0)));
+    for (int puff = 0; puff < 3; ++puff) {
+        GameObject& flame = p.w.object("Flame" + std::to_string(puff), Vec3(0, 1, 6 + 0.1f * puff));
+        flame.transform().set_euler_angles(Vec3(0, 180, 0)); // travelling towards -z
+        Projectile& shot = flame.add_component<Projectile>();
+        shot.Speed = 30.0f;
+        shot.Damage = 5;
+        shot.Radius = 0.8f;
+        shot.launch(nullptr);
+    }
+    p.w.seconds(0.5);
+    EXPECT_FALSE(p.ped->active_self()) << "the flames reached the pedestrian";
+    EXPECT_EQ(doubles(p.w), 1);
+    ASSERT_NE(p.controller->ragdoll(), nullptr);
+    const StairDismount* knockdown = p.controller->ragdoll()->get_component<StairDismount>();
+    ASSERT_NE(knockdown, nullptr);
+    const Vec3 push = knockdown->impact_velocity();
+    EXPECT_NEAR(glm::length(push), 25.0f, 1e-3f);
+    EXPECT_GT(glm::dot(push / 25.0f, Vec3(0, 0, -1)), 0.999f) << "along the flames, not its old facing";
+}
+
+// A shot and a blast reaching a pedestrian in the same moment (a rocket and its shockwave), or
+// two blasts: the first knockdown wins and there is one double.
+TEST(PedestrianController, ASecondKnockdownBeforeTheDoubleFallsIsIgnored) {
+    struct Case {
+        const char* what;
+        bool shot_first;
+    };
+    for (Case c : {Case{"a shot, then a blast", true}, Case{"two blasts", false}}) {
+        SCOPED_TRACE(c.what);
+        PedWorld p;
+        p.controller->PedsRagdoll = red_double();
+        GameObject& blast = p.w.object("Blast", Vec3(0, 0, -5)); // facing +z
+        if (c.shot_first) {
+            p.controller->take_hit(5, Vec3(1, 0, 0));
+        } else {
+            GameObject& other = p.w.object("Other blast", Vec3(-5, 0, 0));
+            other.transform().set_euler_angles(Vec3(0, 90, 0)); // facing +x
+            p.controller->startragdoll(other.transform(), 1.0f);
+        }
+        p.controller->startragdoll(blast.transform(), 1.0f);
+        p.w.frames(2);
+        EXPECT_FALSE(p.ped->active_self());
+        EXPECT_EQ(doubles(p.w), 1);
+        const Vec3 push = p.controller->ragdoll()->get_component<StairDismount>()->impact_velocity();
+        EXPECT_GT(glm::dot(push / 25.0f, Vec3(1, 0, 0)), 0.999f) << "pushed by the first";
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/kits/MinimapMarker.h"
 #include "platform/physics/BoxCollider.h"
 
+#include "damage/DamageManager.h"
 #include <functional>
 
 namespace {
@@ -140,5 +141,34 @@ TEST(TankSpawner, AReturningTankStandsOnTheWrecksAtTheReturnPointNotInsideThem) 
         s.w.frames_until([&] { return tank.active_self(); });
         EXPECT_NEAR(tank.transform().position().y, c.expected_y, 1e-3);
         EXPECT_NEAR(tank.transform().position().z, 99.0f, 1e-4);
+    }
+}
+
+// A barrel's death destroys it, so it can never come back: handing it over must leave a waiting
+// tank in the slot. A death that only deactivates (a tank's, CanDestroy off) still waits.
+TEST(TankSpawner, AnObjectItsDeathDestroysDoesNotTakeTheSlot) {
+    struct Case {
+        const char* what;
+        bool effect, can_destroy, takes_slot;
+    } cases[] = {
+        {"blown-up barrel", true, true, false},
+        {"wrecked tank", true, false, true},
+        {"no effect", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpawnerWorld s({30.0f});
+        GameObject& tank = s.finished("Tank");
+        s.spawner->SpawnAI(tank);
+        GameObject& prop = s.finished("Prop");
+        DamageManager& d = prop.add_component<DamageManager>();
+        if (c.effect) d.Effect = TemplateRef{"Blast", Ref<GameObject>(s.w.object("Blast"))};
+        d.CanDestroy = c.can_destroy;
+        s.spawner->SpawnAI(prop);
+        EXPECT_EQ(s.spawner->Tank.try_get(), c.takes_slot ? &prop : &tank);
+        if (!c.takes_slot) {
+            s.w.seconds(7.5);
+            EXPECT_TRUE(tank.active_self()) << "the tank still returns";
+        }
     }
 }

@@ -15,3 +15,4 @@ python3 make_traffic.py
 python3 make_people.py
 python3 make_fighters.py
 python3 make_forms.py
+python3 make_explosives.py

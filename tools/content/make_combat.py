@@ -300,8 +300,7 @@ def heli_death():
 
 
 # [Props] breakable street furniture that shatters when a blast or a heavy hit reaches it, worth
-# destruction points. (No explosive barrels yet: every DamageManager death counts towards the
-# level's enemy goal, and a barrel is no enemy.)
+# destruction points. (The explosive barrels and fuel tanks are tools/content/make_explosives.py's.)
 
 def breakable(name, size, color, worth, pieces=2):
     return {"name": name, "layer": "Default", "components": [
