@@ -98,14 +98,15 @@ def humanoid(name, shirt, trousers, skin, hair="#2b1d14", shoes="#222222", s=1.0
     return model
 
 
-def _collider(spec):
-    kind = spec[0]
+def _collider(shape):
+    """A bone's collider from its shape entry: (kind, sizes..., centre)."""
+    kind = shape[0]
     if kind == "box":
-        return {"type": "BoxCollider", "size": list(spec[1]), "center": list(spec[2])}
+        return {"type": "BoxCollider", "size": list(shape[1]), "center": list(shape[2])}
     if kind == "sphere":
-        return {"type": "SphereCollider", "radius": spec[1], "center": list(spec[2])}
-    return {"type": "CapsuleCollider", "radius": spec[1], "height": spec[2], "direction": 1,
-            "center": list(spec[3])}
+        return {"type": "SphereCollider", "radius": shape[1], "center": list(shape[2])}
+    return {"type": "CapsuleCollider", "radius": shape[1], "height": shape[2], "direction": 1,
+            "center": list(shape[3])}
 
 
 def rig(model, bones, prefix, layer=0):
@@ -117,28 +118,28 @@ def rig(model, bones, prefix, layer=0):
         name = obj.get("name")
         here = above
         if name in bones:
-            spec = bones[name]
+            bone = bones[name]
             ident = f"{prefix}{name}"
             obj["id"] = ident
             ids[name] = ident
             obj["layer"] = layer
             comps = obj.setdefault("components", [])
-            comps.append({"type": "Rigidbody", "mass": spec["mass"], "is_kinematic": True, "drag": 0.05,
+            comps.append({"type": "Rigidbody", "mass": bone["mass"], "is_kinematic": True, "drag": 0.05,
                           "angular_drag": 0.5})
-            comps.append(_collider(spec["collider"]))
-            if spec["joint"] and above:
-                if spec["joint"] == CONE:
-                    axis = spec["axis"]
+            comps.append(_collider(bone["collider"]))
+            if bone["joint"] and above:
+                if bone["joint"] == CONE:
+                    axis = bone["axis"]
                     # The swing axis must lie across the twist axis.
                     swing_axis = [0, 0, 1] if abs(axis[1]) > 0.5 else [0, 1, 0]
                     comps.append({"type": "CharacterJoint", "connected_body": {"ref": above}, "anchor": [0, 0, 0],
-                                  "axis": axis, "swing_axis": swing_axis, "low_twist_limit": -spec["twist"],
-                                  "high_twist_limit": spec["twist"], "swing1_limit": spec["swing"][0],
-                                  "swing2_limit": spec["swing"][1]})
+                                  "axis": axis, "swing_axis": swing_axis, "low_twist_limit": -bone["twist"],
+                                  "high_twist_limit": bone["twist"], "swing1_limit": bone["swing"][0],
+                                  "swing2_limit": bone["swing"][1]})
                 else:
                     comps.append({"type": "HingeJoint", "connected_body": {"ref": above}, "anchor": [0, 0, 0],
-                                  "axis": [1, 0, 0], "use_limits": True, "min_angle": spec["hinge"][0],
-                                  "max_angle": spec["hinge"][1]})
+                                  "axis": [1, 0, 0], "use_limits": True, "min_angle": bone["hinge"][0],
+                                  "max_angle": bone["hinge"][1]})
             here = ident
         for child in obj.get("children", []):
             walk(child, here)
