@@ -19,6 +19,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+from make_combat import write  # noqa: E402  (the shared content helpers)
 import ragdoll_rig  # noqa: E402
 import make_city  # noqa: E402
 
@@ -27,10 +28,6 @@ ASSETS = ROOT / "assets"
 
 DEFAULT, ENEMIES = 0, 12
 HERO_HIPS = 2.1  # the hero model's hips above its feet
-
-
-def write(path, data):
-    path.write_text(json.dumps(data, indent=1) + "\n")
 
 
 # [Hero double] the hero's own model, rigged: it looks exactly like the hero when it falls.

@@ -17,6 +17,9 @@ import json
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from make_combat import node, write  # noqa: E402  (the shared content helpers)
+
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
 
@@ -45,26 +48,10 @@ def part(name, shape, size, color, position=(0, 0, 0), rotation=None, children=N
     return obj
 
 
-def node(name, position=(0, 0, 0), rotation=None, components=None, children=None, **extra):
-    obj = {"name": name, "transform": {"position": list(position)}}
-    if rotation:
-        obj["transform"]["rotation"] = list(rotation)
-    if components:
-        obj["components"] = components
-    if children:
-        obj["children"] = children
-    obj.update(extra)
-    return obj
-
-
 def particles(**fields):
     base = {"type": "ParticleSystem", "looping": False, "rate": 0, "direction": [0, 0, 1]}
     base.update(fields)
     return base
-
-
-def write(path, data):
-    path.write_text(json.dumps(data, indent=1) + "\n")
 
 
 def keys(*frames):

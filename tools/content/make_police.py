@@ -16,6 +16,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+from make_combat import write  # noqa: E402  (the shared content helpers)
 import make_cars  # noqa: E402  (the shared car body and wheels)
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -56,10 +57,6 @@ def node(name, position=(0, 0, 0), components=None, children=None, rotation=None
         obj["children"] = children
     obj.update(extra)
     return obj
-
-
-def write(path, data):
-    path.write_text(json.dumps(data, indent=1) + "\n")
 
 
 # [Car] the kit's police body and wheels under a posed model, a hinged driver's door, the point

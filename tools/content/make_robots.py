@@ -14,6 +14,9 @@ import json
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from make_combat import write  # noqa: E402  (the shared content helpers)
+
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
 
@@ -60,10 +63,6 @@ def part(name, position=(0, 0, 0), meshes=None, rotation=None, children=None, co
         o["children"] = kids
     o.update(extra)
     return o
-
-
-def write(path, data):
-    path.write_text(json.dumps(data, indent=1) + "\n")
 
 
 # [Car form] the pieces that move while it unfolds are joints of the car's controller.

@@ -25,6 +25,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+from make_combat import write  # noqa: E402  (the shared content helpers)
 import make_city as city  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -272,10 +273,6 @@ def police_cars():
         cars.append({"template": "PoliceCar", "name": f"PoliceCar{level}",
                      "transform": {"position": [r3(x), city.KERB + 0.02, r3(z)], "rotation": [0, h, 0]}})
     return {"name": "ParkedPoliceCars", "children": cars}
-
-
-def write(path, data):
-    path.write_text(json.dumps(data, indent=1) + "\n")
 
 
 def update_scene():
