@@ -30,11 +30,11 @@
 #include "platform/kits/SimpleCar.h"
 #include "platform/kits/TrafficSpawner.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/BulletPool.h"
 #include "platform/ui/UiSystem.h"
 
 #include "bench/CountingAllocator.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,15 +47,10 @@
 #include <vector>
 
 namespace {
-/// Bullet allocates through its own hook, not operator new: count those too (and apart).
-std::atomic<long long> g_bullet_allocations{0};
-void* counted_bullet_alloc(std::size_t n) {
-    ++g_allocations;
-    ++g_bullet_allocations;
-    return std::malloc(n);
-}
-void bullet_free(void* p) {
-    std::free(p);
+/// Bullet allocates through its own hook (our pool), not operator new: what reaches the heap there
+/// is the pool's refills, counted apart.
+long long bullet_heap_uses() {
+    return BulletPool::stats().heap_refills;
 }
 
 constexpr float k_frame = 1.0f / 60.0f;
@@ -118,7 +113,6 @@ Percentiles percentiles(std::vector<double> v) {
 }
 
 void BM_GameLevel6(benchmark::State& state) {
-    btAlignedAllocSetCustom(counted_bullet_alloc, bullet_free);
     register_platform_types();
     register_game_types();
     StaticRegistry::reset_all();
@@ -198,6 +192,7 @@ void BM_GameLevel6(benchmark::State& state) {
     totals.reserve(frames_measured);
     long long allocations = 0;
     long long bullet_allocations = 0;
+    long long bullet_hand_outs = 0;
     long long frames = 0;
     // The cast is counted every half second, outside the counted allocations and the profile.
     std::array<double, Census::Count> cast_sum{};
@@ -208,10 +203,13 @@ void BM_GameLevel6(benchmark::State& state) {
     for (auto _ : state) {
         spawn_blast();
         const long long before = g_allocations.load();
-        const long long bullet_before = g_bullet_allocations.load();
+        const long long bullet_before = bullet_heap_uses();
+        const long long handed_before = BulletPool::stats().hand_outs;
         step();
-        allocations += g_allocations.load() - before;
-        bullet_allocations += g_bullet_allocations.load() - bullet_before;
+        const long long bullet = bullet_heap_uses() - bullet_before;
+        allocations += g_allocations.load() - before + bullet;
+        bullet_allocations += bullet;
+        bullet_hand_outs += BulletPool::stats().hand_outs - handed_before;
         ++frames;
         if (frames % 30 == 0) {
             const Census c = Census::take(scene);
@@ -239,9 +237,13 @@ void BM_GameLevel6(benchmark::State& state) {
         state.counters[std::string(FrameProfile::name(section)) + "_ms_p99"] = p.p99;
     }
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    // Of those, the ones inside Bullet (its collision algorithms for each new touching pair).
+    // Of those, the ones inside Bullet (its pool taking more memory from the heap).
     state.counters["bullet_allocations_per_frame"] =
         static_cast<double>(bullet_allocations) / static_cast<double>(frames);
+    // Blocks the pool handed to Bullet, served from its free lists (collision algorithms and
+    // caches for each new touching pair).
+    state.counters["bullet_blocks_per_frame"] =
+        static_cast<double>(bullet_hand_outs) / static_cast<double>(frames);
     // Copies the pools still had to make while measuring (0 once they cover what is in flight).
     state.counters["pool_copies_made"] = static_cast<double>(pool ? pool->created() - pooled_before : 0);
     state.counters["street_clones_made"] = static_cast<double>(street_clones() - street_before);

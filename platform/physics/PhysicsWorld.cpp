@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/BulletPool.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/Joint.h"
@@ -48,6 +49,9 @@ int depth_of(const Transform& t) {
 // [Set-up]
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
+    // Bullet's blocks come from our pool, kept for reuse while any world lives.
+    BulletPool::install();
+    BulletPool::world_created();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -83,6 +87,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->world_ = nullptr;
     }
     world_.reset();
+    BulletPool::world_destroyed();
 }
 
 void PhysicsWorld::set_gravity(Vec3 g) {
