@@ -7,6 +7,7 @@
 #include "platform/core/MissingReference.h"
 #include "platform/core/Scene.h"
 #include "platform/kits/Breakable.h"
+#include "platform/kits/KitPool.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -55,6 +56,26 @@ void MyExplosion::start() {
     invoke("Exlode", ExplosionDelay);
 }
 
+void MyExplosion::on_enable() {
+    if (!rearm_) return;
+    rearm_ = false;
+    invoke("Exlode", ExplosionDelay);
+}
+
+void MyExplosion::on_disable() {
+    // An effect given back to the pool before its blast blasts on its next use, where it is put
+    // then, not from where it waits.
+    if (is_invoking("Exlode") && pooled()) {
+        cancel_invoke("Exlode");
+        rearm_ = true;
+    }
+}
+
+bool MyExplosion::pooled() const {
+    const KitPool* pool = scene().find_extension<KitPool>();
+    return pool && pool->owns(transform().root().game_object());
+}
+
 float MyExplosion::falloff(float radius, float distance) {
     // A radius of 0 has no falloff length: nothing is pushed rather than pushing by infinity.
     if (!(radius > 0.0f)) return 0.0f;
@@ -94,6 +115,11 @@ void MyExplosion::Exlode() {
         } catch (const MissingReference& e) {
             Log::warning("MyExplosion: Exlode on '" + collider->game_object().name() + "': " + e.what());
         }
+    }
+    // The pool switches its effect off after the effect's life; the blast is kept for the next use.
+    if (pooled()) {
+        rearm_ = true;
+        return;
     }
     destroy(game_object());
 }

@@ -1,6 +1,8 @@
 // The area blast: waits ExplosionDelay, then, collider by collider within Radius, knocks the
 // rhino and pedestrians into ragdolls, deals 25 damage, adds destruction points, shatters
 // breakables, sends loose car parts flying and pushes and spins every body; then removes itself.
+// In an effect the scene's pool reuses (a rocket's impact) it stays, and blasts again, after its
+// delay, each time the pool switches the effect on.
 #pragma once
 
 #include "platform/core/Behaviour.h"
@@ -44,7 +46,8 @@ class MyExplosion : public Behaviour<MyExplosion> {
     /// Seconds a flying car part lives.
     static constexpr float k_part_life = 5.0f;
 
-    /// Performs the blast and destroys the explosion's object.
+    /// Performs the blast and destroys the explosion's object (in a pooled effect, arms the next
+    /// use instead).
     void Exlode();
 
     /// Falloff factor of a collider whose transform lies `distance` from the centre:
@@ -58,12 +61,20 @@ class MyExplosion : public Behaviour<MyExplosion> {
 
   protected:
     void start() override;
+    void on_enable() override;
+    void on_disable() override;
 
   private:
+    /// Whether the object tree this explosion sits in is a copy the scene's pool reuses.
+    bool pooled() const;
     void blast_one(Collider& collider, Vec3 centre);
     void launch_part(GameObject& part, Vec3 push, Vec3 torque);
     /// Whether the push rule gives a push (and the torque that goes with it).
     bool pushes() const;
+
+    /// A pooled explosion that blasted (or was switched off before it could): the next switch-on
+    /// schedules the blast again.
+    bool rearm_ = false;
 };
 
 MH_ENUM_NAMES(MyExplosion::forceDirections, {"Forward", MyExplosion::forceDirections::Forward},

@@ -7,6 +7,7 @@
 #include "damage/StairDismount.h"
 #include "enemies/FightingPed.h"
 #include "platform/kits/Breakable.h"
+#include "platform/kits/KitPool.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -286,5 +287,39 @@ TEST_F(MyExplosionTest, DelayAndEmptyBlast) {
     go();
     EXPECT_EQ(alive("Explosion"), 0);
     EXPECT_EQ(d->hp, 75);
+}
+
+// A pooled effect (a rocket's impact) is switched off after its life and on again for the next
+// hit: its shockwave blasts every time, waiting its delay each time, and stays in the effect; an
+// impact switched off before its blast blasts when it next comes on, not while it waits.
+TEST_F(MyExplosionTest, PooledImpactBlastsOnEveryUse) {
+    DamageManager& d = body("Target", Vec3(2, 0, 0)).game_object().add_component<DamageManager>();
+    GameObject& impact = TemplateLibrary::store().create_object("Impact");
+    GameObject& wave = TemplateLibrary::store().create_object("Shockwave", &impact.transform());
+    MyExplosion& e = wave.add_component<MyExplosion>();
+    e.Radius = 10.0f;
+    e.DetectLayer = 0xffffffffu;
+    e.ExplosionDelay = 0.2f;
+    KitPool& pool = w.scene().extension<KitPool>();
+    for (int use = 1; use <= 2; ++use) {
+        SCOPED_TRACE(use);
+        GameObject& copy = pool.spawn_effect(impact, Vec3(0.0f), math::identity(), 0.5f);
+        w.seconds(0.1);
+        EXPECT_EQ(d.hp, 100 - 25 * (use - 1)) << "the delay holds on each use";
+        w.seconds(0.6);
+        EXPECT_EQ(d.hp, 100 - 25 * use);
+        EXPECT_FALSE(copy.active_self()) << "back in the pool";
+        ASSERT_EQ(copy.transform().child_count(), 1u) << "the shockwave stays in the effect";
+    }
+    // Given back before its delay ran out: nothing while it waits, the blast on its next use.
+    GameObject& early = pool.acquire(impact, Vec3(0.0f), math::identity());
+    w.seconds(0.1);
+    pool.release(early);
+    w.seconds(0.5);
+    EXPECT_EQ(d.hp, 50);
+    pool.acquire(impact, Vec3(0.0f), math::identity());
+    w.seconds(0.5);
+    EXPECT_EQ(d.hp, 25);
+    EXPECT_EQ(pool.created(), 1u);
 }
 } // namespace
