@@ -146,8 +146,8 @@ void BM_GameLevel6(benchmark::State& state) {
     DamageManager* hero = nullptr;
     if (GameObject* h = scene.find_with_tag("Player")) hero = h->get_component<DamageManager>();
     // The fight's blasts: every two seconds a kill's blast (a rocket impact or a wreck's) goes off a few
-    // metres ahead of the hero, knocking down whoever stands there. The bench clones it outside the counted
-    // part of the frame (a pooled copy would keep no shockwave after its first use).
+    // metres ahead of the hero, knocking down whoever stands there. It comes from the scene's effect
+    // pool, as a rocket's impact does in the game.
     const GameObject* blast = nullptr;
     for (const Projectile* p : scene.find_objects_of_type<Projectile>(true))
         if (!blast && p->Impact) blast = p->Impact.root.try_get();
@@ -164,8 +164,7 @@ void BM_GameLevel6(benchmark::State& state) {
     const auto spawn_blast = [&] {
         if (!blast || !hero || frame % 120 != 60) return;
         const Transform& h = hero->transform();
-        GameObject& b = scene.instantiate(*blast, h.position() + h.forward() * 6.0f, h.rotation());
-        b.set_active(true);
+        scene.extension<KitPool>().spawn_effect(*blast, h.position() + h.forward() * 6.0f, h.rotation());
         ++blasts;
     };
     for (int i = 0; i < static_cast<int>(k_warm_up_seconds / k_frame); ++i) {

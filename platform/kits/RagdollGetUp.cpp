@@ -9,18 +9,20 @@
 #include <cmath>
 
 std::vector<Rigidbody*> RagdollGetUp::parts() const {
-    // Breadth first, so that a part always comes after the part it hangs from.
-    std::vector<Rigidbody*> out;
-    std::vector<const Transform*> level(transform().children().begin(), transform().children().end());
-    while (!level.empty()) {
-        std::vector<const Transform*> next;
-        for (const Transform* t : level) {
-            for (Rigidbody* b : t->game_object().get_components<Rigidbody>()) out.push_back(b);
-            next.insert(next.end(), t->children().begin(), t->children().end());
-        }
-        level.swap(next);
+    return gather_parts();
+}
+
+const std::vector<Rigidbody*>& RagdollGetUp::gather_parts() const {
+    // Breadth first (the walk list is the queue), so that a part always comes after the part it
+    // hangs from.
+    parts_.clear();
+    walk_.assign(transform().children().begin(), transform().children().end());
+    for (std::size_t i = 0; i < walk_.size(); ++i) {
+        const Transform* t = walk_[i];
+        if (Rigidbody* b = t->game_object().get_component<Rigidbody>()) parts_.push_back(b);
+        walk_.insert(walk_.end(), t->children().begin(), t->children().end());
     }
-    return out;
+    return parts_;
 }
 
 void RagdollGetUp::awake() {
@@ -31,7 +33,7 @@ void RagdollGetUp::record_rest() {
     if (rest_recorded_) return;
     rest_recorded_ = true;
     poses_.clear();
-    for (Rigidbody* b : parts()) {
+    for (Rigidbody* b : gather_parts()) {
         const Transform& t = b->transform();
         PartPose p;
         p.part = Ref<GameObject>(&b->game_object());
@@ -43,7 +45,7 @@ void RagdollGetUp::record_rest() {
 
 Rigidbody* RagdollGetUp::hips_body() const {
     if (Rigidbody* h = hips.try_get()) return h;
-    const std::vector<Rigidbody*> all = parts();
+    const std::vector<Rigidbody*>& all = gather_parts();
     return all.empty() ? nullptr : all.front();
 }
 
@@ -53,7 +55,7 @@ void RagdollGetUp::set_ragdolled(bool on) {
     if (on) {
         ragdolled_ = true;
         blending_ = false;
-        for (Rigidbody* b : parts()) {
+        for (Rigidbody* b : gather_parts()) {
             b->set_is_kinematic(false);
             b->wake_up();
         }
@@ -72,7 +74,7 @@ void RagdollGetUp::set_ragdolled(bool on) {
         p.lying_position = g->transform().local_position();
         p.lying_rotation = g->transform().local_rotation();
     }
-    for (Rigidbody* b : parts()) b->set_is_kinematic(true);
+    for (Rigidbody* b : gather_parts()) b->set_is_kinematic(true);
     if (Animator* a = get_component<Animator>()) {
         a->set_enabled(true);
         a->set_bool(k_from_back, from_back_);
@@ -83,15 +85,10 @@ void RagdollGetUp::set_ragdolled(bool on) {
 }
 
 void RagdollGetUp::stand_root_at_hips(const Rigidbody& hip, bool from_back) {
-    struct World {
-        Transform* t;
-        Vec3 position;
-        Quat rotation;
-    };
-    std::vector<World> lying;
-    for (Rigidbody* b : parts()) {
+    lying_.clear();
+    for (Rigidbody* b : gather_parts()) {
         Transform& t = b->transform();
-        lying.push_back({&t, t.position(), t.rotation()});
+        lying_.push_back({&t, t.position(), t.rotation()});
     }
     Transform& root = transform();
     const Vec3 at = hip.transform().position();
@@ -103,7 +100,7 @@ void RagdollGetUp::stand_root_at_hips(const Rigidbody& hip, bool from_back) {
     if (glm::length(head) > 1e-3f) heading = math::look_rotation(from_back ? -head : head, math::k_up);
     root.set_position_and_rotation(spot, heading);
     if (NavMeshAgent* agent = get_component<NavMeshAgent>(); agent && agent->enabled()) agent->warp(spot);
-    for (const World& w : lying) w.t->set_position_and_rotation(w.position, w.rotation);
+    for (const WorldPose& w : lying_) w.t->set_position_and_rotation(w.position, w.rotation);
 }
 
 void RagdollGetUp::update() {

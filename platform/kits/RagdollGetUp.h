@@ -35,7 +35,8 @@ class RagdollGetUp : public Behaviour<RagdollGetUp> {
     /// Whether the last get-up started from the back (else from the belly).
     bool got_up_from_back() const { return from_back_; }
 
-    /// The part bodies: rigid bodies on the objects below this one (inactive ones included).
+    /// The part bodies: rigid bodies on the objects below this one (inactive ones included),
+    /// each after the part it hangs from.
     std::vector<Rigidbody*> parts() const;
 
     static void describe(Describe<RagdollGetUp>& d) {
@@ -64,7 +65,18 @@ class RagdollGetUp : public Behaviour<RagdollGetUp> {
     /// Stands the root where the hips lie and turns it the way the character gets up, leaving
     /// every part where it lies in the world.
     void stand_root_at_hips(const Rigidbody& hip, bool from_back);
+    /// parts() into buffers kept from one call to the next (a knockdown or a get-up in play takes
+    /// no heap); valid until the next call.
+    const std::vector<Rigidbody*>& gather_parts() const;
 
+    struct WorldPose {
+        Transform* t;
+        Vec3 position;
+        Quat rotation;
+    };
+    mutable std::vector<Rigidbody*> parts_;
+    mutable std::vector<const Transform*> walk_;
+    std::vector<WorldPose> lying_;
     std::vector<PartPose> poses_;
     bool rest_recorded_ = false;
     bool ragdolled_ = false;
