@@ -2,7 +2,9 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/kits/KitPool.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PointLight.h"
 
@@ -24,15 +26,37 @@ float ExplosionEffect::progress() const {
 }
 
 void ExplosionEffect::start() {
-    for (ParticleSystem* p : game_object().get_components_in_children<ParticleSystem>()) {
+    for (ParticleSystem* p : game_object().get_components_in_children<ParticleSystem>())
         emitters_.push_back({Ref<ParticleSystem>(*p), p->start_size, p->end_size});
-        // Emitters that start by themselves are already going; the rest start with the effect.
-        if (!p->is_playing()) p->play();
-    }
     for (PointLight* l : game_object().get_components_in_children<PointLight>())
         flashes_.emplace_back(Ref<PointLight>(*l), l->intensity);
+    started_ = true;
+    begin();
+}
+
+void ExplosionEffect::on_enable() {
+    // The first switch-on is followed by start(); a pooled copy switched on again begins here.
+    if (started_) begin();
+}
+
+void ExplosionEffect::begin() {
+    age_ = 0.0f;
+    emitting_ = true;
+    for (const Emitter& e : emitters_) {
+        if (!e.system) continue;
+        e.system->start_size = e.start_size;
+        e.system->end_size = e.end_size;
+        // Emitters that start by themselves are already going; the rest start with the effect.
+        if (!e.system->is_playing()) e.system->play();
+    }
+    for (auto& [light, intensity] : flashes_) {
+        if (!light) continue;
+        light->intensity = intensity;
+        light->turn_on();
+    }
     if (sound) AudioSource::play_clip_at_point(sound, transform().position(), volume);
-    destroy(game_object(), life);
+    const KitPool* pool = scene().find_extension<KitPool>();
+    if (!pool || !pool->owns(game_object())) destroy(game_object(), life);
 }
 
 void ExplosionEffect::update() {

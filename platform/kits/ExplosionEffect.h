@@ -2,6 +2,8 @@
 // sound) carries. On its first frame it plays its sound at the effect; over its life it drifts
 // the effect, grows its particle emitters, fades its flash light, stops emitting at emit_time
 // and removes the whole effect at life seconds (game time), so no spawned effect outstays it.
+// A copy the scene's pool reuses is not removed: the pool puts it away after life, and each time
+// it is switched on again it plays from the start.
 #pragma once
 
 #include "platform/audio/AudioClip.h"
@@ -38,9 +40,12 @@ class ExplosionEffect : public Behaviour<ExplosionEffect> {
 
   protected:
     void start() override;
+    void on_enable() override;
     void update() override;
 
   private:
+    /// Plays the effect from its beginning: sound, emitters, flash, age.
+    void begin();
     struct Emitter {
         Ref<ParticleSystem> system;
         float start_size;
@@ -50,4 +55,5 @@ class ExplosionEffect : public Behaviour<ExplosionEffect> {
     std::vector<std::pair<Ref<PointLight>, float>> flashes_;
     float age_ = 0.0f;
     bool emitting_ = true;
+    bool started_ = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/kits/ExplosionEffect.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
@@ -65,6 +66,9 @@ std::size_t KitPool::waiting() const {
 }
 
 float KitPool::effect_lifetime(const GameObject& original) {
+    // An explosion effect says how long it shows.
+    if (const ExplosionEffect* fx = original.get_component<ExplosionEffect>(); fx && fx->life > 0.0f)
+        return fx->life;
     float longest = 0.0f;
     // Inactive parts count too: the effect may switch them on.
     for (const ParticleSystem* p : original.get_components_in_children<ParticleSystem>(true)) {

@@ -35,8 +35,8 @@ class KitPool : public SceneExtension {
     std::size_t created() const { return created_; }
     std::size_t waiting() const;
 
-    /// How long an effect made from `original` shows: its particle systems' longest emission
-    /// plus particle life (seconds), 1 s when it has none.
+    /// How long an effect made from `original` shows: the life of its explosion effect, else its
+    /// particle systems' longest emission plus particle life (seconds), 1 s when it has none.
     static float effect_lifetime(const GameObject& original);
 
     void end_frame(Scene& scene) override;
