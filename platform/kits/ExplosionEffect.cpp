@@ -31,12 +31,16 @@ void ExplosionEffect::start() {
     for (PointLight* l : game_object().get_components_in_children<PointLight>())
         flashes_.emplace_back(Ref<PointLight>(*l), l->intensity);
     started_ = true;
+    rest_local_ = transform().local_position();
     begin();
 }
 
 void ExplosionEffect::on_enable() {
-    // The first switch-on is followed by start(); a pooled copy switched on again begins here.
-    if (started_) begin();
+    // The first switch-on is followed by start(); a pooled copy switched on again begins here. A
+    // part of the copy goes back to where it sat before it drifted (the pool places the root).
+    if (!started_) return;
+    if (transform().parent()) transform().set_local_position(rest_local_);
+    begin();
 }
 
 void ExplosionEffect::begin() {
@@ -55,8 +59,9 @@ void ExplosionEffect::begin() {
         light->turn_on();
     }
     if (sound) AudioSource::play_clip_at_point(sound, transform().position(), volume);
+    // The effect may be one part of a pooled copy (a death effect with its wreck).
     const KitPool* pool = scene().find_extension<KitPool>();
-    if (!pool || !pool->owns(game_object())) destroy(game_object(), life);
+    if (!pool || !pool->owns(transform().root().game_object())) destroy(game_object(), life);
 }
 
 void ExplosionEffect::update() {

@@ -56,4 +56,5 @@ class ExplosionEffect : public Behaviour<ExplosionEffect> {
     float age_ = 0.0f;
     bool emitting_ = true;
     bool started_ = false;
+    Vec3 rest_local_{0.0f}; // local position before any drift
 };

@@ -109,52 +109,61 @@ TEST_F(EffectsKit, AnEffectPlaysFadesAndRemovesItself) {
     EXPECT_EQ(audio_->played().size(), 1u) << "the sound plays once";
 }
 
-// An effect the scene's pool reuses (a rocket's impact) is put away after its life instead of
-// removed, and plays whole again on each use: sound, emitters, a relit flash, sizes and drift
-// from where it is put.
+// An effect the scene's pool reuses (a rocket's impact, a death effect with its wreck) is put
+// away after its life instead of removed, and plays whole again on each use: sound, emitters, a
+// relit flash, sizes and drift from where it is put.
 TEST_F(EffectsKit, APooledEffectPlaysAgainOnEachUse) {
-    GameObject& original = TemplateLibrary::store().create_object("Blast");
-    ExplosionEffect& fx = original.add_component<ExplosionEffect>();
-    fx.life = 1.0f;
-    fx.emit_time = 0.3f;
-    fx.flash_time = 0.2f;
-    fx.grow = 2.0f;
-    fx.drift = Vec3(0, 1, 0);
-    fx.sound.path = "boom";
-    fx.sound.data = std::make_shared<AudioClip>("boom", std::vector<float>(64, 0.0f));
-    ParticleSystem& fire_template =
-        TemplateLibrary::store().create_object("Fire", &original.transform()).add_component<ParticleSystem>();
-    fire_template.play_on_awake = false;
-    fire_template.start_size = 1.0f;
-    TemplateLibrary::store()
-        .create_object("Flash", &original.transform())
-        .add_component<PointLight>()
-        .intensity = 4.0f;
-    KitPool& pool = scene_->extension<KitPool>();
-    for (int use = 1; use <= 2; ++use) {
-        SCOPED_TRACE(use);
-        const Vec3 at(10.0f * static_cast<float>(use), 0.0f, 0.0f);
-        const Ref<GameObject> ref(pool.spawn_effect(original, at, math::identity()));
-        seconds(0.1);
-        ASSERT_TRUE(ref.try_get());
-        GameObject& copy = *ref.try_get();
-        ParticleSystem& fire = *copy.get_component_in_children<ParticleSystem>();
-        PointLight& flash = *copy.get_component_in_children<PointLight>();
-        EXPECT_EQ(audio_->played().size(), static_cast<std::size_t>(use));
-        EXPECT_TRUE(fire.is_playing());
-        EXPECT_TRUE(flash.enabled());
-        EXPECT_NEAR(flash.intensity, 4.0f * 0.5f, 0.4f);
-        EXPECT_NEAR(copy.transform().position().x, at.x, 1e-4f);
-        EXPECT_NEAR(copy.transform().position().y, 0.1f, 0.02f);
-        seconds(0.4);
-        EXPECT_FALSE(fire.is_playing());
-        EXPECT_FALSE(flash.enabled());
-        EXPECT_NEAR(fire.start_size, 1.5f, 0.05f);
-        seconds(0.6);
-        ASSERT_TRUE(ref.try_get() && !ref.try_get()->is_destroying()) << "kept for the next use";
-        EXPECT_FALSE(copy.active_self()) << "put away after its life";
+    for (const bool on_part : {false, true}) {
+        SCOPED_TRACE(on_part ? "the effect is a part of the pooled copy" : "the effect is the pooled copy");
+        SetUp();
+        GameObject& original = TemplateLibrary::store().create_object("Death");
+        GameObject& blast =
+            on_part ? TemplateLibrary::store().create_object("Blast", &original.transform()) : original;
+        ExplosionEffect& fx = blast.add_component<ExplosionEffect>();
+        fx.life = 1.0f;
+        fx.emit_time = 0.3f;
+        fx.flash_time = 0.2f;
+        fx.grow = 2.0f;
+        fx.drift = Vec3(0, 1, 0);
+        fx.sound.path = "boom";
+        fx.sound.data = std::make_shared<AudioClip>("boom", std::vector<float>(64, 0.0f));
+        ParticleSystem& fire_template = TemplateLibrary::store()
+                                            .create_object("Fire", &blast.transform())
+                                            .add_component<ParticleSystem>();
+        fire_template.play_on_awake = false;
+        fire_template.start_size = 1.0f;
+        TemplateLibrary::store()
+            .create_object("Flash", &blast.transform())
+            .add_component<PointLight>()
+            .intensity = 4.0f;
+        KitPool& pool = scene_->extension<KitPool>();
+        for (int use = 1; use <= 2; ++use) {
+            SCOPED_TRACE(use);
+            const Vec3 at(10.0f * static_cast<float>(use), 0.0f, 0.0f);
+            const Ref<GameObject> ref(pool.spawn_effect(original, at, math::identity(), 1.0f));
+            seconds(0.1);
+            ASSERT_TRUE(ref.try_get());
+            GameObject& copy = *ref.try_get();
+            ExplosionEffect* effect = copy.get_component_in_children<ExplosionEffect>();
+            ASSERT_NE(effect, nullptr) << "the effect stays in the copy";
+            ParticleSystem& fire = *copy.get_component_in_children<ParticleSystem>();
+            PointLight& flash = *copy.get_component_in_children<PointLight>();
+            EXPECT_EQ(audio_->played().size(), static_cast<std::size_t>(use));
+            EXPECT_TRUE(fire.is_playing());
+            EXPECT_TRUE(flash.enabled());
+            EXPECT_NEAR(flash.intensity, 4.0f * 0.5f, 0.4f);
+            EXPECT_NEAR(effect->transform().position().x, at.x, 1e-4f);
+            EXPECT_NEAR(effect->transform().position().y, 0.1f, 0.02f);
+            seconds(0.4);
+            EXPECT_FALSE(fire.is_playing());
+            EXPECT_FALSE(flash.enabled());
+            EXPECT_NEAR(fire.start_size, 1.5f, 0.05f);
+            seconds(0.6);
+            ASSERT_TRUE(ref.try_get() && !ref.try_get()->is_destroying()) << "kept for the next use";
+            EXPECT_FALSE(copy.active_self()) << "put away after its life";
+        }
+        EXPECT_EQ(pool.created(), 1u);
     }
-    EXPECT_EQ(pool.created(), 1u);
 }
 
 // A hard hit or a call shatters the prop into pieces of its colour that share its mass, fly,
