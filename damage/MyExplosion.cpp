@@ -106,8 +106,8 @@ Vec3 MyExplosion::push_for(float k, Vec3 forward, Vec3 up) const {
 
 void MyExplosion::Exlode() {
     const Vec3 centre = transform().position() + CenterOffset;
-    const std::vector<Collider*> hits = Physics::overlap_sphere(centre, Radius, DetectLayer.bits);
-    for (Collider* collider : hits) {
+    Physics::overlap_sphere(centre, Radius, hits_, DetectLayer.bits);
+    for (Collider* collider : hits_) {
         // One victim missing a required piece (the meter, a ragdoll's parts) must not stop the
         // rest of the blast, nor keep the explosion object alive.
         try {

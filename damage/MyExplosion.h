@@ -12,6 +12,7 @@
 #include "platform/core/Math.h"
 
 #include <cstdint>
+#include <vector>
 
 class Collider;
 class Rigidbody;
@@ -75,6 +76,8 @@ class MyExplosion : public Behaviour<MyExplosion> {
     /// A pooled explosion that blasted (or was switched off before it could): the next switch-on
     /// schedules the blast again.
     bool rearm_ = false;
+    /// What the blast found, kept from one use to the next.
+    std::vector<Collider*> hits_;
 };
 
 MH_ENUM_NAMES(MyExplosion::forceDirections, {"Forward", MyExplosion::forceDirections::Forward},
