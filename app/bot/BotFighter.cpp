@@ -296,7 +296,9 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
         dir = glm::normalize(dir + Vec3(dir.z, 0.0f, -dir.x) * (0.6f * weave_side_));
     }
 
-    if (fire) speed = 0.0f; // the rockets fly from a standing hero
+    // The rockets fly from a standing hero; a helicopter is walked into all the same (the fists
+    // swat it when the rockets miss).
+    if (fire && !target->flying) speed = 0.0f;
     dir = round_obstacles(me, dir, speed > 0.5f && !fire);
 
     const float camera_ahead = dir.x * sight.camera_forward.x + dir.z * sight.camera_forward.z;
