@@ -6,6 +6,7 @@
 #include "damage/ExplosiveProp.h"
 #include "damage/MyExplosion.h"
 #include "damage/StairDismount.h"
+#include "damage/WorldBounds.h"
 #include "enemies/FightingPed.h"
 #include "enemies/PedestrianController.h"
 #include "enemies/TankSpawner.h"
@@ -186,6 +187,7 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
     for (GameObject* root : scene.root_objects()) check_static_batches(*root, file);
     check_scene_needs(scene, file);
     for (GameObject* root : scene.root_objects()) check_explosives(*root, file);
+    check_world_bounds(scene, file);
     // The combat contract holds for the scenes that run a level (those with a GamePlay); any
     // other scene has no "GamePlay" object, which the damage model would take for a level's.
     if (!all_of_type<GamePlay>(scene).empty()) {
@@ -1245,5 +1247,24 @@ void SceneChecker::check_explosives(const GameObject& root, const std::string& f
             problem(file, g, "DamageManager.Effect",
                     blast_name + " has no WantedCaller its own blast reaches (a MyExplosion's object with a "
                                  "collider on a layer of its DetectLayer): the prop would be worth nothing");
+    }
+}
+
+void SceneChecker::check_world_bounds(const Scene& scene, const std::string& file) {
+    for (const WorldBounds* bounds : all_of_type<WorldBounds>(scene)) {
+        const GameObject* g = &bounds->game_object();
+        if (!(bounds->Min.x < bounds->Max.x && bounds->Min.y < bounds->Max.y &&
+              bounds->Min.z < bounds->Max.z)) {
+            problem(file, g, "WorldBounds.Min", "must lie below Max on every axis");
+            continue;
+        }
+        if (!(bounds->CheckEvery > 0.0f)) problem(file, g, "WorldBounds.CheckEvery", "must be above 0");
+        for (const auto& o : scene.objects()) {
+            const Rigidbody* body = o->get_component<Rigidbody>();
+            const bool loose = body && !body->is_kinematic() && !o->transform().parent();
+            if ((o->get_component<DamageManager>() || loose) && !bounds->inside(o->transform().position()))
+                problem(file, o.get(), "",
+                        "starts outside the WorldBounds box, which would take it out of play");
+        }
     }
 }

@@ -85,6 +85,10 @@ class SceneChecker {
     /// MyExplosion with a radius above 0) and is worth the prop's points (a WantedCaller on a
     /// shockwave whose own collider its blast searches).
     void check_explosives(const GameObject& root, const std::string& file);
+    /// The playing field's box: a box the right way round, looked at now and then, and holding
+    /// at load everything it judges (what has hit points, loose bodies), which it would destroy
+    /// or switch off at its first look.
+    void check_world_bounds(const Scene& scene, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
     void warning(const std::string& file, const GameObject* object, const std::string& message);

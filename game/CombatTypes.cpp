@@ -10,6 +10,7 @@
 #include "damage/Rhinoreactive.h"
 #include "damage/ScoreTextScript.h"
 #include "damage/TempExlosionDemo.h"
+#include "damage/WorldBounds.h"
 #include "enemies/GunController.h"
 #include "enemies/HeliController.h"
 #include "enemies/HumanoidAI.h"
@@ -40,6 +41,7 @@ void register_combat_types() {
     // Explosions shatter the breakable-objects kit's props; their templates carry its effects.
     register_kits_effect_types();
     TypeRegistry::add<DamageManager>();
+    TypeRegistry::add<WorldBounds>();
     TypeRegistry::add<HealthManager>();
     TypeRegistry::add<MyExplosion>();
     TypeRegistry::add<ExplosiveProp>();

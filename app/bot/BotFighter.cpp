@@ -14,6 +14,8 @@
 namespace {
 constexpr float k_rocket_min = 7.0f;       // metres: nearer, the blast would reach the hero
 constexpr float k_rocket_max = 70.0f;      // metres: well within the rocket's reach
+constexpr float k_shot_min = 9.0f;         // metres: a rocket's blast stays clear of the hero
+constexpr float k_car_shot_max = 40.0f;    // metres: a driving car is still where it was aimed at
 constexpr float k_kick_reach = 4.5f;       // metres
 constexpr float k_kick_cone = 0.8f;        // cosine
 constexpr float k_kick_every = 0.9f;       // seconds between kicks
@@ -33,6 +35,12 @@ constexpr float k_look_gain = 3.0f;        // drag rate per radian off the mark
 constexpr float k_on_mark = 0.04f;         // radians: close enough to fire
 constexpr float k_fire_patience = 4.0f;    // seconds of firing at one target before closing in
 constexpr float k_close_in_time = 3.0f;    // seconds of walking in without firing
+// A tank's gun reaches 30 m and the tank stops to aim at about 40 m: stay just outside its
+// reach (getting out of it at a run, weaving) and fire the rockets from there.
+constexpr float k_tank_keep_off = 31.0f; // metres: nearer, get away ...
+constexpr float k_tank_clear = 34.0f;    // metres: ... until this far
+constexpr float k_tank_close_to = 48.0f; // metres: farther, walk in
+constexpr float k_strafe_every = 2.5f;   // seconds on one side
 
 float flat_distance(Vec3 a, Vec3 b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
@@ -100,6 +108,55 @@ float BotFighter::aim_camera(const BotSight& sight, Vec3 look) {
     return std::sqrt(side * side + up * up);
 }
 
+Vec3 BotFighter::round_obstacles(Vec3 me, Vec3 dir, bool walking) {
+    // Stuck against a wall or a car: walk sideways round it for a moment, with a jump.
+    if (clock_ >= check_at_) {
+        if (walking && clock_ >= detour_until_ && flat_distance(me, check_position_) < k_stuck_distance) {
+            detour_side_ = random01() < 0.5f ? -1.0f : 1.0f;
+            detour_until_ = clock_ + k_detour_time;
+            finger_.press("Jump");
+        }
+        check_position_ = me;
+        check_at_ = clock_ + k_stuck_window;
+    }
+    if (clock_ < detour_until_) dir = glm::normalize(Vec3(dir.z, 0.0f, -dir.x) * detour_side_ + dir * 0.3f);
+    return dir;
+}
+
+const BotSight::Thing* BotFighter::nearest_tank(const BotSight& sight) const {
+    const BotSight::Thing* best = nullptr;
+    float best_d = std::numeric_limits<float>::max();
+    for (const BotSight::Thing& t : sight.enemies) {
+        if (!t.grabbable || t.flying) continue;
+        const float d = flat_distance(sight.hero_position, t.position);
+        if (d < best_d) {
+            best_d = d;
+            best = &t;
+        }
+    }
+    return best;
+}
+
+const BotSight::Thing* BotFighter::in_sights(Scene& scene, const BotSight& sight) const {
+    // The nearest helicopter first (it hunts the hero and one rocket brings it down), else the
+    // nearest tank, car or other enemy in clear view within the rockets' range.
+    const Vec3 gun = sight.hero_position + Vec3(0.0f, k_gun_height, 0.0f);
+    const BotSight::Thing* best = nullptr;
+    float best_score = std::numeric_limits<float>::max();
+    auto consider = [&](const BotSight::Thing& t, float max_range) {
+        const float d = flat_distance(sight.hero_position, t.position);
+        if (d < k_shot_min || d > max_range) return;
+        const float score = t.flying ? d - 1000.0f : d;
+        if (score >= best_score) return;
+        if (!BotSight::in_view(scene, gun, t.position + Vec3(0.0f, 1.0f, 0.0f))) return;
+        best = &t;
+        best_score = score;
+    };
+    for (const BotSight::Thing& t : sight.enemies) consider(t, k_rocket_max);
+    for (const BotSight::Thing& t : sight.cars) consider(t, k_car_shot_max);
+    return best;
+}
+
 void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
     finger_.release_pressed();
     clock_ += dt;
@@ -125,8 +182,11 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
         return;
     }
 
-    // What to go for: the nearest enemy, else the nearest car (cars count when wrecked).
-    const BotSight::Thing* target = enemy ? enemy : nearest(sight.cars, me);
+    // What to go for: what the rockets can reach from here, else the nearest enemy, else the
+    // nearest car (cars count when wrecked). A helicopter overhead is swatted with the fists.
+    const BotSight::Thing* shot = in_sights(scene, sight);
+    if (enemy && enemy->flying && flat_distance(me, enemy->position) < k_rocket_min) shot = nullptr;
+    const BotSight::Thing* target = shot ? shot : enemy ? enemy : nearest(sight.cars, me);
     if (!target) {
         finger_.hold("GroundPunch", false);
         finger_.hold("Sprint", false);
@@ -146,6 +206,31 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
                      sight.camera_look.x, sight.camera_look.y, sight.camera_look.z);
     }
 
+    // A tank within its gun's reach: the rockets only fly from a standing hero, so get out of
+    // its reach first, at a run along the view (a tank right under the hand is picked instead).
+    if (const BotSight::Thing* tank = nearest_tank(sight)) {
+        const float tank_distance = flat_distance(me, tank->position);
+        if (tank_distance > k_pick_reach &&
+            (tank_distance < k_tank_keep_off || (escaping_ && tank_distance < k_tank_clear))) {
+            escaping_ = true;
+            if (clock_ >= strafe_flip_at_) {
+                strafe_side_ = -strafe_side_;
+                strafe_flip_at_ = clock_ + k_strafe_every * (0.7f + 0.6f * random01());
+            }
+            const Vec3 to = flat_direction(me, tank->position);
+            Vec3 away = glm::normalize(Vec3(to.z, 0.0f, -to.x) * (0.5f * strafe_side_) - to);
+            away = round_obstacles(me, away, true);
+            aim_camera(sight, away);
+            finger_.hold("GroundPunch", false);
+            const float camera_ahead = away.x * sight.camera_forward.x + away.z * sight.camera_forward.z;
+            finger_.hold("Sprint", camera_ahead > 0.95f);
+            walk(sight, away, 1.0f);
+            return;
+        }
+    }
+
+    escaping_ = false;
+
     // The sights: the gun sits above the hero's shoulders and aims at a point far along the view,
     // so the view looks a little above the line from the gun to the target.
     Vec3 sights = target->position + Vec3(0.0f, 1.0f, 0.0f) - (me + Vec3(0.0f, k_gun_height, 0.0f));
@@ -164,8 +249,8 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
         }
     }
 
-    // Kick a car in reach in front (a kick flings a car far off; a tank would fly out of the
-    // fight altogether, so tanks get rockets and the hand).
+    // Kick a car in reach in front. A tank is not walked up to: in kicking reach it is well
+    // within its gun's, and two rockets from beyond that do more than four kicks.
     if (target->grabbable && target != enemy && distance < k_kick_reach && ahead > k_kick_cone &&
         clock_ >= kick_ready_at_) {
         finger_.press("kick");
@@ -174,7 +259,7 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
 
     // Rockets once the sights are on an enemy far enough off, with nothing in the way.
     const Vec3 gun = me + Vec3(0.0f, k_gun_height, 0.0f);
-    bool fire = clock_ >= close_in_until_ && target == enemy && distance > k_rocket_min &&
+    bool fire = clock_ >= close_in_until_ && (target == enemy || target == shot) && distance > k_rocket_min &&
                 distance < k_rocket_max && off_mark < k_on_mark &&
                 BotSight::in_view(scene, gun, target->position + Vec3(0.0f, 1.0f, 0.0f));
     // Rockets that do not finish it off (they burst short, or it shrugs them off): close in.
@@ -182,9 +267,15 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
         fire_target_ = fire ? target->object : nullptr;
         fire_since_ = clock_;
     } else if (clock_ - fire_since_ > k_fire_patience) {
-        close_in_until_ = clock_ + k_close_in_time;
-        fire_target_ = nullptr;
-        fire = false;
+        if (target->grabbable && !target->flying) {
+            // A tank: walking in would bring it within its reach; try another line instead.
+            strafe_flip_at_ = clock_;
+            fire_since_ = clock_;
+        } else {
+            close_in_until_ = clock_ + k_close_in_time;
+            fire_target_ = nullptr;
+            fire = false;
+        }
     }
     finger_.hold("GroundPunch", fire);
 
@@ -193,6 +284,9 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
     const float stand_off = target->flying ? 0.0f : k_stand_off_ground;
     float speed = distance > stand_off ? 1.0f : 0.0f;
     if (speed == 0.0f && ahead < k_kick_cone) speed = 0.3f; // turn to face it
+    // A tank outside its gun's reach: stand and fire from there.
+    if (target == enemy && target->grabbable && !target->flying && distance < k_tank_close_to)
+        speed = ahead < k_kick_cone ? 0.3f : 0.0f;
     if (sight.health < k_low_health && distance > 10.0f) {
         // Under fire with little health left: weave from side to side on the way in.
         if (clock_ >= weave_flip_at_) {
@@ -202,18 +296,10 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
         dir = glm::normalize(dir + Vec3(dir.z, 0.0f, -dir.x) * (0.6f * weave_side_));
     }
 
-    // Stuck against a wall or a car: walk sideways round it for a moment, with a jump.
-    if (clock_ >= check_at_) {
-        const bool walking = speed > 0.5f && !fire;
-        if (walking && clock_ >= detour_until_ && flat_distance(me, check_position_) < k_stuck_distance) {
-            detour_side_ = random01() < 0.5f ? -1.0f : 1.0f;
-            detour_until_ = clock_ + k_detour_time;
-            finger_.press("Jump");
-        }
-        check_position_ = me;
-        check_at_ = clock_ + k_stuck_window;
-    }
-    if (clock_ < detour_until_) dir = glm::normalize(Vec3(dir.z, 0.0f, -dir.x) * detour_side_ + dir * 0.3f);
+    // The rockets fly from a standing hero; a helicopter is walked into all the same (the fists
+    // swat it when the rockets miss).
+    if (fire && !target->flying) speed = 0.0f;
+    dir = round_obstacles(me, dir, speed > 0.5f && !fire);
 
     const float camera_ahead = dir.x * sight.camera_forward.x + dir.z * sight.camera_forward.z;
     finger_.hold("Sprint", distance > k_sprint_beyond && camera_ahead > 0.95f && !fire);

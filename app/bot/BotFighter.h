@@ -29,6 +29,13 @@ class BotFighter {
     void walk(const BotSight& sight, Vec3 dir, float speed);
     /// Drags the view toward `look` (a direction); returns the angle left to turn, radians.
     float aim_camera(const BotSight& sight, Vec3 look);
+    /// What the rockets can hit from where the hero stands (in clear view, in range), if anything.
+    const BotSight::Thing* in_sights(Scene& scene, const BotSight& sight) const;
+    /// The nearest tank in sight (a vehicle on the enemies' side, on the ground).
+    const BotSight::Thing* nearest_tank(const BotSight& sight) const;
+    /// Walks sideways round what the hero is stuck on for a moment (with a jump) when it has not
+    /// got anywhere for a while although it was `walking`; returns the direction to walk.
+    Vec3 round_obstacles(Vec3 me, Vec3 dir, bool walking);
     const BotSight::Thing* nearest(const std::vector<BotSight::Thing>& things, Vec3 from) const;
 
     BotFinger finger_;
@@ -47,4 +54,8 @@ class BotFighter {
     float fire_since_ = 0.0f;
     float close_in_until_ = 0.0f;
     float weave_flip_at_ = 0.0f;
+    // Weaving on the way out of a tank's reach.
+    float strafe_side_ = 1.0f;
+    float strafe_flip_at_ = 0.0f;
+    bool escaping_ = false; // getting out of a tank's reach
 };

@@ -1,5 +1,6 @@
 #include "app/bot/BotSight.h"
 
+#include "damage/DamageManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerNames.h"
 #include "platform/core/Scene.h"
@@ -38,6 +39,12 @@ bool top_of_layer(const GameObject& g, int layer) {
     return !parent || parent->game_object().layer() != layer;
 }
 bool marked_as_enemy(const GameObject& g) {
+    // A policeman carries no mark: he is one while he stands and fires (out of his car, not
+    // fallen).
+    if (g.compare_tag("PoliceMan")) {
+        const DamageManager* d = g.get_component<DamageManager>();
+        return d && d->enabled() && d->hp > 0;
+    }
     if (const MinimapMarker* m = g.get_component<MinimapMarker>()) return m->shown();
     for (const Transform* child : g.transform().children()) {
         const GameObject& c = child->game_object();

@@ -249,6 +249,16 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
         {"a car tag on a prop that cannot be thrown",
          [](json& s) { s["objects"].push_back(json::parse(R"({"name": "Crate", "tag": "TrafficCar"})")); },
          "Crate: is tagged \"TrafficCar\" (a car to grab and kick) but has no Rigidbody"},
+        {"a world box turned inside out",
+         [](json& s) { component(root_object(s, "WorldBounds"), "WorldBounds")["Max"][0] = -500.0f; },
+         "WorldBounds: WorldBounds.Min: must lie below Max on every axis"},
+        {"a world box the hero does not start in",
+         [](json& s) {
+             json& bounds = component(root_object(s, "WorldBounds"), "WorldBounds");
+             bounds["Min"] = json::array({500.0f, -10.0f, 500.0f});
+             bounds["Max"] = json::array({600.0f, 100.0f, 600.0f});
+         },
+         "Hero: starts outside the WorldBounds box, which would take it out of play"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

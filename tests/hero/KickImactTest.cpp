@@ -127,11 +127,13 @@ TEST(KickImact, ATrafficCarOfAHundredPointsSurvivesOneKickAndNotTwo) {
 }
 
 TEST(KickImact, AKickedCarOfItsRealMassFliesSomeMetresAndStaysInTown) {
-    // The kick's pushes are meant for one physics step; on a traffic car (1200 kg) or a parked
-    // police car (1300 kg) they would launch it out of the city. The capped launch flies it a few
-    // tens of metres before it is back at the height it left from.
-    for (auto [tag, mass] : {std::pair{"TrafficCar", 1200.0f}, std::pair{"PoliceCar", 1300.0f}}) {
-        SCOPED_TRACE(tag);
+    // The kick's pushes are meant for one physics step; on a traffic car (1200 kg), a parked
+    // police car (1300 kg) or a tank (3000 kg, a "TrafficCar" the hand can take) they would launch
+    // it out of the city. The capped launch flies it a few tens of metres before it is back at the
+    // height it left from: a kicked tank tumbles down the street like a car.
+    for (auto [tag, mass] : {std::pair{"TrafficCar", 1200.0f}, std::pair{"PoliceCar", 1300.0f},
+                             std::pair{"TrafficCar", 3000.0f}}) {
+        SCOPED_TRACE(std::string(tag) + " of " + std::to_string(mass) + " kg");
         KickWorld w;
         // At the front of the volume, clear of the foot and of the ground.
         GameObject& car = w.target(tag, true, std::string(tag) == "PoliceCar", Vec3(-0.55f, 0.45f, 0.0f));

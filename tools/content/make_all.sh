@@ -16,3 +16,4 @@ python3 make_people.py
 python3 make_fighters.py
 python3 make_forms.py
 python3 make_explosives.py
+python3 make_bounds.py
