@@ -214,3 +214,17 @@ TEST(WantedStarsManager, DisableStarPutsOutTheStarAtTheCount) {
     EXPECT_EQ(m.lit(), (std::vector<bool>{0, 0, 0}));
     EXPECT_EQ(m.meter->wantedCount, 0) << "never below 0";
 }
+
+TEST(WantedCaller, WithoutAMeterInTheSceneThePointsAreDroppedWithOneWarning) {
+    FlowWorld w(0);
+    ASSERT_EQ(WantedStarsManager::instance, nullptr) << "the fixture level has no meter of its own";
+    GameObject& crate = w.scene().create_object("Crate");
+    auto& caller = crate.add_component<WantedCaller>();
+    caller.wantedValue = 40.0f;
+    caller.CallWanted();
+    caller.CallWanted(); // a second blast reaching it in the same scene
+    int warnings = 0;
+    for (const std::string& line : Log::recent())
+        warnings += line.find("no WantedStarsManager") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+}
