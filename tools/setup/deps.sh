@@ -1,6 +1,6 @@
 # Sourced by ./play and ./test: installs the Debian packages the build needs, only when missing.
 MH_PACKAGES=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config lld
     libbullet-dev librecast-dev libsdl2-dev libglm-dev libimgui-dev libsqlite3-dev
     nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
