@@ -943,10 +943,11 @@ std::string controller_lacks(const Animator* anim,
                              const std::vector<std::pair<int, std::string>>& states) {
     const AnimatorController* c = anim ? anim->controller.data.get() : nullptr;
     if (!c) return "no animation controller";
-    for (const auto& [name, type] : params) {
-        if (std::none_of(c->parameters.begin(), c->parameters.end(),
-                         [&](const AnimatorParameter& p) { return p.name == name && p.type == type; }))
-            return "no parameter \"" + name + "\" of the needed kind";
+    for (const auto& param : params) {
+        if (std::none_of(c->parameters.begin(), c->parameters.end(), [&](const AnimatorParameter& p) {
+                return p.name == param.first && p.type == param.second;
+            }))
+            return "no parameter \"" + param.first + "\" of the needed kind";
     }
     for (const auto& [layer, state] : states) {
         if (layer >= static_cast<int>(c->layers.size()) ||

@@ -268,8 +268,9 @@ TEST_F(SettingsTest, ShippedDefaultsLoadAndTheirAddressesCanBeOpened) {
         EXPECT_TRUE(host == "example.org" || host.ends_with(".example.org")) << name << ": " << host;
     }
     for (const auto& [name, id] : Settings::section("ads").items()) {
-        if (id.is_string())
+        if (id.is_string()) {
             EXPECT_THAT(id.get<std::string>(), ::testing::MatchesRegex("[a-z]+(-[a-z0-9]+)*")) << name;
+        }
     }
     for (const char* name : {"/audio/master", "/audio/music", "/audio/effects"}) {
         const float volume = Settings::get_float(name, -1.0f);

@@ -198,7 +198,9 @@ TEST_F(DamageTest, DeathRunsTheFirstRowThatFitsTheObject) {
             EXPECT_TRUE(die_calls.empty());
         }
         EXPECT_EQ(victim.try_get() == nullptr, c.destroyed);
-        if (!c.destroyed) EXPECT_EQ(g.active_self(), c.active_after);
+        if (!c.destroyed) {
+            EXPECT_EQ(g.active_self(), c.active_after);
+        }
         EXPECT_EQ(clones(), c.clones);
         if (c.clones == 1) {
             const float expected_yaw = c.rotation == 1 ? 30.0f : 90.0f;

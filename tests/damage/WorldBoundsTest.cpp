@@ -76,7 +76,9 @@ TEST_F(WorldBoundsTest, WhatLeavesTheFieldWithHitPointsDiesOnceAsIfDestroyedAndT
         EXPECT_EQ(g.active_self(), !c.leaves);
         const bool died = c.leaves && c.with_hit_points;
         EXPECT_EQ(GamePlay::EnemyCount, died ? 1 : 0);
-        if (c.with_hit_points) EXPECT_EQ(g.get_component<DamageManager>()->hp, died ? 0 : 100);
+        if (c.with_hit_points) {
+            EXPECT_EQ(g.get_component<DamageManager>()->hp, died ? 0 : 100);
+        }
         EXPECT_EQ(!points_->text.empty(), died) << points_->text; // the meter wrote its points
         // Another look finds nothing more to do.
         bounds_->Check();

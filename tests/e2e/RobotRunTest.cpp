@@ -61,7 +61,9 @@ TEST(RobotRun, ARobotArrivesTransformsFiresAtTheHeroAndDiesInEitherForm) {
 
     const nlohmann::json loose = nlohmann::json::parse(read_file(scratch.path() / "loose.json"));
     for (const nlohmann::json& o : loose["objects"])
-        if (o["path"] == k_robot) EXPECT_EQ(o["layer"], 13) << "the dead layer";
+        if (o["path"] == k_robot) {
+            EXPECT_EQ(o["layer"], 13) << "the dead layer";
+        }
     const nlohmann::json body = fields(loose, k_robot, "Rigidbody");
     EXPECT_FLOAT_EQ(body["mass"].get<float>(), 1.0f);
     EXPECT_TRUE(body["use_gravity"].get<bool>());

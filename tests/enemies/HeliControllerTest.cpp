@@ -112,7 +112,9 @@ TEST(HeliController, OneBlowOfTheHandsSwatsItOnceAndItGoesOnSchedule) {
     EXPECT_EQ(GamePlay::EnemyCount, 1);
     EXPECT_EQ(h.impacts(), 1);
     for (const auto& g : h.w.scene().objects()) {
-        if (g->name() == "Impact(Clone)") EXPECT_EQ(g->transform().position(), Vec3(1, 2.7f, 3));
+        if (g->name() == "Impact(Clone)") {
+            EXPECT_EQ(g->transform().position(), Vec3(1, 2.7f, 3));
+        }
     }
     h.w.frames(1);
     EXPECT_EQ(h.w.take_played(), std::vector<std::string>{"swat"});

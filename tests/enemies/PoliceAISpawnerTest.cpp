@@ -81,8 +81,12 @@ TEST(PoliceAISpawner, SpawnsOnlyWhileBelowTheCountInEitherMode) {
             EXPECT_GT(gap, 1.0);
             EXPECT_LT(gap, 1.0 + 3.5 * CombatWorld::k_frame);
         }
-        if (!c.single) EXPECT_EQ(d.spawner->count, static_cast<int>(c.cars));
-        if (c.single) EXPECT_EQ(d.spawner->count, 0) << "single mode never raises the count";
+        if (!c.single) {
+            EXPECT_EQ(d.spawner->count, static_cast<int>(c.cars));
+        }
+        if (c.single) {
+            EXPECT_EQ(d.spawner->count, 0) << "single mode never raises the count";
+        }
     }
 }
 

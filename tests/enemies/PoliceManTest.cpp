@@ -42,7 +42,9 @@ TEST(PoliceManKickStart, ClosesTheDoorPastSixtyPercentAndHandsOverPastNinetyEigh
         ASSERT_FALSE(r.ai->enabled()) << "nothing but the climb runs at " << seen.normalized_time;
         r.p.w.frames(1);
         const bool closing = r.door().get_current_state_info(0).is_name("Closing");
-        if (!door_closing) EXPECT_EQ(closing, seen.normalized_time > 0.6f) << seen.normalized_time;
+        if (!door_closing) {
+            EXPECT_EQ(closing, seen.normalized_time > 0.6f) << seen.normalized_time;
+        }
         door_closing = door_closing || closing;
         const bool out = r.man->get_component<PoliceManKickStart>() == nullptr;
         EXPECT_EQ(out, seen.normalized_time > 0.98f) << seen.normalized_time;

@@ -258,8 +258,12 @@ TEST(DragonController, NoLeapDuringAFireBreathAndTheFlamesShowOnlyInTheMiddleOfI
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.t);
         // The motor switches the flames from the state it sees before the frame's animation step.
-        if (s.t <= 0.19f || s.t >= 0.91f) EXPECT_FALSE(s.on);
-        if (s.t > 0.22f && s.t < 0.88f) EXPECT_TRUE(s.on);
+        if (s.t <= 0.19f || s.t >= 0.91f) {
+            EXPECT_FALSE(s.on);
+        }
+        if (s.t > 0.22f && s.t < 0.88f) {
+            EXPECT_TRUE(s.on);
+        }
         seen_on = seen_on || s.on;
     }
     EXPECT_TRUE(seen_on);

@@ -76,7 +76,9 @@ TEST(HandPickUp, GrabsCarsByTagAndHoldsThemFrozenAtTheRefPose) {
         const Transform& pose = w.hand->Ref->transform();
         EXPECT_NEAR(glm::distance(car.transform().local_position(), pose.local_position()), 0.0f, 1e-4f);
         EXPECT_NEAR(std::abs(glm::dot(car.transform().local_rotation(), pose.local_rotation())), 1.0f, 1e-4f);
-        if (driver) EXPECT_FALSE(driver->is_driving()) << "the driver lets go of a held car";
+        if (driver) {
+            EXPECT_FALSE(driver->is_driving()) << "the driver lets go of a held car";
+        }
         // Held, it goes where the hand goes.
         w.hero().transform().set_position(Vec3(3.0f, 0.0f, 2.0f));
         w.frames(3, 0.02f);
@@ -198,7 +200,9 @@ TEST(HandPickUp, GrabbingATankCountsItOnceSwapsItForItsHeldWreckAndAsksForARepla
         Log::clear_recent();
         w.arm_and_step();
         EXPECT_FALSE(tank.active_self());
-        if (map) EXPECT_FALSE(map->visible);
+        if (map) {
+            EXPECT_FALSE(map->visible);
+        }
         GameObject* held = w.hand->Car.try_get();
         ASSERT_NE(held, nullptr);
         EXPECT_EQ(held->name(), "Wreck(Clone)");

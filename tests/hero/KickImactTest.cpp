@@ -73,7 +73,9 @@ TEST(KickImact, OneKickPushesCarsAlongTheHerosFacingDamagesThemAndCloses) {
         EXPECT_GT(v.y, 0.0f) << "and lifted";
         EXPECT_LT(std::abs(v.z), 0.05f * std::abs(v.x));
         EXPECT_GT(glm::length(rb.angular_velocity()), 0.0f) << "and spun";
-        if (c.kinematic) EXPECT_TRUE(rb.use_gravity()) << "a parked police car becomes a free body";
+        if (c.kinematic) {
+            EXPECT_TRUE(rb.use_gravity()) << "a parked police car becomes a free body";
+        }
     }
 }
 

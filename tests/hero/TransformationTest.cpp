@@ -198,7 +198,9 @@ TEST(Transformation, NothingChangesBeforeTheModelHasPlayedThroughAndTheSwitchHap
         EXPECT_EQ(w.targets(), (std::vector<std::string>{"Robot", "Robot"}));
         w.frame();
         ++frames;
-        if (w.model->active_self()) EXPECT_LT(w.model_time(), 1.0f + 0.02f);
+        if (w.model->active_self()) {
+            EXPECT_LT(w.model_time(), 1.0f + 0.02f);
+        }
     }
     ASSERT_FALSE(w.model->active_self());
     EXPECT_GE(w.model_time(), 1.0f) << "the model stopped at the end of its clip";
