@@ -85,6 +85,10 @@ class SceneChecker {
     /// MyExplosion with a radius above 0) and is worth the prop's points (a WantedCaller on a
     /// shockwave whose own collider its blast searches).
     void check_explosives(const GameObject& root, const std::string& file);
+    /// The bones of a ragdoll-capable character (under a RagdollGetUp) are posed by its clips as
+    /// kinematic bodies: they must be on a layer the hero's capsule ("Player") does not collide
+    /// with (layers.json "ignore"), or an animated limb shoves the hero without limit.
+    void check_limbs(const GameObject& root, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
     void warning(const std::string& file, const GameObject* object, const std::string& message);

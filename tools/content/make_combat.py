@@ -23,9 +23,12 @@ ASSETS = ROOT / "assets"
 # buildings, 8 "Ground", 10 "Ceiling"; the hero is on 9 "Player", the enemies on 12 "Enemies").
 BUILDINGS, GROUND, HERO, ENEMIES = 0, 8, 9, 12
 CARS = 11  # traffic and police cars (tools/content/make_cars.py)
+# The bones of ragdoll-capable people (ragdoll_rig.py): the hero's capsule passes through them
+# (layers.json), everything else meets them, so shots and blasts that stop at people list them.
+LIMBS = 14
 HERO_LAYER, ENEMY_LAYER = "Player", "Enemies"
-ENEMY_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << HERO)
-HERO_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << ENEMIES)
+ENEMY_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << HERO) | (1 << LIMBS)
+HERO_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << ENEMIES) | (1 << LIMBS)
 
 OLIVE, OLIVE_LIGHT, OLIVE_DARK = "#5b6b3a", "#6e7f45", "#3f4a27"
 TRACK, WHEEL = "#2b2b29", "#55554d"
@@ -180,7 +183,7 @@ def blast(name, scale, position=(0, 1.2, 0)):
 # [Explosions] a blast is the effect kit's script over the fire, debris and smoke, a flash and a
 # sound, removed after its life; its "Shockwave" child carries MyExplosion, which damages, adds
 # destruction points, shatters props and pushes bodies in its radius, then removes itself.
-BLAST_MASK = (1 << BUILDINGS) | (1 << ENEMIES)
+BLAST_MASK = (1 << BUILDINGS) | (1 << ENEMIES) | (1 << LIMBS)
 
 
 def shockwave(radius, push, delay=0.0, mask=BLAST_MASK):
