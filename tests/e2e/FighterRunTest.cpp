@@ -1,10 +1,12 @@
 // End to end in the shipped "Gameplay 1": a street fighter walks up to the hero, attacks, the hero
 // loses 20 hit points and lies as its ragdoll double, and is back 7 s after the landing; a rocket
-// blast next to the rhino knocks it down for 4 s, after which it chases the hero again. The tanks
-// and helicopters are switched off so that only the fighters touch the hero.
+// blast next to the rhino knocks it down for 4 s, after which it chases the hero again; fighters
+// standing inside the hero do not shove it, and the hero stands on a tank's wreck as on the street.
+// The tanks and helicopters are switched off so that only the fighters touch the hero.
 #include "damage/DamageManager.h"
 #include "enemies/FightingPed.h"
 #include "flow/GameManager.h"
+#include "hero/MyThirdPersonCharacter.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -181,6 +183,24 @@ TEST_P(FighterInsideHero, TheHeroIsNotShovedByItsLimbs) {
     }
     EXPECT_LT(fastest, 12.0f) << "the hero was flung";
     EXPECT_LT(highest, start.y + 1.0f) << "the hero was lifted";
+}
+
+// A tank's wreck stays on the street for good, often where the fighters crowd round the hero: a
+// hero on top of one stands on it as on the street (grounded, so it walks off), not taken for
+// airborne and stuck there.
+TEST_F(FighterRun, TheHeroStandsOnATanksWreck) {
+    at("StreetFighters").set_active(false);
+    at("Rhino").set_active(false);
+    LoadReport report;
+    GameObject* death = TemplateLibrary::get("TankDeath", report);
+    ASSERT_NE(death, nullptr) << report.text();
+    const Vec3 spot = hero->transform().position() + hero->transform().forward() * 12.0f;
+    w.scene().instantiate(*death, spot, math::identity());
+    w.run_for_seconds(3.0f);
+    hero->transform().set_position(spot + Vec3(0.0f, 2.0f, 0.0f));
+    w.run_for_seconds(1.5f);
+    EXPECT_NEAR(hero->transform().position().y, 1.8f, 0.2f) << "on the wreck's top";
+    EXPECT_TRUE(hero->get_component<MyThirdPersonCharacter>()->m_IsGrounded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fighters, FighterInsideHero,

@@ -159,7 +159,11 @@ def tank_wreck(name, body=False):
         # The wreck the hero holds and throws: a free body that falls and lands where it is thrown
         # (the one a tank's blast leaves on the street stays put).
         components.insert(0, {"type": "Rigidbody", "mass": 3000, "drag": 0.5, "angular_drag": 1})
-    return {"name": name, "tag": "Trafficcarparts", "layer": ENEMY_LAYER, "components": components,
+    # The wreck left on the street is ground like the buildings' layer: the hero's ground ray
+    # (Default and Ground) finds it, so a hero on top walks off it; on the enemies' layer the hero
+    # stood on it taken for airborne, without its walk, for good.
+    layer = ENEMY_LAYER if body else BUILDINGS
+    return {"name": name, "tag": "Trafficcarparts", "layer": layer, "components": components,
             "children": parts + [turret, smoke, fire]}
 
 
