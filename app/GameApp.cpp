@@ -27,6 +27,7 @@
 #include "platform/input/Screen.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/CollisionMatrix.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -254,6 +255,10 @@ bool GameApp::set_up(int& exit_code) {
         print_report(report);
         return false;
     }
+    // Which layers pass through each other is content (layers.json); a broken table is reported
+    // again by every scene that names a layer, so the run goes on with every pair colliding.
+    std::string layers_error;
+    if (!CollisionMatrix::load_content(layers_error)) Log::warning(layers_error);
     Random::seed(options_.seed.value_or(1));
     if (options_.level) set_start_level_index(*options_.level);
 

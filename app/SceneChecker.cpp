@@ -22,6 +22,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/app/Log.h"
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/LayerNames.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneManager.h"
@@ -148,6 +149,7 @@ const LoadReport& SceneChecker::run() {
             check_robots(*root, file.string());
             check_police(*root, file.string());
             check_dragons(*root, file.string());
+            check_limbs(*root, file.string());
         }
         ++templates_;
     }
@@ -188,6 +190,7 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
     check_scene_needs(scene, file);
     for (GameObject* root : scene.root_objects()) check_explosives(*root, file);
     check_world_bounds(scene, file);
+    for (GameObject* root : scene.root_objects()) check_limbs(*root, file);
     // The combat contract holds for the scenes that run a level (those with a GamePlay); any
     // other scene has no "GamePlay" object, which the damage model would take for a level's.
     if (!all_of_type<GamePlay>(scene).empty()) {
@@ -1266,6 +1269,37 @@ void SceneChecker::check_world_bounds(const Scene& scene, const std::string& fil
             if ((o->get_component<DamageManager>() || loose) && !bounds->inside(o->transform().position()))
                 problem(file, o.get(), "",
                         "starts outside the WorldBounds box, which would take it out of play");
+        }
+    }
+}
+
+// [Limbs] the bones of ragdoll-capable characters against the hero's capsule.
+
+void SceneChecker::check_limbs(const GameObject& root, const std::string& file) {
+    std::string error; // a broken layer table is reported by the loader of every scene
+    const std::shared_ptr<const LayerNames> layers = LayerNames::current(error);
+    const std::optional<int> player = layers->find("Player");
+    if (!player) return;
+    const auto apart = [&](int layer) {
+        const auto& pairs = layers->ignored_pairs();
+        return std::any_of(pairs.begin(), pairs.end(), [&](const std::pair<int, int>& p) {
+            return (p.first == *player && p.second == layer) || (p.second == *player && p.first == layer);
+        });
+    };
+    std::vector<const GameObject*> objects;
+    collect(root, objects);
+    for (const GameObject* g : objects) {
+        if (!g->get_component<RagdollGetUp>()) continue;
+        std::vector<const GameObject*> rig;
+        collect(*g, rig);
+        for (const GameObject* bone : rig) {
+            if (bone == g || !bone->get_component<Rigidbody>() || apart(bone->layer())) continue;
+            const std::string& name = layers->name(bone->layer());
+            problem(file, bone, "layer",
+                    "is " + std::to_string(bone->layer()) + (name.empty() ? "" : " (" + name + ")") +
+                        ", which the hero's capsule (Player) collides with: a ragdoll's bone posed by its "
+                        "clips would shove the hero without limit (put it on a layer layers.json's "
+                        "\"ignore\" keeps apart from Player)");
         }
     }
 }

@@ -89,6 +89,10 @@ class SceneChecker {
     /// at load everything it judges (what has hit points, loose bodies), which it would destroy
     /// or switch off at its first look.
     void check_world_bounds(const Scene& scene, const std::string& file);
+    /// The bones of a ragdoll-capable character (under a RagdollGetUp) are posed by its clips as
+    /// kinematic bodies: they must be on a layer the hero's capsule ("Player") does not collide
+    /// with (layers.json "ignore"), or an animated limb shoves the hero without limit.
+    void check_limbs(const GameObject& root, const std::string& file);
     void problem(const std::string& file, const GameObject* object, const std::string& field,
                  const std::string& message);
     void warning(const std::string& file, const GameObject* object, const std::string& message);

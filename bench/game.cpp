@@ -31,6 +31,7 @@
 #include "platform/kits/TrafficSpawner.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/BulletPool.h"
+#include "platform/physics/CollisionMatrix.h"
 #include "platform/ui/UiSystem.h"
 
 #include "bench/CountingAllocator.h"
@@ -137,8 +138,16 @@ void BM_GameLevel6(benchmark::State& state) {
     engine.add_system(std::make_unique<AdSystem>());
     engine.add_system(std::make_unique<UiSystem>());
     LoadReport report;
-    if (!SceneManager::set_content_root(MH_SOURCE_DIR "/assets", report) ||
-        !SceneManager::load_now("Gameplay 1", report)) {
+    if (!SceneManager::set_content_root(MH_SOURCE_DIR "/assets", report)) {
+        state.SkipWithError(report.text().c_str());
+        return;
+    }
+    // Which layers pass through each other (layers.json), as the game sets it at start.
+    if (!CollisionMatrix::load_content(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    if (!SceneManager::load_now("Gameplay 1", report)) {
         state.SkipWithError(report.text().c_str());
         return;
     }

@@ -94,6 +94,15 @@ void FightingPed::applyragdollonplayer() {
     if (!checkplayerinrange) return;
     GameObject& double_ = *Ragdollplayer;
     GameObject& target = *Target;
+    if (double_.active_self()) {
+        // The hero already lies as its double (another fighter's attack landed first): it is not
+        // knocked down again. Moving the double to the hero's hidden body now would drag its
+        // limp limbs along by as far as they were flung, into a wall or past the city's ground,
+        // and the hero comes back where the double lies.
+        punchRate = 10.0f;
+        checkplayerinrange = false;
+        return;
+    }
     double_.set_active(true);
     target.set_active(true);
     targetbrute->set_active(false);

@@ -44,7 +44,8 @@ class FightingPed : public Behaviour<FightingPed> {
     /// Turns towards the hero by a share of the remaining heading (shorter arc), keeping pitch
     /// and roll.
     void UpdateRotation();
-    /// Lays the hero down as its ragdoll double, if it is inside the reach volume.
+    /// Lays the hero down as its ragdoll double, if it is inside the reach volume and not lying
+    /// as its double already.
     void applyragdollonplayer();
     /// Puts the hero back where its double lies ("backrealplayer", 7 s after a landing).
     void backrealplayer();

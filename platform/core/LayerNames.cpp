@@ -54,7 +54,40 @@ std::shared_ptr<LayerNames> LayerNames::load_asset(const std::filesystem::path& 
         }
         table->names_[layer] = name;
     }
+    if (const auto it = doc.find("ignore");
+        it != doc.end() && !table->read_ignored(*it, file.string(), error))
+        return nullptr;
     return table;
+}
+
+bool LayerNames::read_ignored(const nlohmann::json& list, const std::string& file, std::string& error) {
+    if (!list.is_array()) {
+        error = file + ": ignore: expected a list of layer pairs, [[\"Player\", \"Limbs\"], ...]";
+        return false;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const nlohmann::json& pair = list[i];
+        const std::string where = file + ": ignore[" + std::to_string(i) + "]";
+        if (!pair.is_array() || pair.size() != 2) {
+            error = where + ": expected two layers, by name or number";
+            return false;
+        }
+        int layers[2] = {-1, -1};
+        for (int k = 0; k < 2; ++k) {
+            const nlohmann::json& v = pair[static_cast<std::size_t>(k)];
+            if (v.is_string()) {
+                if (const std::optional<int> found = find(v.get<std::string>())) layers[k] = *found;
+            } else if (v.is_number_integer() && v >= 0 && v < k_layer_count) {
+                layers[k] = v.get<int>();
+            }
+            if (layers[k] < 0) {
+                error = where + ": expected a named layer or a number 0-31";
+                return false;
+            }
+        }
+        ignored_.emplace_back(layers[0], layers[1]);
+    }
+    return true;
 }
 
 std::shared_ptr<const LayerNames> LayerNames::current(std::string& error) {

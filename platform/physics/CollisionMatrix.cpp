@@ -1,6 +1,7 @@
 #include "platform/physics/CollisionMatrix.h"
 
 #include "platform/core/JsonNumber.h"
+#include "platform/core/LayerNames.h"
 
 #include <nlohmann/json.hpp>
 
@@ -55,4 +56,18 @@ void CollisionMatrix::load(const nlohmann::json& section) {
             set(a, b, false);
         }
     }
+}
+
+void CollisionMatrix::load(const LayerNames& layers) {
+    reset();
+    for (const auto& [a, b] : layers.ignored_pairs()) set(a, b, false);
+}
+
+bool CollisionMatrix::load_content(std::string& error) {
+    std::string why;
+    const std::shared_ptr<const LayerNames> layers = LayerNames::current(why);
+    load(*layers);
+    if (why.empty()) return true;
+    error = why;
+    return false;
 }

@@ -4,6 +4,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <string>
+
+class LayerNames;
 
 class CollisionMatrix {
   public:
@@ -18,6 +21,11 @@ class CollisionMatrix {
     static void reset();
     /// Fills the table from a settings section: {"ignore": [[a, b], ...]}. Malformed entries are skipped.
     static void load(const nlohmann::json& section);
+    /// Fills the table from a layer table's "ignore" pairs (every other pair collides).
+    static void load(const LayerNames& layers);
+    /// Fills the table from the current content folder's layers.json; false (and every pair
+    /// colliding, `error` set) when that file cannot be read. The game does this at start.
+    static bool load_content(std::string& error);
     /// Grows whenever the table changes, so worlds can refresh their filters.
     static std::uint64_t version() { return version_; }
 

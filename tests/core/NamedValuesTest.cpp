@@ -132,8 +132,11 @@ TEST_F(NamedValues, WithoutALayerTableOnlyDefaultHasAName) {
 }
 
 TEST_F(NamedValues, ABrokenLayerTableIsReported) {
-    for (const char* table : {R"({"layers": {"40": "Far"}})", R"({"layers": {"1": "A", "2": "A"}})",
-                              R"({"layers": {"1": ""}})", R"([1, 2])"}) {
+    for (const char* table :
+         {R"({"layers": {"40": "Far"}})", R"({"layers": {"1": "A", "2": "A"}})", R"({"layers": {"1": ""}})",
+          R"([1, 2])", R"({"layers": {"1": "A"}, "ignore": [["A", "Nowhere"]]})",
+          R"({"layers": {"1": "A"}, "ignore": [["A", -1]]})", R"({"layers": {"1": "A"}, "ignore": [["A"]]})",
+          R"({"layers": {"1": "A"}, "ignore": "A"})"}) {
         write_bytes(dir_ / "layers.json", table);
         AssetLibrary::clear();
         const std::string text = load(R"(, "layer": "Ground")");

@@ -1,10 +1,12 @@
 // End to end in the shipped "Gameplay 1": a street fighter walks up to the hero, attacks, the hero
 // loses 20 hit points and lies as its ragdoll double, and is back 7 s after the landing; a rocket
-// blast next to the rhino knocks it down for 4 s, after which it chases the hero again. The tanks
-// and helicopters are switched off so that only the fighters touch the hero.
+// blast next to the rhino knocks it down for 4 s, after which it chases the hero again; fighters
+// standing inside the hero do not shove it, and the hero stands on a tank's wreck as on the street.
+// The tanks and helicopters are switched off so that only the fighters touch the hero.
 #include "damage/DamageManager.h"
 #include "enemies/FightingPed.h"
 #include "flow/GameManager.h"
+#include "hero/MyThirdPersonCharacter.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -12,11 +14,13 @@
 #include "platform/core/Time.h"
 #include "platform/kits/RagdollGetUp.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
 
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -131,5 +135,78 @@ TEST_F(FighterRun, ABlastKnocksTheRhinoDownForFourSeconds) {
     EXPECT_LT(distance(rhino, *hero), got_up_at - 3.0f) << "it chases the hero again";
     EXPECT_LT(got_up_at, walked_from + 15.0f);
 }
+
+} // namespace
+
+namespace {
+
+// A fighter's animated limbs are posed by its clips every frame, wherever the clip takes them,
+// also through the hero; they are kinematic bodies, so whatever they push gets any speed. The
+// hero's capsule passes through them: a fighter standing inside the hero and attacking it leaves
+// the hero where it stands. Two ways in: the fighter is put onto the hero (its limbs jump there in
+// one step, as after a warp) or the hero steps into a fighter that stands still.
+struct Overlap {
+    const char* fighter;
+    bool hero_steps_in;
+    float apart; // metres between the hero and the fighter's root, along the hero's facing
+};
+
+class FighterInsideHero : public FighterRun, public ::testing::WithParamInterface<Overlap> {};
+
+TEST_P(FighterInsideHero, TheHeroIsNotShovedByItsLimbs) {
+    const Overlap& c = GetParam();
+    for (const char* other :
+         {"StreetFighters/StreetFighterRed0", "StreetFighters/StreetFighterBlue1",
+          "StreetFighters/StreetFighterGreen2", "StreetFighters/StreetFighterRed3", "Rhino"}) {
+        if (std::string(other) != c.fighter) at(other).set_active(false);
+    }
+    GameObject& fighter = at(c.fighter);
+    NavMeshAgent& agent = *fighter.get_component<NavMeshAgent>();
+    Rigidbody& body = *hero->get_component<Rigidbody>();
+    const Vec3 forward = hero->transform().forward();
+    Vec3 start = hero->transform().position();
+    if (c.hero_steps_in) {
+        ASSERT_TRUE(agent.warp(start + forward * agent.stopping_distance));
+        w.run_for_seconds(0.5f);
+        const Vec3 f = fighter.transform().position();
+        start = Vec3(f.x, start.y, f.z) - forward * c.apart;
+        hero->transform().set_position(start);
+    } else {
+        ASSERT_TRUE(agent.warp(start + forward * c.apart));
+    }
+    float fastest = 0.0f, highest = start.y;
+    // Long enough for attacks, the hero's knockdown, its return and the next attacks.
+    for (int i = 0; i < 60 * 12; ++i) {
+        w.frame();
+        fastest = std::max(fastest, glm::length(body.velocity()));
+        highest = std::max(highest, hero->transform().position().y);
+    }
+    EXPECT_LT(fastest, 12.0f) << "the hero was flung";
+    EXPECT_LT(highest, start.y + 1.0f) << "the hero was lifted";
+}
+
+// A tank's wreck stays on the street for good, often where the fighters crowd round the hero: a
+// hero on top of one stands on it as on the street (grounded, so it walks off), not taken for
+// airborne and stuck there.
+TEST_F(FighterRun, TheHeroStandsOnATanksWreck) {
+    at("StreetFighters").set_active(false);
+    at("Rhino").set_active(false);
+    LoadReport report;
+    GameObject* death = TemplateLibrary::get("TankDeath", report);
+    ASSERT_NE(death, nullptr) << report.text();
+    const Vec3 spot = hero->transform().position() + hero->transform().forward() * 12.0f;
+    w.scene().instantiate(*death, spot, math::identity());
+    w.run_for_seconds(3.0f);
+    hero->transform().set_position(spot + Vec3(0.0f, 2.0f, 0.0f));
+    w.run_for_seconds(1.5f);
+    EXPECT_NEAR(hero->transform().position().y, 1.8f, 0.2f) << "on the wreck's top";
+    EXPECT_TRUE(hero->get_component<MyThirdPersonCharacter>()->m_IsGrounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fighters, FighterInsideHero,
+                         ::testing::Values(Overlap{"StreetFighters/StreetFighterRed0", false, 0.0f},
+                                           Overlap{"Rhino", false, 0.0f},
+                                           Overlap{"StreetFighters/StreetFighterBlue1", true, 0.5f},
+                                           Overlap{"Rhino", true, 0.0f}, Overlap{"Rhino", true, 0.9f}));
 
 } // namespace

@@ -318,7 +318,8 @@ TEST(SceneCheck, ThePedestrianAndTurretRulesReportTheirBreaks) {
 
 // The knockdown and street-fighter contract: a knockdown needs its get-up script, its torso body
 // and the get-up booleans; a fighter needs its controller's states and parameters, a reach volume,
-// and in a scene the hero's double with a knockdown.
+// and in a scene the hero's double with a knockdown; a ragdoll's bones keep off the hero's
+// capsule's layer.
 TEST(SceneCheck, KnockdownAndFighterBreaksAreReported) {
     struct Case {
         const char* name;
@@ -349,6 +350,12 @@ TEST(SceneCheck, KnockdownAndFighterBreaksAreReported) {
                 {"type": "FightingPed", "Target": {"ref": "hero"}, "targetbrute": {"ref": "hero/Model"},
                  "Ragdollplayer": {"ref": "ragdollcam"}, "ragdollcam": {"ref": "ragdollcam"}}]})",
          {"Impostor: FightingPed.Ragdollplayer: has no StairDismount"}},
+        {"a ragdoll whose animated bone the hero's capsule meets",
+         R"({"name": "Puppet", "components": [
+                {"type": "Animator", "controller": {"asset": "anim/fighter.json"}}, {"type": "RagdollGetUp"}],
+             "children": [{"name": "Arm", "layer": "Enemies", "components": [
+                {"type": "Rigidbody", "is_kinematic": true}, {"type": "BoxCollider"}]}]})",
+         {"Puppet/Arm: layer: is 12 (Enemies), which the hero's capsule (Player) collides with"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

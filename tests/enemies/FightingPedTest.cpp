@@ -230,6 +230,39 @@ TEST_F(FightingPedTest, TwoLandingsWithinSevenSeconds) {
     EXPECT_NEAR(Time::time() - second, 7.0, 0.05) << "the second restore";
 }
 
+// A second fighter's attack landing while the hero already lies as its double leaves the double
+// where it lies (moved, its limp limbs would be dragged as far as they were flung) and pushes it
+// no more; the hero is back 7 s after the first landing.
+TEST_F(FightingPedTest, ALandingWhileTheDoubleLiesLeavesItLying) {
+    LoadReport report;
+    GameObject* proto = TemplateLibrary::get("StreetFighterRed", report);
+    ASSERT_NE(proto, nullptr) << report.text();
+    GameObject& f = scene_->instantiate(*proto, Vec3(0, 0, 4), math::euler(0, 180, 0));
+    FightingPed& second = *f.get_component<FightingPed>();
+    second.Target = Ref<GameObject>(hero);
+    second.targetbrute = Ref<GameObject>(brute);
+    second.Ragdollplayer = Ref<GameObject>(double_);
+    second.ragdollcam = Ref<GameObject>(cam);
+    second.punchRate = 3.0f;
+
+    until([&] { return double_->active_self(); });
+    const double first = Time::time();
+    ASSERT_FALSE(second.attack_landed());
+    StairDismount& knock = *double_->get_component<StairDismount>();
+    const float knocked_until = knock.impact_end_time();
+    seconds(0.5);
+    const Vec3 lies_at = double_->transform().position();
+    // Before the double gets up (4 s), which stands its root where its hips lie.
+    until([&] { return second.attack_landed(); }, 3.0);
+    frame();
+    EXPECT_LT(glm::length(double_->transform().position() - lies_at), 0.01f) << "the double was moved";
+    EXPECT_FLOAT_EQ(knock.impact_end_time(), knocked_until) << "the double was pushed again";
+    EXPECT_FLOAT_EQ(second.punchRate, 10.0f) << "the hero lies: the next attack waits";
+
+    until([&] { return !double_->active_self(); }, 7.0);
+    EXPECT_NEAR(Time::time() - first, 7.0, 0.05);
+}
+
 } // namespace
 
 namespace {

@@ -1,7 +1,13 @@
 // Trigger enter/stay/exit and collision enter: once per contact, to the right objects, in order.
 #include "PhysicsFixture.h"
 
+#include "platform/core/AssetLibrary.h"
 #include "platform/physics/SphereCollider.h"
+#include "tests/support/TempDir.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 struct TriggerWorld {
@@ -136,4 +142,44 @@ TEST_F(PhysicsTest, LayerMatrixKeepsLayersApart) {
         << "queries see every layer whatever the matrix says";
     EXPECT_EQ(hit.collider->name(), "Ghost");
     EXPECT_TRUE(CollisionMatrix::collides(9, 9));
+}
+
+TEST_F(PhysicsTest, TheContentsLayerTableSaysWhichLayersPassThroughEachOther) {
+    TempDir dir;
+    const std::filesystem::path was = AssetLibrary::root();
+    AssetLibrary::clear();
+    AssetLibrary::set_root(dir.path());
+    struct Case {
+        std::string table;
+        std::vector<std::pair<int, int>> apart; // every other pair collides
+        bool readable;
+    };
+    const std::vector<Case> cases = {
+        {R"({"layers": {"9": "Player", "14": "Limbs"}, "ignore": [["Player", "Limbs"], [3, "Player"]]})",
+         {{9, 14}, {14, 9}, {3, 9}, {9, 3}},
+         true},
+        {R"({"layers": {"9": "Player"}})", {}, true},
+        // A broken list leaves every pair colliding (and is reported).
+        {R"({"layers": {"9": "Player"}, "ignore": [["Player", "Limbs"]]})", {}, false},
+        {R"({"layers": {"9": "Player"}, "ignore": [[9, 32]]})", {}, false},
+        {R"({"layers": {"9": "Player"}, "ignore": [[9]]})", {}, false},
+        {R"({"layers": {"9": "Player"}, "ignore": {"Player": "Limbs"}})", {}, false},
+    };
+    for (const Case& c : cases) {
+        CollisionMatrix::set(0, 1, false); // left from an earlier table: must not survive a load
+        write_bytes(dir / "layers.json", c.table);
+        AssetLibrary::clear();
+        std::string error;
+        EXPECT_EQ(CollisionMatrix::load_content(error), c.readable) << c.table;
+        EXPECT_EQ(error.find("layers.json") != std::string::npos, !c.readable) << c.table << ": " << error;
+        for (int a = 0; a < 32; ++a) {
+            for (int b = 0; b < 32; ++b) {
+                const bool apart =
+                    std::find(c.apart.begin(), c.apart.end(), std::make_pair(a, b)) != c.apart.end();
+                ASSERT_EQ(CollisionMatrix::collides(a, b), !apart) << c.table << ": " << a << "-" << b;
+            }
+        }
+    }
+    AssetLibrary::clear();
+    AssetLibrary::set_root(was);
 }

@@ -17,6 +17,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/engine/PlatformTypes.h"
+#include "platform/physics/CollisionMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,9 @@ class TestWorld {
         AssetLibrary::set_root(content_root);
         LoadReport report;
         EXPECT_TRUE(SceneManager::set_content_root(content_root, report)) << report.text();
+        // The content's collision matrix, as the game sets it at start.
+        std::string layers_error;
+        EXPECT_TRUE(CollisionMatrix::load_content(layers_error)) << layers_error;
         engine_ = std::make_unique<Engine>();
     }
     ~TestWorld() {

@@ -23,9 +23,12 @@ ASSETS = ROOT / "assets"
 # buildings, 8 "Ground", 10 "Ceiling"; the hero is on 9 "Player", the enemies on 12 "Enemies").
 BUILDINGS, GROUND, HERO, ENEMIES = 0, 8, 9, 12
 CARS = 11  # traffic and police cars (tools/content/make_cars.py)
+# The bones of ragdoll-capable people (ragdoll_rig.py): the hero's capsule passes through them
+# (layers.json), everything else meets them, so shots and blasts that stop at people list them.
+LIMBS = 14
 HERO_LAYER, ENEMY_LAYER = "Player", "Enemies"
-ENEMY_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << HERO)
-HERO_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << ENEMIES)
+ENEMY_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << HERO) | (1 << LIMBS)
+HERO_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << ENEMIES) | (1 << LIMBS)
 
 OLIVE, OLIVE_LIGHT, OLIVE_DARK = "#5b6b3a", "#6e7f45", "#3f4a27"
 TRACK, WHEEL = "#2b2b29", "#55554d"
@@ -156,7 +159,11 @@ def tank_wreck(name, body=False):
         # The wreck the hero holds and throws: a free body that falls and lands where it is thrown
         # (the one a tank's blast leaves on the street stays put).
         components.insert(0, {"type": "Rigidbody", "mass": 3000, "drag": 0.5, "angular_drag": 1})
-    return {"name": name, "tag": "Trafficcarparts", "layer": ENEMY_LAYER, "components": components,
+    # The wreck left on the street is ground like the buildings' layer: the hero's ground ray
+    # (Default and Ground) finds it, so a hero on top walks off it; on the enemies' layer the hero
+    # stood on it taken for airborne, without its walk, for good.
+    layer = ENEMY_LAYER if body else BUILDINGS
+    return {"name": name, "tag": "Trafficcarparts", "layer": layer, "components": components,
             "children": parts + [turret, smoke, fire]}
 
 
@@ -180,7 +187,7 @@ def blast(name, scale, position=(0, 1.2, 0)):
 # [Explosions] a blast is the effect kit's script over the fire, debris and smoke, a flash and a
 # sound, removed after its life; its "Shockwave" child carries MyExplosion, which damages, adds
 # destruction points, shatters props and pushes bodies in its radius, then removes itself.
-BLAST_MASK = (1 << BUILDINGS) | (1 << ENEMIES)
+BLAST_MASK = (1 << BUILDINGS) | (1 << ENEMIES) | (1 << LIMBS)
 
 
 def shockwave(radius, push, delay=0.0, mask=BLAST_MASK):

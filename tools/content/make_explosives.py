@@ -27,7 +27,7 @@ ASSETS = ROOT / "assets"
 DEFAULT, CARS, ENEMIES = 0, 11, 12
 # The props' blasts reach buildings' props and people (Default), cars and the enemies, never the
 # hero: a barrel the hero kicks must not hurt it.
-BLAST_MASK = (1 << DEFAULT) | (1 << CARS) | (1 << ENEMIES)
+BLAST_MASK = (1 << DEFAULT) | (1 << CARS) | (1 << ENEMIES) | (1 << combat.LIMBS)
 
 RED, RED_DARK, YELLOW, YELLOW_DARK = "#c62f24", "#8e1f18", "#f2c230", "#b58c17"
 BLACK, STEEL, STEEL_DARK, WHITE = "#1d1d1f", "#9aa1a8", "#5b6168", "#e9e6df"

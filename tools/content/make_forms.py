@@ -18,7 +18,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_combat import node, write  # noqa: E402  (the shared content helpers)
+from make_combat import LIMBS, node, write  # noqa: E402  (the shared content helpers)
 
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
@@ -27,7 +27,7 @@ DEFAULT, GROUND, HERO, CARS, ENEMIES = 0, 8, 9, 11, 12
 # The dragon stands on streets and on rooftops (the city's buildings are on the default layer).
 DRAGON_GROUND = (1 << DEFAULT) | (1 << GROUND)
 # The flames stop at walls and the street and burn what they reach on the cars' and enemies' layers.
-FLAME_MASK = (1 << DEFAULT) | (1 << GROUND) | (1 << CARS) | (1 << ENEMIES)
+FLAME_MASK = (1 << DEFAULT) | (1 << GROUND) | (1 << CARS) | (1 << ENEMIES) | (1 << LIMBS)
 
 SCALE, SCALE_DARK, BELLY, WING, WING_BONE, HORN, EYE = (
     "#b8322a", "#7a1f1a", "#e8b05a", "#d0553c", "#5a1712", "#f2e6c8", "#ffd23c")

@@ -16,7 +16,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_combat import write  # noqa: E402  (the shared content helpers)
+from make_combat import LIMBS, write  # noqa: E402  (the shared content helpers)
 import make_cars  # noqa: E402  (the shared car body and wheels)
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -25,7 +25,7 @@ ASSETS = ROOT / "assets"
 CARS, HERO, ENEMIES, BUILDINGS, GROUND = 11, 9, 12, 0, 8
 # The dead policeman's body lies on a layer nothing aims at or drives around.
 DEAD_LAYER = 13
-SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << HERO)
+SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << HERO) | (1 << LIMBS)
 
 UNIFORM, TROUSERS, SKIN, BOOT, GUNMETAL = "#1f3a6b", "#18213a", "#d9a77f", "#141414", "#2a2c30"
 

@@ -15,7 +15,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_combat import write  # noqa: E402  (the shared content helpers)
+from make_combat import LIMBS, write  # noqa: E402  (the shared content helpers)
 
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
@@ -24,7 +24,7 @@ BUILDINGS, GROUND, HERO, ENEMIES = 0, 8, 9, 12
 # The layer a dead robot's loose body falls on (layers.json names it "Dead"). The robot stores it
 # as a plain number: its integer value is the layer.
 DEAD = 13
-ENEMY_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << HERO)
+ENEMY_SHOT_MASK = (1 << BUILDINGS) | (1 << GROUND) | (1 << HERO) | (1 << LIMBS)
 CITY_ID = "city"
 LEVELS = range(7)
 

@@ -4,6 +4,12 @@ rigid bodies with colliders, joined to the bone above by character (cone and twi
 at elbows and knees, hinges. The RagdollGetUp script on the root switches the bodies between
 animated (kinematic, posed by the Animator) and limp; StairDismount knocks the character down.
 
+Every rigged bone is on the LIMBS layer (14, "Limbs" in layers.json), which the hero's capsule
+(the Player layer) does not collide with: an animated bone goes wherever its clip takes it, also
+through the hero, and a kinematic body pushes without limit (it launched the hero). The
+character's root keeps the layer it is given (the fighters' reach triggers, the blasts' and the
+bot's lookups read it). Blasts, shots and flames that should stop at people list LIMBS in their masks.
+
     import ragdoll_rig
     model = ragdoll_rig.humanoid("Ped", shirt="#c0392b", trousers="#2c3e50", skin="#e0b28a")
     root = ragdoll_rig.ragdoll_character("PedRagdoll", model, ragdoll_rig.human_bones(),
@@ -13,6 +19,8 @@ Used by tools/content/make_fighters.py; other generators may import it the same 
 """
 
 import copy
+
+from make_combat import LIMBS  # the bones' layer (see above)
 
 # Joint kinds: a cone with a twist range, or a hinge about the bone's x axis (elbows, knees).
 CONE, HINGE = "cone", "hinge"
@@ -109,9 +117,9 @@ def _collider(shape):
             "center": list(shape[3])}
 
 
-def rig(model, bones, prefix, layer=0):
-    """Adds bodies, colliders and joints to the bones of `model` (in place); returns the id of
-    each rigged bone's object."""
+def rig(model, bones, prefix, layer=LIMBS):
+    """Adds bodies, colliders and joints to the bones of `model` (in place), each bone's object on
+    `layer`; returns the id of each rigged bone's object."""
     ids = {}
 
     def walk(obj, above):
@@ -202,11 +210,11 @@ def get_up_states(idle_state):
 
 def ragdoll_character(name, model, bones, controller, layer=0, tag=None, spine="Spine", hips="Hips",
                       extra_components=None, prefix=None):
-    """A template root: the Animator with `controller`, the get-up script, the knockdown with its
-    torso body, and the rigged model below."""
+    """A template root on `layer`: the Animator with `controller`, the get-up script, the
+    knockdown with its torso body, and the rigged model below (its bones on LIMBS)."""
     model = copy.deepcopy(model)
     prefix = prefix or name.lower() + "_"
-    ids = rig(model, bones, prefix, layer)
+    ids = rig(model, bones, prefix)
     root = {"name": name, "id": prefix + "root", "layer": layer, "transform": {"position": [0, 0, 0]},
             "components": [
                 {"type": "Animator", "controller": {"asset": controller}, "apply_root_motion": False},
