@@ -47,11 +47,14 @@ TEST_F(CoreTest, FrameProfileCountsEachSystemInItsOwnSection) {
     const double physics = FrameProfile::seconds(ProfileSection::Physics);
     EXPECT_GE(scripts, k_script_work);
     EXPECT_GE(physics, k_physics_work);
-    EXPECT_LT(physics, k_script_work) << "the script's update is not counted as physics";
     EXPECT_EQ(FrameProfile::seconds(ProfileSection::Render), 0.0) << "a headless frame draws nothing";
     EXPECT_GE(FrameProfile::simulation_seconds(), scripts + physics);
 
-    frames(1, 0.0f); // no physics step this frame: the figures are this frame's, not a sum
+    // No physics step this frame while the script still works: its 2 ms are not counted as
+    // physics, and the figures are this frame's, not a sum. (Only lower bounds on busy work and
+    // this near-empty section are checked, so a loaded machine cannot fail the test.)
+    frames(1, 0.0f);
+    EXPECT_GE(FrameProfile::seconds(ProfileSection::Scripts), k_script_work);
     EXPECT_LT(FrameProfile::seconds(ProfileSection::Physics), k_physics_work / 10.0);
     FrameProfile::set_enabled(false);
 }
