@@ -58,7 +58,9 @@ void TrafficSpawner::recycle(Vec3 centre) {
         // Destroyed or switched off by someone else (a death): no longer ours to place.
         if (!g || g->is_destroying()) continue;
         if (!g->active_self()) {
-            if (pavement) scene().destroy(*g);
+            // A pedestrian someone else switched off (knocked down: its double lies in its
+            // place) waits with the cars taken away and walks again as a later spawn.
+            if (pavement) pool_.push_back(Pooled{cars_[i], car_template_[i]});
             continue;
         }
         const TrafficDriver* d = g->get_component<TrafficDriver>();

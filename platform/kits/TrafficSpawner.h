@@ -3,7 +3,8 @@
 // the target's nose) and taking away cars that fall behind beyond `radius` plus `margin`, cars
 // stuck at a dead end out of the target's sight, and wrecks and free bodies left far behind.
 // Cars come from `templates` (each a car with a TrafficDriver); cars taken away while still
-// driving wait, inactive, to be placed again; the others are destroyed.
+// driving wait, inactive, to be placed again (so do knocked-down pedestrians); the others are
+// destroyed.
 #pragma once
 
 #include "platform/core/Behaviour.h"
@@ -34,8 +35,8 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
     /// Free road a new car needs ahead and behind on its lane, metres.
     float clearance = 9.0f;
     /// Keeps the pavements full of pedestrians instead of the roads full of cars: places on
-    /// pavement lanes only, and a pedestrian someone else switched off (knocked down) is
-    /// destroyed rather than forgotten, since it never walks again.
+    /// pavement lanes only, and a pedestrian someone else switched off (knocked down) waits,
+    /// inactive, to be placed again elsewhere rather than being forgotten.
     bool pavement = false;
 
     /// Cars placed by this spawner and still in the scene (driving or not), in placing order.
