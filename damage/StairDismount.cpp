@@ -5,8 +5,8 @@
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/kits/KitPool.h"
 #include "platform/core/Time.h"
+#include "platform/kits/KitPool.h"
 #include "platform/kits/RagdollGetUp.h"
 #include "platform/nav/NavMeshAgent.h"
 

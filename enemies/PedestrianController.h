@@ -2,8 +2,8 @@
 // steering and throttle become a walking speed and a turn for the locomotion script), and is
 // knocked over by a blast: its ragdoll double takes its place, flung along the blast's facing,
 // and the pedestrian itself is switched off (the pavement spawner places it again later, as a
-// new passer-by). Doubles come from the scene's pool and go back to it once they have lain. Flames and shots (the weapon kit's
-// projectiles) knock it over the same way, flung along the way they came.
+// new passer-by). Doubles come from the scene's pool and go back to it once they have lain. Flames and shots
+// (the weapon kit's projectiles) knock it over the same way, flung along the way they came.
 #pragma once
 
 #include "damage/BlastRagdoll.h"

@@ -300,9 +300,12 @@ TEST(PedestrianController, AKnockedDownPedestrianAndItsDoubleComeBackAsFreshOnes
     const auto rest = proto.get_components_in_children<Rigidbody>(true);
     ASSERT_EQ(parts.size(), rest.size());
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        EXPECT_LT(glm::distance(parts[i]->transform().local_position(), rest[i]->transform().local_position()), 1e-3f)
+        EXPECT_LT(
+            glm::distance(parts[i]->transform().local_position(), rest[i]->transform().local_position()),
+            1e-3f)
             << parts[i]->game_object().name();
-        EXPECT_TRUE(parts[i]->is_kinematic()) << parts[i]->game_object().name() << ": animated until it falls";
+        EXPECT_TRUE(parts[i]->is_kinematic())
+            << parts[i]->game_object().name() << ": animated until it falls";
     }
     const RagdollGetUp* getup = again->get_component<RagdollGetUp>();
     ASSERT_NE(getup, nullptr);
@@ -313,5 +316,6 @@ TEST(PedestrianController, AKnockedDownPedestrianAndItsDoubleComeBackAsFreshOnes
     EXPECT_FALSE(p.ped->active_self());
     EXPECT_TRUE(getup->ragdolled());
     EXPECT_LT(fastest_part(*again), fresh_fling * 1.5f + 2.0f) << "no speed from a jump of its parts";
-    EXPECT_GT(glm::dot(again->get_component<StairDismount>()->impact_velocity() / 25.0f, Vec3(0, 0, 1)), 0.999f);
+    EXPECT_GT(glm::dot(again->get_component<StairDismount>()->impact_velocity() / 25.0f, Vec3(0, 0, 1)),
+              0.999f);
 }

@@ -82,7 +82,8 @@ TEST_F(PavementLanes, APavementSpawnerPlacesOnPavementsAndTakesBackThoseKnockedD
     person->set_active(false);
     car_off->set_active(false);
     frames(2);
-    EXPECT_TRUE(car_off.try_get() && !car_off->active_self()) << "a switched-off car is left to whoever switched it off";
+    EXPECT_TRUE(car_off.try_get() && !car_off->active_self())
+        << "a switched-off car is left to whoever switched it off";
     EXPECT_EQ(people.cars().size(), 6u) << "and the pavement is filled again";
     EXPECT_EQ(people.created(), people_made) << "by the person knocked down, not by a new clone";
     ASSERT_TRUE(person.try_get());
