@@ -3,6 +3,7 @@
 #include "platform/app/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/kits/SimpleCar.h"
 #include "platform/kits/TrafficDriver.h"
 #include "platform/kits/TrafficSystem.h"
@@ -55,12 +56,17 @@ void TrafficSpawner::recycle(Vec3 centre) {
     std::size_t keep = 0;
     for (std::size_t i = 0; i < cars_.size(); ++i) {
         GameObject* g = cars_[i].try_get();
-        // Destroyed or switched off by someone else (a death): no longer ours to place.
+        // Destroyed, or switched off by someone else (a death): no longer ours to place, though
+        // a switched-off one is taken back if it stays off (see reclaim).
         if (!g || g->is_destroying()) continue;
         if (!g->active_self()) {
             // A pedestrian someone else switched off (knocked down: its double lies in its
             // place) waits with the cars taken away and walks again as a later spawn.
-            if (pavement) pool_.push_back(Pooled{cars_[i], car_template_[i]});
+            if (pavement) {
+                pool_.push_back(Pooled{cars_[i], car_template_[i]});
+            } else if (reclaim_after > 0.0f) {
+                off_.push_back(SwitchedOff{cars_[i], car_template_[i], Time::time()});
+            }
             continue;
         }
         const TrafficDriver* d = g->get_component<TrafficDriver>();
@@ -84,6 +90,24 @@ void TrafficSpawner::recycle(Vec3 centre) {
     }
     cars_.resize(keep);
     car_template_.resize(keep);
+    reclaim();
+}
+
+void TrafficSpawner::reclaim() {
+    const double now = Time::time();
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < off_.size(); ++i) {
+        GameObject* g = off_[i].car.try_get();
+        // Removed, or brought back by whoever switched it off: not ours any more.
+        if (!g || g->is_destroying() || g->active_self()) continue;
+        // One held somewhere (given a parent) is left where it is until it is free again.
+        if (now - off_[i].since >= double(reclaim_after) && !g->transform().parent()) {
+            pool_.push_back(Pooled{off_[i].car, off_[i].template_index});
+            continue;
+        }
+        off_[keep++] = off_[i];
+    }
+    off_.resize(keep);
 }
 
 bool TrafficSpawner::lane_is_free(const TrafficWaypoint& from, const TrafficWaypoint& to,

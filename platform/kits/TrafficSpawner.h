@@ -3,7 +3,8 @@
 // the target's nose) and taking away cars that fall behind beyond `radius` plus `margin`, cars
 // stuck at a dead end out of the target's sight, and wrecks and free bodies left far behind.
 // Cars come from `templates` (each a car with a TrafficDriver); cars taken away while still
-// driving wait, inactive, to be placed again (so do knocked-down pedestrians); the others are
+// driving wait, inactive, to be placed again (so do knocked-down pedestrians, and cars someone
+// else switched off, a death, once nobody has brought them back for a while); the others are
 // destroyed.
 #pragma once
 
@@ -38,6 +39,10 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
     /// pavement lanes only, and a pedestrian someone else switched off (knocked down) waits,
     /// inactive, to be placed again elsewhere rather than being forgotten.
     bool pavement = false;
+    /// Seconds of game time a car someone else switched off (a death) stays theirs: whoever did
+    /// it may bring it back meanwhile (a respawner placing the dead elsewhere). Still off after
+    /// that, the car waits to be placed again, whole. 0 or less: it is left to them for good.
+    float reclaim_after = 10.0f;
 
     /// Cars placed by this spawner and still in the scene (driving or not), in placing order.
     const std::vector<Ref<GameObject>>& cars() const { return cars_; }
@@ -58,7 +63,8 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
             .field("margin", &TrafficSpawner::margin)
             .field("per_frame", &TrafficSpawner::per_frame)
             .field("clearance", &TrafficSpawner::clearance)
-            .field("pavement", &TrafficSpawner::pavement);
+            .field("pavement", &TrafficSpawner::pavement)
+            .field("reclaim_after", &TrafficSpawner::reclaim_after);
     }
 
   protected:
@@ -67,6 +73,8 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
   private:
     GameObject* find_target();
     void recycle(Vec3 centre);
+    /// Moves the cars switched off longer than `reclaim_after` into the pool.
+    void reclaim();
     bool spawn_one(Vec3 centre);
     bool lane_is_free(const TrafficWaypoint& from, const TrafficWaypoint& to, float distance) const;
 
@@ -77,6 +85,12 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
     std::vector<Ref<GameObject>> cars_;
     std::vector<std::size_t> car_template_; // template index of cars_[i]
     std::vector<Pooled> pool_;
+    struct SwitchedOff {
+        Ref<GameObject> car;
+        std::size_t template_index;
+        double since; // game time it was found switched off
+    };
+    std::vector<SwitchedOff> off_;             // switched off by someone else, not yet taken back
     std::vector<TrafficWaypoint*> candidates_; // scratch
     std::size_t created_ = 0;
 };

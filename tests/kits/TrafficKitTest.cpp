@@ -393,3 +393,50 @@ TEST_F(TrafficSpawning, FreeBodiesAreNotReusedAndDestroyedCarsAreReplaced) {
     EXPECT_FALSE(wreck_ref) << "a free body left far behind is destroyed, never driven again";
     EXPECT_EQ(spawner_->driving_near(), 12);
 }
+
+// A car someone else switches off (a death) is theirs for `reclaim_after`: brought back by them
+// meanwhile, it stays where they put it and out of the street's count; left off, it is placed
+// again as the next car, whole: driving, dynamic, still, not a new clone.
+TEST_F(TrafficSpawning, ACarLeftSwitchedOffComesBackWholeAsTheNextCarAndOneBroughtBackIsLeftAlone) {
+    spawner_->reclaim_after = 3.0f;
+    frames(30);
+    const Ref<GameObject> dead = spawner_->cars().front();
+    const Ref<GameObject> revived = spawner_->cars().back();
+    for (const Ref<GameObject>& r : {dead, revived}) {
+        Rigidbody& body = *r->get_component<Rigidbody>();
+        body.set_velocity(Vec3(0, 9, 14));
+        body.set_angular_velocity(Vec3(2, 3, 0));
+        body.set_is_kinematic(true); // as a held or wrecked car may be
+        r->get_component<TrafficDriver>()->let_go();
+        r->set_active(false);
+    }
+    frames(10);
+    // The street fills the gaps with new clones meanwhile.
+    EXPECT_EQ(spawner_->driving_near(), 12);
+    const std::size_t made = spawner_->created();
+    revived->transform().set_position(Vec3(-1000, 0, -1000));
+    revived->set_active(true);
+
+    // The hero moves on: every car is taken away and the new street is filled from the waiting
+    // ones, the dead car among them once its time is up.
+    frames(60 * 3);
+    hero_->transform().set_position(Vec3(600, 0, 600));
+    frames(60);
+    EXPECT_EQ(spawner_->driving_near(), 12);
+    EXPECT_EQ(spawner_->created(), made) << "no clone while cars wait";
+    ASSERT_TRUE(dead.try_get());
+    EXPECT_TRUE(dead->active_self()) << "the dead car drives again";
+    EXPECT_TRUE(std::find(spawner_->cars().begin(), spawner_->cars().end(), dead) != spawner_->cars().end());
+    EXPECT_TRUE(dead->get_component<TrafficDriver>()->is_driving());
+    const Rigidbody& body = *dead->get_component<Rigidbody>();
+    EXPECT_FALSE(body.is_kinematic());
+    EXPECT_LT(distance_to_hero(*dead), 140.0f);
+    EXPECT_LT(std::abs(body.velocity().y), 2.0f) << "none of its last life's speed";
+    EXPECT_LT(glm::length(body.angular_velocity()), 0.5f);
+
+    ASSERT_TRUE(revived.try_get());
+    EXPECT_TRUE(std::find(spawner_->cars().begin(), spawner_->cars().end(), revived) ==
+                spawner_->cars().end())
+        << "a car its owner brought back is not the street's again";
+    EXPECT_LT(glm::distance(revived->transform().position(), Vec3(-1000, 0, -1000)), 5.0f);
+}
