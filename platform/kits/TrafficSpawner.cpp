@@ -47,8 +47,24 @@ void TrafficSpawner::update() {
     const Vec3 centre = t->transform().position();
     recycle(centre);
     int missing = density - driving_near();
+    if (missing <= 0) make_spares(); // once the street is first full: the spares are extra
     for (int i = 0; i < per_frame && missing > 0; ++i, --missing) {
         if (!spawn_one(centre)) break;
+    }
+}
+
+void TrafficSpawner::make_spares() {
+    if (spares_made_) return;
+    spares_made_ = true;
+    for (std::size_t m = 0; m < templates.size(); ++m) {
+        GameObject* original = templates[m].root.try_get();
+        if (!original) continue; // reported when it is picked
+        for (int i = 0; i < spares; ++i) {
+            GameObject& car = instantiate(*original, original->transform().position(), math::identity());
+            car.set_active(false);
+            pool_.push_back(Pooled{Ref<GameObject>(car), m});
+            ++created_;
+        }
     }
 }
 
@@ -80,8 +96,10 @@ void TrafficSpawner::recycle(Vec3 centre) {
             continue;
         }
         if (!driving && far && !g->transform().parent()) {
-            // A wreck or a thrown car left behind: it never drives again.
-            scene().destroy(*g);
+            // A wreck or a thrown car left behind, out of the target's sight: it waits to be
+            // placed again, whole (see spawn_one).
+            g->set_active(false);
+            pool_.push_back(Pooled{cars_[i], car_template_[i]});
             continue;
         }
         cars_[keep] = cars_[i];

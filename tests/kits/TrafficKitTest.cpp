@@ -378,20 +378,52 @@ TEST_F(TrafficSpawning, CarsLeftBehindAreReusedAroundTheTargetsNewPlace) {
     }
 }
 
-TEST_F(TrafficSpawning, FreeBodiesAreNotReusedAndDestroyedCarsAreReplaced) {
+TEST_F(TrafficSpawning, FreeBodiesLeftFarBehindComeBackWholeAndDestroyedCarsAreReplaced) {
     frames(30);
     GameObject* wreck = spawner_->cars().front().get();
     Ref<GameObject> wreck_ref(wreck);
     wreck->get_component<TrafficDriver>()->let_go();
+    wreck->get_component<Rigidbody>()->set_angular_velocity(Vec3(0, 0, 4)); // rolling over
     GameObject* dead = spawner_->cars().back().get();
     scene().destroy(*dead);
     frames(10);
     EXPECT_EQ(spawner_->driving_near(), 12) << "the let-go and the destroyed car are replaced";
-    EXPECT_TRUE(wreck_ref) << "a free body near the target stays";
+    EXPECT_TRUE(wreck_ref && wreck_ref->active_self()) << "a free body near the target stays";
+    EXPECT_FALSE(wreck_ref->get_component<TrafficDriver>()->is_driving());
+    const std::size_t made = spawner_->created();
     hero_->transform().set_position(Vec3(600, 0, 600));
     frames(60);
-    EXPECT_FALSE(wreck_ref) << "a free body left far behind is destroyed, never driven again";
     EXPECT_EQ(spawner_->driving_near(), 12);
+    EXPECT_EQ(spawner_->created(), made)
+        << "the street round the new place is filled from the cars left behind";
+    // The free body left far behind is gone from where it lay; it drives again round the
+    // target's new place, upright and at rest when placed, as a fresh car.
+    ASSERT_TRUE(wreck_ref);
+    ASSERT_TRUE(wreck_ref->active_self());
+    EXPECT_TRUE(wreck_ref->get_component<TrafficDriver>()->is_driving());
+    EXPECT_LT(distance_to_hero(*wreck_ref), 140.0f);
+    EXPECT_GT(wreck_ref->transform().up().y, 0.99f);
+    EXPECT_LT(glm::length(wreck_ref->get_component<Rigidbody>()->angular_velocity()), 0.5f);
+}
+
+// Spares are cloned once, inactive, with the first fill: a car that stops driving near the target
+// is replaced by one of them, not by a clone made in play.
+TEST_F(TrafficSpawning, SparesClonedAtTheFirstFillReplaceCarsThatStopDriving) {
+    spawner_->spares = 3;
+    frames(30);
+    EXPECT_EQ(spawner_->driving_near(), 12);
+    EXPECT_EQ(spawner_->pooled(), 3u);
+    const std::size_t made = spawner_->created();
+    for (int i = 0; i < 3; ++i)
+        spawner_->cars()[static_cast<std::size_t>(i)]->get_component<TrafficDriver>()->let_go();
+    frames(10);
+    EXPECT_EQ(spawner_->driving_near(), 12);
+    EXPECT_EQ(spawner_->created(), made);
+    EXPECT_EQ(spawner_->pooled(), 0u);
+    for (const Ref<GameObject>& r : spawner_->cars()) {
+        if (!r->get_component<TrafficDriver>()->is_driving()) continue;
+        EXPECT_GE(distance_to_hero(*r), 30.0f - 11.0f * 0.6f) << "a spare placed under the target's nose";
+    }
 }
 
 // A car someone else switches off (a death) is theirs for `reclaim_after`: brought back by them
