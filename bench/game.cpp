@@ -185,12 +185,14 @@ void BM_GameLevel6(benchmark::State& state) {
     const std::size_t pooled_before = pool ? pool->created() : 0;
     // Cars and pedestrians the street spawners clone while measuring (0 once their pools cover
     // what leaves and comes back).
-    const auto street_clones = [&] {
+    const auto street_clones = [&](bool pavement) {
         std::size_t n = 0;
-        for (const TrafficSpawner* s : scene.find_objects_of_type<TrafficSpawner>(true)) n += s->created();
+        for (const TrafficSpawner* s : scene.find_objects_of_type<TrafficSpawner>(true))
+            n += s->pavement == pavement ? s->created() : 0;
         return n;
     };
-    const std::size_t street_before = street_clones();
+    const std::size_t cars_before = street_clones(false);
+    const std::size_t people_before = street_clones(true);
     const int blasts_before = blasts;
     FrameProfile::set_enabled(true);
     const auto frames_measured = static_cast<std::size_t>(state.max_iterations);
@@ -254,7 +256,9 @@ void BM_GameLevel6(benchmark::State& state) {
         static_cast<double>(bullet_hand_outs) / static_cast<double>(frames);
     // Copies the pools still had to make while measuring (0 once they cover what is in flight).
     state.counters["pool_copies_made"] = static_cast<double>(pool ? pool->created() - pooled_before : 0);
-    state.counters["street_clones_made"] = static_cast<double>(street_clones() - street_before);
+    state.counters["street_car_clones_made"] = static_cast<double>(street_clones(false) - cars_before);
+    state.counters["street_pedestrian_clones_made"] =
+        static_cast<double>(street_clones(true) - people_before);
     // What was live: the cast the figures are for.
     int active = 0;
     for (const auto& object : scene.objects()) active += object->active_in_hierarchy() ? 1 : 0;

@@ -4,7 +4,9 @@
 #include "enemies/FightingPed.h"
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/kits/KitPool.h"
 #include "platform/kits/RagdollGetUp.h"
 #include "platform/nav/NavMeshAgent.h"
 
@@ -61,5 +63,18 @@ void StairDismount::gettonormal() {
             warn_missing(k_no_fighter, "FightingPed");
         }
     }
-    if (game_object().compare_tag("Pedsrag")) destroy(game_object());
+    if (!game_object().compare_tag("Pedsrag")) return;
+    // A pedestrian's double from the scene's pool goes back to it, standing as it first stood,
+    // for the next pedestrian knocked over; any other is removed.
+    KitPool* pool = scene().find_extension<KitPool>();
+    if (!pool || !pool->owns(game_object())) {
+        destroy(game_object());
+        return;
+    }
+    cancel_invoke("gettonormal"); // a second knockdown's end must not cut the next life short
+    pool->release(game_object());
+    impactTarget = Ref<Rigidbody>();
+    impact = Vec3(0.0f);
+    impactEndTime = 0.0f;
+    if (RagdollGetUp* getup = get_component<RagdollGetUp>()) getup->reset_to_rest();
 }

@@ -1,7 +1,8 @@
 // The knockdown of a ragdoll-capable character (a pedestrian's ragdoll clone, the hero's ragdoll
 // double, the rhino): goes limp through the get-up script, pushes the torso along a direction for
 // a quarter of a second, and brings the character back to animation 4 seconds later ("gettonormal").
-// A clone tagged "Pedsrag" is removed then; a fighter resumes its agent and FightingPed.
+// A clone tagged "Pedsrag" is removed then (one from the scene's pool goes back to it); a fighter
+// resumes its agent and FightingPed.
 #pragma once
 
 #include "damage/BlastRagdoll.h"

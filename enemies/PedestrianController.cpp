@@ -4,6 +4,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/kits/KitPool.h"
 #include "platform/kits/TrafficDriver.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -26,6 +28,15 @@ void PedestrianController::start() {
             if (PedestrianController* p = self.try_get()) p->UpdateSpeed(carSpeed);
         });
     }
+}
+
+void PedestrianController::on_enable() {
+    speed = 0.0f;
+    direction = 0.0f;
+    tempPedsRagdoll = Ref<GameObject>();
+    getdirection = Ref<GameObject>();
+    kept_direction_ = Vec3(0.0f, 0.0f, 1.0f);
+    if (locomotion) locomotion->reset();
 }
 
 void PedestrianController::OnAIUpdate(float steering, float brake, float throttle, bool /*isUpSideDown*/) {
@@ -71,7 +82,7 @@ void PedestrianController::startragdoll(Transform& getsdirection, float /*getsfo
     getdirection = getsdirection.game_object();
     kept_direction_ = getsdirection.forward();
     const Transform& own = transform();
-    tempPedsRagdoll = instantiate(PedsRagdoll.get(), own.position(), own.rotation());
+    tempPedsRagdoll = scene().extension<KitPool>().acquire(PedsRagdoll.get(), own.position(), own.rotation());
     invoke("delayragdoll", 0.0f);
 }
 

@@ -1,8 +1,9 @@
 // A pedestrian: walks the pavement lanes under the traffic AI on its own object (the driver's
 // steering and throttle become a walking speed and a turn for the locomotion script), and is
 // knocked over by a blast: its ragdoll double takes its place, flung along the blast's facing,
-// and the pedestrian itself is switched off for good. Flames and shots (the weapon kit's
-// projectiles) knock it over the same way, flung along the way they came.
+// and the pedestrian itself is switched off (the pavement spawner places it again later, as a
+// new passer-by). Doubles come from the scene's pool and go back to it once they have lain. Flames and shots
+// (the weapon kit's projectiles) knock it over the same way, flung along the way they came.
 #pragma once
 
 #include "damage/BlastRagdoll.h"
@@ -64,6 +65,9 @@ class PedestrianController : public Behaviour<PedestrianController>, public Blas
 
   protected:
     void start() override;
+    /// Switched on again (a knocked-down pedestrian placed anew by the spawner): standing, with
+    /// no double and no blast of its last walk.
+    void on_enable() override;
     void update() override;
 
   private:

@@ -48,6 +48,8 @@ class Locomotion {
     bool turning() const;
     /// Whether the base layer plays a state of the "Locomotion" machine at all.
     bool in_locomotion() const;
+    /// Forgets the turn it was following (the character starts over, its Animator reset).
+    void reset() { was_turning_ = false; }
 
   private:
     Ref<Animator> animator_;

@@ -84,6 +84,29 @@ void RagdollGetUp::set_ragdolled(bool on) {
     blend_start_ = static_cast<float>(Time::time());
 }
 
+void RagdollGetUp::reset_to_rest() {
+    record_rest();
+    ragdolled_ = false;
+    blending_ = false;
+    from_back_ = false;
+    for (const PartPose& p : poses_) {
+        if (GameObject* g = p.part.try_get()) {
+            g->transform().set_local_position(p.rest_position);
+            g->transform().set_local_rotation(p.rest_rotation);
+        }
+    }
+    for (Rigidbody* b : gather_parts()) {
+        b->set_is_kinematic(true);
+        b->set_velocity(Vec3(0.0f));
+        b->set_angular_velocity(Vec3(0.0f));
+    }
+    if (Animator* a = get_component<Animator>()) {
+        a->set_enabled(true);
+        a->set_bool(k_from_back, false);
+        a->set_bool(k_from_belly, false);
+    }
+}
+
 void RagdollGetUp::stand_root_at_hips(const Rigidbody& hip, bool from_back) {
     lying_.clear();
     for (Rigidbody* b : gather_parts()) {

@@ -30,6 +30,11 @@ class RagdollGetUp : public Behaviour<RagdollGetUp> {
     /// kinematic, the Animator restarted and the get-up blend begun. Setting the current value
     /// again does nothing.
     void set_ragdolled(bool on);
+    /// Back to how the character first stood, for a copy put away to be used again: animated,
+    /// no blend going on, every part kinematic at its rest pose (local) and still, the get-up
+    /// booleans cleared. Called while the object is switched off, so that the parts join the
+    /// world where they stand when it is switched on, with no jump for physics to read as speed.
+    void reset_to_rest();
     /// Whether the blend from the lying pose is still going on.
     bool blending() const { return blending_; }
     /// Whether the last get-up started from the back (else from the belly).

@@ -3,6 +3,7 @@
 #include "platform/app/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/kits/SimpleCar.h"
 #include "platform/kits/TrafficDriver.h"
 #include "platform/kits/TrafficSystem.h"
@@ -46,8 +47,24 @@ void TrafficSpawner::update() {
     const Vec3 centre = t->transform().position();
     recycle(centre);
     int missing = density - driving_near();
+    if (missing <= 0) make_spares(); // once the street is first full: the spares are extra
     for (int i = 0; i < per_frame && missing > 0; ++i, --missing) {
         if (!spawn_one(centre)) break;
+    }
+}
+
+void TrafficSpawner::make_spares() {
+    if (spares_made_) return;
+    spares_made_ = true;
+    for (std::size_t m = 0; m < templates.size(); ++m) {
+        GameObject* original = templates[m].root.try_get();
+        if (!original) continue; // reported when it is picked
+        for (int i = 0; i < spares; ++i) {
+            GameObject& car = instantiate(*original, original->transform().position(), math::identity());
+            car.set_active(false);
+            pool_.push_back(Pooled{Ref<GameObject>(car), m});
+            ++created_;
+        }
     }
 }
 
@@ -55,10 +72,17 @@ void TrafficSpawner::recycle(Vec3 centre) {
     std::size_t keep = 0;
     for (std::size_t i = 0; i < cars_.size(); ++i) {
         GameObject* g = cars_[i].try_get();
-        // Destroyed or switched off by someone else (a death): no longer ours to place.
+        // Destroyed, or switched off by someone else (a death): no longer ours to place, though
+        // a switched-off one is taken back if it stays off (see reclaim).
         if (!g || g->is_destroying()) continue;
         if (!g->active_self()) {
-            if (pavement) scene().destroy(*g);
+            // A pedestrian someone else switched off (knocked down: its double lies in its
+            // place) waits with the cars taken away and walks again as a later spawn.
+            if (pavement) {
+                pool_.push_back(Pooled{cars_[i], car_template_[i]});
+            } else if (reclaim_after > 0.0f) {
+                off_.push_back(SwitchedOff{cars_[i], car_template_[i], Time::time()});
+            }
             continue;
         }
         const TrafficDriver* d = g->get_component<TrafficDriver>();
@@ -72,8 +96,10 @@ void TrafficSpawner::recycle(Vec3 centre) {
             continue;
         }
         if (!driving && far && !g->transform().parent()) {
-            // A wreck or a thrown car left behind: it never drives again.
-            scene().destroy(*g);
+            // A wreck or a thrown car left behind, out of the target's sight: it waits to be
+            // placed again, whole (see spawn_one).
+            g->set_active(false);
+            pool_.push_back(Pooled{cars_[i], car_template_[i]});
             continue;
         }
         cars_[keep] = cars_[i];
@@ -82,6 +108,24 @@ void TrafficSpawner::recycle(Vec3 centre) {
     }
     cars_.resize(keep);
     car_template_.resize(keep);
+    reclaim();
+}
+
+void TrafficSpawner::reclaim() {
+    const double now = Time::time();
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < off_.size(); ++i) {
+        GameObject* g = off_[i].car.try_get();
+        // Removed, or brought back by whoever switched it off: not ours any more.
+        if (!g || g->is_destroying() || g->active_self()) continue;
+        // One held somewhere (given a parent) is left where it is until it is free again.
+        if (now - off_[i].since >= double(reclaim_after) && !g->transform().parent()) {
+            pool_.push_back(Pooled{off_[i].car, off_[i].template_index});
+            continue;
+        }
+        off_[keep++] = off_[i];
+    }
+    off_.resize(keep);
 }
 
 bool TrafficSpawner::lane_is_free(const TrafficWaypoint& from, const TrafficWaypoint& to,

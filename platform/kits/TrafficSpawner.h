@@ -3,7 +3,10 @@
 // the target's nose) and taking away cars that fall behind beyond `radius` plus `margin`, cars
 // stuck at a dead end out of the target's sight, and wrecks and free bodies left far behind.
 // Cars come from `templates` (each a car with a TrafficDriver); cars taken away while still
-// driving wait, inactive, to be placed again; the others are destroyed.
+// driving wait, inactive, to be placed again, and so do free bodies (hit, thrown) left far
+// behind, knocked-down pedestrians, and cars someone else switched off (a death) once nobody has
+// brought them back for a while. `spares` cars of each model are cloned once the street is first
+// full, for the ones that stop driving near the target.
 #pragma once
 
 #include "platform/core/Behaviour.h"
@@ -34,9 +37,16 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
     /// Free road a new car needs ahead and behind on its lane, metres.
     float clearance = 9.0f;
     /// Keeps the pavements full of pedestrians instead of the roads full of cars: places on
-    /// pavement lanes only, and a pedestrian someone else switched off (knocked down) is
-    /// destroyed rather than forgotten, since it never walks again.
+    /// pavement lanes only, and a pedestrian someone else switched off (knocked down) waits,
+    /// inactive, to be placed again elsewhere rather than being forgotten.
     bool pavement = false;
+    /// Seconds of game time a car someone else switched off (a death) stays theirs: whoever did
+    /// it may bring it back meanwhile (a respawner placing the dead elsewhere). Still off after
+    /// that, the car waits to be placed again, whole. 0 or less: it is left to them for good.
+    float reclaim_after = 10.0f;
+    /// Inactive cars of each model cloned once the street is first full (level start), to replace the ones
+    /// that stop driving near the target (hit, thrown, dead) without cloning during play.
+    int spares = 0;
 
     /// Cars placed by this spawner and still in the scene (driving or not), in placing order.
     const std::vector<Ref<GameObject>>& cars() const { return cars_; }
@@ -57,7 +67,9 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
             .field("margin", &TrafficSpawner::margin)
             .field("per_frame", &TrafficSpawner::per_frame)
             .field("clearance", &TrafficSpawner::clearance)
-            .field("pavement", &TrafficSpawner::pavement);
+            .field("pavement", &TrafficSpawner::pavement)
+            .field("reclaim_after", &TrafficSpawner::reclaim_after)
+            .field("spares", &TrafficSpawner::spares, field_range::k_non_negative);
     }
 
   protected:
@@ -66,7 +78,11 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
   private:
     GameObject* find_target();
     void recycle(Vec3 centre);
+    /// Moves the cars switched off longer than `reclaim_after` into the pool.
+    void reclaim();
     bool spawn_one(Vec3 centre);
+    /// The spares, cloned once.
+    void make_spares();
     bool lane_is_free(const TrafficWaypoint& from, const TrafficWaypoint& to, float distance) const;
 
     struct Pooled {
@@ -76,6 +92,13 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
     std::vector<Ref<GameObject>> cars_;
     std::vector<std::size_t> car_template_; // template index of cars_[i]
     std::vector<Pooled> pool_;
+    struct SwitchedOff {
+        Ref<GameObject> car;
+        std::size_t template_index;
+        double since; // game time it was found switched off
+    };
+    std::vector<SwitchedOff> off_;             // switched off by someone else, not yet taken back
     std::vector<TrafficWaypoint*> candidates_; // scratch
     std::size_t created_ = 0;
+    bool spares_made_ = false;
 };

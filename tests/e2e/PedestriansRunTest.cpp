@@ -136,19 +136,20 @@ TEST_F(PedestriansRun, ABlastAmongThemFlingsThemAsRagdollsThatAreGoneFourSeconds
     w.scene().instantiate(*blast, at + Vec3(0.5f, 0.5f, 0.0f), math::identity());
     ASSERT_GE(near.size(), 1u);
 
-    // Each one knocked over leaves its ragdoll double and is gone from the pavement (the spawner
-    // removes it once it is switched off).
+    // Each one knocked over leaves its ragdoll double and is gone from the pavement (switched
+    // off; the spawner may place it again elsewhere as a new passer-by).
     std::vector<Ref<PedestrianController>> hit(near.begin(), near.end());
     std::vector<GameObject*> doubles(hit.size(), nullptr);
+    std::vector<bool> went(hit.size(), false);
     for (int frame = 0; frame < 5; ++frame) {
         w.frames(1);
         for (std::size_t i = 0; i < hit.size(); ++i) {
-            if (PedestrianController* p = hit[i].try_get()) {
-                if (p->ragdoll()) doubles[i] = p->ragdoll();
-                if (frame == 4) ADD_FAILURE() << p->game_object().name() << " still walks";
-            }
+            PedestrianController* p = hit[i].try_get();
+            if (!p || !p->game_object().active_in_hierarchy()) went[i] = true;
+            if (p && p->ragdoll()) doubles[i] = p->ragdoll();
         }
     }
+    for (std::size_t i = 0; i < hit.size(); ++i) EXPECT_TRUE(went[i]) << "pedestrian " << i << " still walks";
     for (GameObject* d : doubles) {
         ASSERT_NE(d, nullptr) << "a pedestrian in the blast left no ragdoll double";
         EXPECT_TRUE(d->compare_tag("Pedsrag"));
@@ -163,9 +164,12 @@ TEST_F(PedestriansRun, ABlastAmongThemFlingsThemAsRagdollsThatAreGoneFourSeconds
     }
     std::vector<Ref<GameObject>> refs(doubles.begin(), doubles.end());
     w.run_for_seconds(3.3f); // 3.8 s after the blast: still lying
-    for (const Ref<GameObject>& d : refs) EXPECT_TRUE(d.try_get()) << "a ragdoll went before its 4 s";
+    for (const Ref<GameObject>& d : refs)
+        EXPECT_TRUE(d.try_get() && d->active_in_hierarchy()) << "a ragdoll went before its 4 s";
     w.run_for_seconds(0.4f);
-    for (const Ref<GameObject>& d : refs) EXPECT_FALSE(d.try_get()) << "a ragdoll outlived its 4 s";
+    // Gone from the street: removed, or put away for the next knockdown.
+    for (const Ref<GameObject>& d : refs)
+        EXPECT_FALSE(d.try_get() && d->active_in_hierarchy()) << "a ragdoll outlived its 4 s";
     // The spawner fills the pavements again.
     w.run_for_seconds(1.0f);
     EXPECT_GE(around_hero(75.0f).size(), 30u);

@@ -1,6 +1,7 @@
 // The pedestrian's walk under the traffic AI (speed from throttle and brake, the 45-degree turn,
 // the body's constraints, the speed it reports) and its knockdown by a blast, also by one that has
-// removed itself before the ragdoll falls; flames and shots knock it over the same way.
+// removed itself before the ragdoll falls; flames and shots knock it over the same way; a
+// pedestrian and its double used again are as fresh ones.
 #include "tests/support/CombatWorld.h"
 
 #include "damage/StairDismount.h"
@@ -8,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/kits/Locomotion.h"
 #include "platform/kits/Projectile.h"
+#include "platform/kits/RagdollGetUp.h"
 #include "platform/kits/TrafficDriver.h"
 #include "platform/kits/TrafficWaypoint.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -244,4 +246,76 @@ TEST(PedestrianController, ASecondKnockdownBeforeTheDoubleFallsIsIgnored) {
         const Vec3 push = p.controller->ragdoll()->get_component<StairDismount>()->impact_velocity();
         EXPECT_GT(glm::dot(push / 25.0f, Vec3(1, 0, 0)), 0.999f) << "pushed by the first";
     }
+}
+
+namespace {
+/// The fastest part of a ragdoll double, m/s.
+float fastest_part(const GameObject& ragdoll) {
+    float top = 0.0f;
+    for (const Rigidbody* b : ragdoll.get_components_in_children<Rigidbody>(true))
+        top = std::max(top, glm::length(b->velocity()));
+    return top;
+}
+} // namespace
+
+// A knocked-down pedestrian the spawner switches on again is a fresh passer-by: no double, no
+// walk of its last life. Its double, back in the pool once it has lain its 4 s, is the one the
+// next knockdown takes, and it stands and falls as a new clone does: where the pedestrian
+// stands, its parts at their rest pose, flung no harder than the first time.
+TEST(PedestrianController, AKnockedDownPedestrianAndItsDoubleComeBackAsFreshOnes) {
+    PedWorld p;
+    p.controller->PedsRagdoll = red_double();
+    ASSERT_TRUE(p.controller->PedsRagdoll);
+    const GameObject& proto = *p.controller->PedsRagdoll.root.get();
+    GameObject& blast = p.w.object("Blast", Vec3(0, 0, -5)); // facing +z
+
+    p.controller->OnAIUpdate(0.0f, 0.0f, 1.0f, false);
+    p.controller->startragdoll(blast.transform(), 1.0f);
+    const Ref<GameObject> first(p.controller->ragdoll());
+    ASSERT_TRUE(first.try_get());
+    p.w.frames(2);
+    const float fresh_fling = fastest_part(*first);
+    ASSERT_GT(fresh_fling, 1.0f) << "the first double was flung";
+    p.w.seconds(StairDismount::k_lie_time + 0.2);
+    ASSERT_TRUE(first.try_get()) << "the double is kept for the next knockdown";
+    EXPECT_FALSE(first->active_self()) << "and gone from the street";
+
+    // Placed again far away, turned.
+    p.ped->transform().set_position_and_rotation(Vec3(40, 0, 25), math::euler(Vec3(0, -120, 0)));
+    p.body->set_position(Vec3(40, 0, 25));
+    p.ped->set_active(true);
+    EXPECT_EQ(p.controller->ragdoll(), nullptr) << "no double of its last fall";
+    EXPECT_EQ(p.controller->walking_speed(), 0.0f) << "standing until its driver says otherwise";
+    p.w.frames(2);
+
+    blast.transform().set_position(Vec3(40, 0, 20));
+    p.controller->startragdoll(blast.transform(), 1.0f);
+    GameObject* again = p.controller->ragdoll();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, first.try_get()) << "the pooled double, not a new clone";
+    EXPECT_TRUE(again->active_self());
+    EXPECT_LT(glm::distance(again->transform().position(), p.ped->transform().position()), 1e-4f);
+    // Its parts stand as the template's do (not as they lay when it got up).
+    const auto parts = again->get_components_in_children<Rigidbody>(true);
+    const auto rest = proto.get_components_in_children<Rigidbody>(true);
+    ASSERT_EQ(parts.size(), rest.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_LT(
+            glm::distance(parts[i]->transform().local_position(), rest[i]->transform().local_position()),
+            1e-3f)
+            << parts[i]->game_object().name();
+        EXPECT_TRUE(parts[i]->is_kinematic())
+            << parts[i]->game_object().name() << ": animated until it falls";
+    }
+    const RagdollGetUp* getup = again->get_component<RagdollGetUp>();
+    ASSERT_NE(getup, nullptr);
+    EXPECT_FALSE(getup->ragdolled());
+    EXPECT_FALSE(getup->blending()) << "no get-up blend of its last life";
+
+    p.w.frames(2);
+    EXPECT_FALSE(p.ped->active_self());
+    EXPECT_TRUE(getup->ragdolled());
+    EXPECT_LT(fastest_part(*again), fresh_fling * 1.5f + 2.0f) << "no speed from a jump of its parts";
+    EXPECT_GT(glm::dot(again->get_component<StairDismount>()->impact_velocity() / 25.0f, Vec3(0, 0, 1)),
+              0.999f);
 }

@@ -1,5 +1,6 @@
 // Pavement lanes beside road lanes: drivers and spawners keep to their own kind, and people a
-// pavement spawner placed are removed once someone else switches them off.
+// pavement spawner placed are taken back once someone else switches them off, to walk again as
+// the next one placed.
 #include "tests/kits/TrafficWorld.h"
 
 #include "platform/kits/TrafficSpawner.h"
@@ -49,7 +50,7 @@ TEST_F(PavementLanes, DriversTakeTheNearestLaneOfTheirOwnKind) {
     }
 }
 
-TEST_F(PavementLanes, APavementSpawnerPlacesOnPavementsAndRemovesThoseKnockedDown) {
+TEST_F(PavementLanes, APavementSpawnerPlacesOnPavementsAndTakesBackThoseKnockedDown) {
     GameObject& hero = scene().create_object("Hero");
     hero.set_tag("Player");
     auto make = [&](const char* name, bool pavement) -> TrafficSpawner& {
@@ -70,13 +71,28 @@ TEST_F(PavementLanes, APavementSpawnerPlacesOnPavementsAndRemovesThoseKnockedDow
     for (const Ref<GameObject>& r : people.cars()) EXPECT_NEAR(r->transform().position().x, 3.0f, 0.01f);
     for (const Ref<GameObject>& r : cars.cars()) EXPECT_NEAR(r->transform().position().x, 0.0f, 0.01f);
 
-    // Someone else switches one of each off (a knockdown, a death).
+    // Someone else switches one of each off (a knockdown, a death), the person while it is
+    // being thrown about and after its driver has given up.
     const Ref<GameObject> person = people.cars().front();
     const Ref<GameObject> car_off = cars.cars().front();
+    const std::size_t people_made = people.created();
+    person->get_component<Rigidbody>()->set_velocity(Vec3(4, 6, -9));
+    person->get_component<Rigidbody>()->set_angular_velocity(Vec3(3, 0, 2));
+    driver(*person).let_go();
     person->set_active(false);
     car_off->set_active(false);
     frames(2);
-    EXPECT_FALSE(person.try_get()) << "a knocked-down pedestrian never walks again: it is removed";
-    EXPECT_TRUE(car_off.try_get()) << "a switched-off car is left to whoever switched it off";
+    EXPECT_TRUE(car_off.try_get() && !car_off->active_self())
+        << "a switched-off car is left to whoever switched it off";
     EXPECT_EQ(people.cars().size(), 6u) << "and the pavement is filled again";
+    EXPECT_EQ(people.created(), people_made) << "by the person knocked down, not by a new clone";
+    ASSERT_TRUE(person.try_get());
+    ASSERT_TRUE(person->active_self()) << "it walks again as the next one placed";
+    EXPECT_TRUE(std::find(people.cars().begin(), people.cars().end(), person) != people.cars().end());
+    // Placed as a fresh one is: driving on a pavement lane, standing still when placed.
+    EXPECT_TRUE(driver(*person).is_driving());
+    EXPECT_NEAR(person->transform().position().x, 3.0f, 0.01f);
+    const Rigidbody* body = person->get_component<Rigidbody>();
+    EXPECT_LT(glm::length(body->velocity()), 2.0f) << "none of its last fall's speed";
+    EXPECT_LT(glm::length(body->angular_velocity()), 0.5f);
 }

@@ -378,18 +378,97 @@ TEST_F(TrafficSpawning, CarsLeftBehindAreReusedAroundTheTargetsNewPlace) {
     }
 }
 
-TEST_F(TrafficSpawning, FreeBodiesAreNotReusedAndDestroyedCarsAreReplaced) {
+TEST_F(TrafficSpawning, FreeBodiesLeftFarBehindComeBackWholeAndDestroyedCarsAreReplaced) {
     frames(30);
     GameObject* wreck = spawner_->cars().front().get();
     Ref<GameObject> wreck_ref(wreck);
     wreck->get_component<TrafficDriver>()->let_go();
+    wreck->get_component<Rigidbody>()->set_angular_velocity(Vec3(0, 0, 4)); // rolling over
     GameObject* dead = spawner_->cars().back().get();
     scene().destroy(*dead);
     frames(10);
     EXPECT_EQ(spawner_->driving_near(), 12) << "the let-go and the destroyed car are replaced";
-    EXPECT_TRUE(wreck_ref) << "a free body near the target stays";
+    EXPECT_TRUE(wreck_ref && wreck_ref->active_self()) << "a free body near the target stays";
+    EXPECT_FALSE(wreck_ref->get_component<TrafficDriver>()->is_driving());
+    const std::size_t made = spawner_->created();
     hero_->transform().set_position(Vec3(600, 0, 600));
     frames(60);
-    EXPECT_FALSE(wreck_ref) << "a free body left far behind is destroyed, never driven again";
     EXPECT_EQ(spawner_->driving_near(), 12);
+    EXPECT_EQ(spawner_->created(), made)
+        << "the street round the new place is filled from the cars left behind";
+    // The free body left far behind is gone from where it lay; it drives again round the
+    // target's new place, upright and at rest when placed, as a fresh car.
+    ASSERT_TRUE(wreck_ref);
+    ASSERT_TRUE(wreck_ref->active_self());
+    EXPECT_TRUE(wreck_ref->get_component<TrafficDriver>()->is_driving());
+    EXPECT_LT(distance_to_hero(*wreck_ref), 140.0f);
+    EXPECT_GT(wreck_ref->transform().up().y, 0.99f);
+    EXPECT_LT(glm::length(wreck_ref->get_component<Rigidbody>()->angular_velocity()), 0.5f);
+}
+
+// Spares are cloned once, inactive, with the first fill: a car that stops driving near the target
+// is replaced by one of them, not by a clone made in play.
+TEST_F(TrafficSpawning, SparesClonedAtTheFirstFillReplaceCarsThatStopDriving) {
+    spawner_->spares = 3;
+    frames(30);
+    EXPECT_EQ(spawner_->driving_near(), 12);
+    EXPECT_EQ(spawner_->pooled(), 3u);
+    const std::size_t made = spawner_->created();
+    for (int i = 0; i < 3; ++i)
+        spawner_->cars()[static_cast<std::size_t>(i)]->get_component<TrafficDriver>()->let_go();
+    frames(10);
+    EXPECT_EQ(spawner_->driving_near(), 12);
+    EXPECT_EQ(spawner_->created(), made);
+    EXPECT_EQ(spawner_->pooled(), 0u);
+    for (const Ref<GameObject>& r : spawner_->cars()) {
+        if (!r->get_component<TrafficDriver>()->is_driving()) continue;
+        EXPECT_GE(distance_to_hero(*r), 30.0f - 11.0f * 0.6f) << "a spare placed under the target's nose";
+    }
+}
+
+// A car someone else switches off (a death) is theirs for `reclaim_after`: brought back by them
+// meanwhile, it stays where they put it and out of the street's count; left off, it is placed
+// again as the next car, whole: driving, dynamic, still, not a new clone.
+TEST_F(TrafficSpawning, ACarLeftSwitchedOffComesBackWholeAsTheNextCarAndOneBroughtBackIsLeftAlone) {
+    spawner_->reclaim_after = 3.0f;
+    frames(30);
+    const Ref<GameObject> dead = spawner_->cars().front();
+    const Ref<GameObject> revived = spawner_->cars().back();
+    for (const Ref<GameObject>& r : {dead, revived}) {
+        Rigidbody& body = *r->get_component<Rigidbody>();
+        body.set_velocity(Vec3(0, 9, 14));
+        body.set_angular_velocity(Vec3(2, 3, 0));
+        body.set_is_kinematic(true); // as a held or wrecked car may be
+        r->get_component<TrafficDriver>()->let_go();
+        r->set_active(false);
+    }
+    frames(10);
+    // The street fills the gaps with new clones meanwhile.
+    EXPECT_EQ(spawner_->driving_near(), 12);
+    const std::size_t made = spawner_->created();
+    revived->transform().set_position(Vec3(-1000, 0, -1000));
+    revived->set_active(true);
+
+    // The hero moves on: every car is taken away and the new street is filled from the waiting
+    // ones, the dead car among them once its time is up.
+    frames(60 * 3);
+    hero_->transform().set_position(Vec3(600, 0, 600));
+    frames(60);
+    EXPECT_EQ(spawner_->driving_near(), 12);
+    EXPECT_EQ(spawner_->created(), made) << "no clone while cars wait";
+    ASSERT_TRUE(dead.try_get());
+    EXPECT_TRUE(dead->active_self()) << "the dead car drives again";
+    EXPECT_TRUE(std::find(spawner_->cars().begin(), spawner_->cars().end(), dead) != spawner_->cars().end());
+    EXPECT_TRUE(dead->get_component<TrafficDriver>()->is_driving());
+    const Rigidbody& body = *dead->get_component<Rigidbody>();
+    EXPECT_FALSE(body.is_kinematic());
+    EXPECT_LT(distance_to_hero(*dead), 140.0f);
+    EXPECT_LT(std::abs(body.velocity().y), 2.0f) << "none of its last life's speed";
+    EXPECT_LT(glm::length(body.angular_velocity()), 0.5f);
+
+    ASSERT_TRUE(revived.try_get());
+    EXPECT_TRUE(std::find(spawner_->cars().begin(), spawner_->cars().end(), revived) ==
+                spawner_->cars().end())
+        << "a car its owner brought back is not the street's again";
+    EXPECT_LT(glm::distance(revived->transform().position(), Vec3(-1000, 0, -1000)), 5.0f);
 }

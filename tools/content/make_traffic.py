@@ -40,9 +40,10 @@ JUNCTION_MARGIN = 1.0
 RAMP_STEP = 8.0
 
 # Kept full round the hero: cars on the lanes within `radius`, new ones never nearer than
-# `min_distance`. At street level the hero sees some 80 m down a street.
+# `min_distance`. At street level the hero sees some 80 m down a street. Four spare cars of each
+# colour replace the ones the hero wrecks near him, so that play clones none.
 SPAWNER = {"type": "TrafficSpawner", "density": 36, "radius": 90, "min_distance": 22, "margin": 20,
-           "per_frame": 3, "clearance": 10,
+           "per_frame": 3, "clearance": 10, "spares": 4,
            "templates": [{"template": "TrafficCar" + c} for c in CAR_COLOURS]}
 
 
