@@ -340,7 +340,9 @@ TEST(HandPickUp, WhatTheHandHeldIsBackOnItsLayerHoweverTheHoldEnds) {
             w.frame(0.01f);
             EXPECT_FALSE(w.holds(car));
             break;
-        case End::FormChange: w.hero().set_active(false); break;
+        case End::FormChange:
+            w.hero().set_active(false);
+            break;
         case End::FormChangeAndBack:
             w.hero().set_active(false);
             EXPECT_EQ(car.layer(), k_car_layer);
