@@ -37,6 +37,42 @@ void HandPickUp::HoldAtRef(GameObject& held) {
     held.transform().set_local_rotation(Ref->transform().local_rotation());
 }
 
+void HandPickUp::MarkHeld(GameObject& held) {
+    UnmarkHeld();
+    // A held car sits inside the hero's capsule, and being kinematic it would push the hero out
+    // of itself every step while it follows the hand: the hero would gain speed without limit.
+    // Its colliders that share its layer go with it; others (triggers on their own layers) stay.
+    const int own_layer = held.layer();
+    held_layers_.push_back({::Ref<GameObject>(held), own_layer});
+    held.set_layer(k_held_layer);
+    for (Collider* c : held.get_components_in_children<Collider>(true)) {
+        GameObject& part = c->game_object();
+        if (&part == &held || part.layer() != own_layer) continue;
+        held_layers_.push_back({::Ref<GameObject>(part), own_layer});
+        part.set_layer(k_held_layer);
+    }
+}
+
+void HandPickUp::UnmarkHeld() {
+    for (HeldLayer& h : held_layers_) {
+        if (GameObject* object = h.object.try_get()) object->set_layer(h.layer);
+    }
+    held_layers_.clear();
+}
+
+void HandPickUp::on_enable() {
+    // Back in the hand after a change of form: what is still held passes through the hero again.
+    if (GameObject* held = Car.try_get(); held && held_layers_.empty()) MarkHeld(*held);
+}
+
+void HandPickUp::on_disable() {
+    UnmarkHeld();
+}
+
+void HandPickUp::on_destroy() {
+    UnmarkHeld();
+}
+
 void HandPickUp::on_trigger_enter(Collider& other) {
     if (!HandArmed()) return;
     GameObject& object = other.game_object();
@@ -66,6 +102,7 @@ void HandPickUp::CarGrab(GameObject& car) {
         body->set_use_gravity(false);
     }
     HoldAtRef(car);
+    MarkHeld(car);
     DisarmHand();
 }
 
@@ -91,6 +128,7 @@ void HandPickUp::TankGrab(Collider& collider, TankController& tank) {
 
     if (Rigidbody* body = wreck.get_component<Rigidbody>()) body->set_use_gravity(false);
     HoldAtRef(wreck);
+    MarkHeld(wreck);
 
     const ::Ref<Collider> touched(collider);
     const ::Ref<GameObject> tank_ref(tank_object);
@@ -122,6 +160,7 @@ bool HandPickUp::ThrowMomentReached() const {
 
 void HandPickUp::Throw() {
     GameObject* held = Car.try_get();
+    UnmarkHeld();
     if (!held) {
         Car.reset();
         return;

@@ -37,6 +37,9 @@ class HandPickUp : public Behaviour<HandPickUp> {
     static constexpr float k_pick_jump_moment = 0.66f;   // normalised time, layer 2 "Carpickjump"
     static constexpr float k_tank_throw_moment = 0.35f;  // normalised time, base layer "TankThrow"
     static constexpr int k_grab_layer = 2;
+    /// Physics layer of what the hand holds ("Held" in layers.json): it passes through the hero's
+    /// own capsule, which it overlaps, and meets everything else as it did on its own layer.
+    static constexpr int k_held_layer = 15;
 
     /// Switches `cam` off (bound by the scene to an animation event or a control).
     void CamShutDown();
@@ -49,6 +52,9 @@ class HandPickUp : public Behaviour<HandPickUp> {
   protected:
     void update() override;
     void on_trigger_enter(Collider& other) override;
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
 
   private:
     void CarGrab(GameObject& car);
@@ -59,6 +65,15 @@ class HandPickUp : public Behaviour<HandPickUp> {
     bool ThrowMomentReached() const;
     void Throw();
     void JumpOnPickJump();
+    void MarkHeld(GameObject& held);
+    void UnmarkHeld();
+
+    struct HeldLayer {
+        ::Ref<GameObject> object;
+        int layer = 0;
+    };
 
     bool in_pick_jump_ = false; // layer 2 was in "Carpickjump" last frame
+    /// The held object and its colliders moved onto the held layer, with the layers they had.
+    std::vector<HeldLayer> held_layers_;
 };

@@ -276,3 +276,87 @@ TEST(HandPickUp, AThrownTankEndsAsAWreckLyingOnTheGround) {
     EXPECT_LT(std::abs(body->velocity().y), 0.5f) << "not falling";
     EXPECT_LT(glm::length(body->velocity()), 3.0f) << "slid almost to a stop";
 }
+
+// A car in the hand is big enough to enclose the hero's capsule; a policeman's kinematic capsule
+// standing inside it presses it back. Held, it must not push the hero out of itself step after
+// step while it follows the hand (the hero once reached 200 m/s so).
+TEST(HandPickUp, AHeldCarPressedIntoTheHeroDoesNotFlingIt) {
+    constexpr int k_enemies_layer = 12;
+    HandWorld w;
+    GameObject& car = w.car_at_hand("PoliceCar");
+    car.get_component<BoxCollider>()->set_size(Vec3(4.0f, 3.0f, 4.0f));
+    w.arm_and_step();
+    ASSERT_TRUE(w.holds(car));
+    GameObject& police = w.scene().create_object("Police man");
+    police.set_layer(k_enemies_layer);
+    police.transform().set_position(w.hero().transform().position() + Vec3(0.6f, 1.0f, 0.0f));
+    police.add_component<CapsuleCollider>();
+    police.add_component<Rigidbody>().set_is_kinematic(true);
+    const Vec3 start = w.hero().transform().position();
+    float top_speed = 0.0f, top_height = 0.0f;
+    for (int i = 0; i < 150; ++i) {
+        w.frame(0.02f);
+        top_speed = std::max(top_speed, glm::length(w.body().velocity()));
+        top_height = std::max(top_height, w.hero().transform().position().y - start.y);
+    }
+    EXPECT_LT(top_speed, 3.0f);
+    EXPECT_LT(top_height, 0.5f);
+    EXPECT_LT(glm::distance(w.hero().transform().position(), start), 1.0f);
+    EXPECT_TRUE(w.holds(car));
+}
+
+// However a hold ends, the car and its colliders on the car layer are back on that layer, and
+// a collider of the car on a layer of its own keeps it throughout.
+TEST(HandPickUp, WhatTheHandHeldIsBackOnItsLayerHoweverTheHoldEnds) {
+    constexpr int k_trigger_layer = 12;
+    enum class End { Throw, FormChange, FormChangeAndBack, HandGone };
+    struct Case {
+        const char* name;
+        End end;
+        bool still_held_layer; // the hold goes on: the held layer again
+    };
+    for (Case c : {Case{"thrown", End::Throw, false}, Case{"the hero changes form", End::FormChange, false},
+                   Case{"the hero changes form and back", End::FormChangeAndBack, true},
+                   Case{"the hand is destroyed", End::HandGone, false}}) {
+        SCOPED_TRACE(c.name);
+        HandWorld w;
+        GameObject& car = w.car_at_hand("PoliceCar");
+        GameObject& bumper = w.scene().create_object("Bumper");
+        bumper.set_layer(k_car_layer);
+        bumper.transform().set_parent(&car.transform(), false);
+        bumper.add_component<BoxCollider>().set_size(Vec3(0.2f));
+        GameObject& sensor = w.scene().create_object("Sensor");
+        sensor.set_layer(k_trigger_layer);
+        sensor.transform().set_parent(&car.transform(), false);
+        sensor.add_component<BoxCollider>().set_is_trigger(true);
+        w.arm_and_step();
+        ASSERT_TRUE(w.holds(car));
+        EXPECT_EQ(car.layer(), HandPickUp::k_held_layer);
+        EXPECT_EQ(bumper.layer(), HandPickUp::k_held_layer);
+        EXPECT_EQ(sensor.layer(), k_trigger_layer);
+        switch (c.end) {
+        case End::Throw:
+            ASSERT_TRUE(w.animator().play("car throw", 2, 0.5f));
+            w.frame(0.01f);
+            EXPECT_FALSE(w.holds(car));
+            break;
+        case End::FormChange:
+            w.hero().set_active(false);
+            break;
+        case End::FormChangeAndBack:
+            w.hero().set_active(false);
+            EXPECT_EQ(car.layer(), k_car_layer);
+            w.hero().set_active(true);
+            break;
+        case End::HandGone:
+            car.transform().set_parent(nullptr, true);
+            w.scene().destroy(w.hand->game_object());
+            w.frame(0.01f);
+            break;
+        }
+        const int expected = c.still_held_layer ? HandPickUp::k_held_layer : k_car_layer;
+        EXPECT_EQ(car.layer(), expected);
+        EXPECT_EQ(bumper.layer(), expected);
+        EXPECT_EQ(sensor.layer(), k_trigger_layer);
+    }
+}
