@@ -25,7 +25,7 @@ struct LanePlace {
 class TrafficSystem : public SceneExtension {
   public:
     ProfileSection profile_section() const override { return ProfileSection::Scripts; }
-    explicit TrafficSystem(Scene& scene) : scene_(scene) {}
+    explicit TrafficSystem(Scene& /*scene*/) {}
 
     const std::vector<TrafficWaypoint*>& waypoints() const { return waypoints_; }
     const std::vector<TrafficDriver*>& drivers() const { return drivers_; }
@@ -52,7 +52,6 @@ class TrafficSystem : public SceneExtension {
     void refresh() const;
 
   private:
-    Scene& scene_;
     std::vector<TrafficWaypoint*> waypoints_;
     std::vector<TrafficDriver*> drivers_;
     std::uint64_t version_ = 1;

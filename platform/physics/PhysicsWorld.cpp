@@ -48,7 +48,7 @@ int depth_of(const Transform& t) {
 
 // [Set-up]
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
+PhysicsWorld::PhysicsWorld(Scene& /*scene*/) {
     // Bullet's blocks come from our pool, kept for reuse while any world lives.
     BulletPool::install();
     BulletPool::world_created();

@@ -140,7 +140,6 @@ class PhysicsWorld : public SceneExtension {
     Collider* collider_of(const btCollisionObject* obj, int child_index) const;
     bool accepts(const Collider* c, std::uint32_t layer_mask, QueryTriggerInteraction triggers) const;
 
-    Scene& scene_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

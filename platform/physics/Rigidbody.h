@@ -121,8 +121,4 @@ class Rigidbody : public Behaviour<Rigidbody> {
     int body_id_ = 0; // small number the pair filter uses to keep a body away from its own triggers
     int depth_ = 0;   // hierarchy depth, so that parents write their pose before children
     Vec3 pre_step_velocity_{0.0f};
-    bool has_move_target_ = false;
-    Vec3 move_target_{0.0f};
-    Quat move_rotation_target_{1.0f, 0.0f, 0.0f, 0.0f};
-    bool has_move_rotation_ = false;
 };
