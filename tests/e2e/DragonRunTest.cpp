@@ -9,27 +9,18 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct Pose {
     float x = 0, y = 0, z = 0;
     bool active = false;
 };
 
 Pose pose_of(const fs::path& dump, const std::string& path) {
-    const nlohmann::json d = nlohmann::json::parse(read_file(dump));
+    const nlohmann::json d = nlohmann::json::parse(read_bytes(dump));
     for (const auto& o : d["objects"]) {
         if (o["path"] != path) continue;
         return Pose{o["position"][0].get<float>(), o["position"][1].get<float>(),
@@ -42,7 +33,7 @@ Pose pose_of(const fs::path& dump, const std::string& path) {
 
 TEST(DragonRun, TheDragonFliesFiftyMetresLandsBurnsACarAndTurnsBackIntoTheHero) {
     TempDir scratch;
-    std::string text = read_file(fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts/dragon_flight.txt");
+    std::string text = read_bytes(fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts/dragon_flight.txt");
     const auto dump = [&](const char* name) { return scratch.path() / (std::string(name) + ".json"); };
     for (const char* name : {"START", "UP", "LANDED", "END"}) {
         const std::string key = std::string("@") + name + "@";

@@ -3,6 +3,7 @@
 // the blast and are gone 4 s later while the star meter rises; a rocket beside a row of barrels
 // sets all three off, each worth its points once.
 #include "tests/support/RunGame.h"
+#include "tests/support/SceneDump.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,26 +11,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-const nlohmann::json* object_at(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
-
 GameRun play(const TempDir& scratch, const std::string& level, const fs::path& script) {
     return run_game({"--headless", "--data-dir", (scratch.path() / "data").string(), "--assets",
                      (fs::path(MH_SOURCE_DIR) / "assets").string(), "--scene", "Gameplay 1", "--level", level,
@@ -41,7 +27,7 @@ TEST(ExplosivesRun, AKickedBarrelFlingsTheCrowdRoundItAndFillsTheStarMeter) {
     TempDir scratch;
     const fs::path dump = scratch.path() / "blast.json";
     const fs::path script = scratch.path() / "barrel_kick_crowd.txt";
-    std::string text = read_file(fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts/barrel_kick_crowd.txt");
+    std::string text = read_bytes(fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts/barrel_kick_crowd.txt");
     text.replace(text.find("@DUMP@"), 6, dump.string());
     std::ofstream(script) << text;
 
@@ -51,7 +37,7 @@ TEST(ExplosivesRun, AKickedBarrelFlingsTheCrowdRoundItAndFillsTheStarMeter) {
 
     // Half a second after the blast each double lies well away from where its person stood, on
     // the far side from the barrel.
-    const nlohmann::json blast = nlohmann::json::parse(read_file(dump));
+    const nlohmann::json blast = nlohmann::json::parse(read_bytes(dump));
     const float barrel_x = 0.35f, barrel_z = -7.1f;
     struct Person {
         const char* look;

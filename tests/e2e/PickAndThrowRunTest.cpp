@@ -2,6 +2,7 @@
 // parked traffic car, picks it up and throws it through the on-screen buttons, and the car lands
 // far away while the hero stays where it threw from.
 #include "tests/support/RunGame.h"
+#include "tests/support/SceneDump.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,32 +10,15 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
-
-namespace {
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-const nlohmann::json* object_at(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
-} // namespace
 
 TEST(PickAndThrowRun, TheHeroPicksUpAParkedCarAndThrowsItMoreThanTwentyMetres) {
     TempDir scratch;
     const fs::path dump = scratch.path() / "end.json";
     const fs::path script = scratch.path() / "pick_and_throw_car.txt";
-    std::string text = read_file(fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts/pick_and_throw_car.txt");
+    std::string text = read_bytes(fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts/pick_and_throw_car.txt");
     text.replace(text.find("@DUMP@"), 6, dump.string());
     std::ofstream(script) << text;
 
@@ -44,7 +28,7 @@ TEST(PickAndThrowRun, TheHeroPicksUpAParkedCarAndThrowsItMoreThanTwentyMetres) {
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.output.find("MissingReference"), std::string::npos) << run.output;
 
-    const nlohmann::json end = nlohmann::json::parse(read_file(dump));
+    const nlohmann::json end = nlohmann::json::parse(read_bytes(dump));
     const nlohmann::json* hero = object_at(end, "Hero");
     const nlohmann::json* car = object_at(end, "ParkedCar");
     ASSERT_NE(hero, nullptr);

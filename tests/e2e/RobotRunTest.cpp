@@ -8,20 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 /// The dumped object at `path` and its component of `type`'s fields.
 nlohmann::json fields(const nlohmann::json& dump, const std::string& path, const std::string& type) {
     for (const nlohmann::json& o : dump["objects"]) {
@@ -40,7 +31,7 @@ const std::string k_hand = k_robot + "/Humanoid/Hips/Torso/RightUpperArm/RightLo
 TEST(RobotRun, ARobotArrivesTransformsFiresAtTheHeroAndDiesInEitherForm) {
     TempDir scratch;
     // The script dumps the scene into this run's own folder.
-    std::string script = read_file(fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts/robot_arrives_and_dies.txt");
+    std::string script = read_bytes(fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts/robot_arrives_and_dies.txt");
     for (std::size_t at; (at = script.find("${DUMP_DIR}")) != std::string::npos;)
         script.replace(at, 11, scratch.path().string());
     const fs::path script_file = scratch.path() / "robot.txt";
@@ -53,13 +44,13 @@ TEST(RobotRun, ARobotArrivesTransformsFiresAtTheHeroAndDiesInEitherForm) {
     EXPECT_EQ(run.output.find("MissingReference"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("warning: Animator on '" + k_robot), std::string::npos) << run.output;
 
-    const nlohmann::json firing = nlohmann::json::parse(read_file(scratch.path() / "firing.json"));
+    const nlohmann::json firing = nlohmann::json::parse(read_bytes(scratch.path() / "firing.json"));
     const int rounds = fields(firing, k_hand + "/Rifle", "Launcher")["Ammo"].get<int>() +
                        fields(firing, k_hand + "/Blaster", "Launcher")["Ammo"].get<int>();
     EXPECT_LT(rounds, 1000) << "the robot's gun fired (each started with 500 rounds)";
     EXPECT_LT(fields(firing, "Hero", "DamageManager")["hp"].get<int>(), 600) << "and the hero was hit";
 
-    const nlohmann::json loose = nlohmann::json::parse(read_file(scratch.path() / "loose.json"));
+    const nlohmann::json loose = nlohmann::json::parse(read_bytes(scratch.path() / "loose.json"));
     for (const nlohmann::json& o : loose["objects"])
         if (o["path"] == k_robot) {
             EXPECT_EQ(o["layer"], 13) << "the dead layer";
