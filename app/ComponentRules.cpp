@@ -77,6 +77,11 @@ std::vector<ComponentRule> make_rules() {
         {.type = "MyThirdPersonUserControl",
          .buttons = {"Crouch", "GroundPunch", "GroundPunch1", "GroundPunch2", "Jump", "Sprint", "kick"},
          .axes = {"Horizontal", "Vertical"}});
+    // A dead policeman falls loose after his death animation and is removed (or put back in the
+    // pool) later.
+    rules.push_back({.type = "PoliceManAI", .delayed_calls = {"DeadNDisappear", "put_away"}});
+    // A dead robot likewise, after its death animation or its car-form death.
+    rules.push_back({.type = "RobotAI", .delayed_calls = {"DeadNDisappear", "put_away"}});
     // A grabbed tank hides its map marker; its wreck is hidden later.
     rules.push_back({.type = "TankController", .with = {"MinimapMarker"}, .delayed_calls = {"disableIt"}});
     rules.push_back({.type = "TankSpawner", .delayed_calls = {"TankShow"}});

@@ -21,6 +21,24 @@ void HumanoidAI::awake() {
     }
     if (RoboParent) Target = RoboParent->Target;
     TargetOffsetToUse = TargetOffset;
+    weapon_shown_.assign(WeaponLists.size(), false);
+    for (std::size_t i = 0; i < WeaponLists.size(); ++i)
+        if (const GameObject* w = WeaponLists[i].try_get()) weapon_shown_[i] = w->active_self();
+}
+
+void HumanoidAI::reset_to_rest() {
+    Target = Ref<GameObject>();
+    TargetOffsetToUse = TargetOffset;
+    shoot = false;
+    // Switching the model off hid its guns; a model that never appeared has them as made.
+    for (std::size_t i = 0; i < WeaponLists.size() && i < weapon_shown_.size(); ++i) {
+        GameObject* w = WeaponLists[i].try_get();
+        if (!w) continue;
+        w->set_active(weapon_shown_[i]);
+        if (Launcher* launcher = w->get_component<Launcher>()) launcher->rearm();
+    }
+    for (std::size_t i = 0; i < GunsLists.size() && i < IniPositions.size(); ++i)
+        if (GameObject* gun = GunsLists[i].try_get()) gun->transform().set_local_rotation(IniPositions[i]);
 }
 
 void HumanoidAI::on_enable() {

@@ -55,6 +55,10 @@ class HumanoidAI : public Behaviour<HumanoidAI> {
     };
     static TargetLook look_at(const GameObject& target);
 
+    /// As the template made it, for a pooled robot's next life: no target, not firing, its guns
+    /// shown, aimed and loaded as made. Called on a model switched off.
+    void reset_to_rest();
+
   protected:
     void awake() override;
     void on_enable() override;
@@ -67,6 +71,8 @@ class HumanoidAI : public Behaviour<HumanoidAI> {
 
   private:
     void decide_shoot();
+
+    std::vector<bool> weapon_shown_; // each weapon object's own switch in the template
     /// The current index when it names an entry of `list`.
     template <class T> bool in_range(const std::vector<T>& list) const {
         return CurrentWeapon >= 0 && static_cast<std::size_t>(CurrentWeapon) < list.size();

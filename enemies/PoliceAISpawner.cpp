@@ -3,6 +3,10 @@
 #include "enemies/PoliceCar.h"
 #include "enemies/PoliceManAI.h"
 #include "enemies/SpawnRing.h"
+#include "enemies/TankSpawner.h"
+
+#include "platform/core/Scene.h"
+#include "platform/kits/KitPool.h"
 
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -10,10 +14,33 @@
 void PoliceAISpawner::describe(Describe<PoliceAISpawner>& d) {
     MH_FIELDS(d, Target, RobotAITemplates, SpawnPoints, MaxDist, MinDist, SpawnDelay, SpawnSingle, SpawnCount,
               count, LastSpawnedAI, PoliceCarAIs, PoliceManAIs, time, CanCount);
+    d.field("PoolSize", &PoliceAISpawner::PoolSize, field_range::k_non_negative);
     MH_METHODS(d, SpawnAI, SwitchTarget);
 }
 
+void PoliceAISpawner::start() {
+    if (PoolSize <= 0) return;
+    // Made where cars appear, and switched off at once: nothing of them plays before their spawn.
+    const Transform& here =
+        SpawnPoints.empty() || !SpawnPoints[0] ? transform() : SpawnPoints[0]->transform();
+    KitPool& pool = scene().extension<KitPool>();
+    std::vector<GameObject*> made;
+    for (const TemplateRef& pick : RobotAITemplates) {
+        if (!pick) continue;
+        const PoliceCar* car = pick->get_component<PoliceCar>();
+        GameObject* man = car && car->PoliceMan ? car->PoliceMan.root.try_get() : nullptr;
+        for (int i = 0; i < PoolSize; ++i) {
+            made.push_back(&pool.acquire(pick.get(), here.position(), math::identity()));
+            if (man) made.push_back(&pool.acquire(*man, here.position(), math::identity()));
+        }
+    }
+    // Given back last first: spawns use them in the order they were made.
+    for (auto it = made.rbegin(); it != made.rend(); ++it) pool.release(**it);
+    in_play_.reserve(made.size());
+}
+
 void PoliceAISpawner::update() {
+    if (!in_play_.empty()) reclaim();
     // Single mode waits while the last car is still about; once it is gone or put away, the
     // timer starts over.
     if (SpawnSingle) {
@@ -46,7 +73,9 @@ void PoliceAISpawner::SpawnAI() {
     if (!point || RobotAITemplates.empty()) return;
     const TemplateRef& pick = RobotAITemplates[static_cast<std::size_t>(
         Random::range(0, static_cast<int>(RobotAITemplates.size())))];
-    GameObject& car = instantiate(pick.get(), point->transform().position(), math::identity());
+    GameObject& car =
+        scene().extension<KitPool>().acquire(pick.get(), point->transform().position(), math::identity());
+    in_play_.push_back(Dropped{Ref<GameObject>(car)});
     LastSpawnedAI = car;
     // A template without the car's behaviour is still a spawn; there is just nothing to steer.
     if (PoliceCar* police = car.get_component<PoliceCar>()) {
@@ -65,7 +94,47 @@ void PoliceAISpawner::SwitchTarget(Ref<GameObject> NewTarget) {
             if (PoliceManAI* m = man.try_get()) m->Target = NewTarget;
         return;
     }
-    // Single mode: only the last car, while it still carries its chase; policemen keep theirs.
+    // Single mode: only the last car, while it still carries its chase (a pooled car parks with
+    // its chase switched off); policemen keep theirs.
     if (GameObject* last = LastSpawnedAI.try_get())
-        if (PoliceCar* car = last->get_component<PoliceCar>()) car->Target = NewTarget;
+        if (PoliceCar* car = last->get_component<PoliceCar>(); car && car->enabled()) car->Target = NewTarget;
+}
+
+bool PoliceAISpawner::out_of_play(const GameObject& car) const {
+    return !car.active_self() && !car.is_destroying() && !car.transform().parent();
+}
+
+bool PoliceAISpawner::coming_back(const GameObject& car) const {
+    // The tank spawner brings a wreck back as a parked car.
+    const GameObject* level = scene().find_with_tag("GamePlay");
+    const TankSpawner* tanks = level ? level->get_component<TankSpawner>() : nullptr;
+    return tanks && tanks->returning(car);
+}
+
+void PoliceAISpawner::reclaim() {
+    KitPool& pool = scene().extension<KitPool>();
+    const double now = Time::time();
+    for (std::size_t i = 0; i < in_play_.size();) {
+        Dropped& d = in_play_[i];
+        GameObject* car = d.car.try_get();
+        if (car && !out_of_play(*car)) {
+            d.off_since = -1.0;
+            ++i;
+            continue;
+        }
+        if (car && d.off_since < 0.0) d.off_since = now;
+        if (car && (now - d.off_since < k_reclaim_after || coming_back(*car))) {
+            ++i;
+            continue;
+        }
+        if (car) {
+            if (PoliceCar* police = car->get_component<PoliceCar>()) {
+                std::erase(PoliceCarAIs, police->self());
+                police->reset_to_rest();
+            }
+            pool.release(*car);
+        }
+        in_play_[i] = in_play_.back();
+        in_play_.pop_back();
+    }
 }

@@ -29,6 +29,11 @@ class PoliceAISpawner : public Behaviour<PoliceAISpawner> {
     bool SpawnSingle = false;
     /// Spawning happens only while count is below this (in both modes).
     int SpawnCount = 0;
+    /// Cars of each template (each with its policeman) made at level start, waiting switched off
+    /// for their spawns; 0 makes them at their first spawn. Either way a car put out of play
+    /// (switched off by its death and not coming back) and a removed policeman come back as later
+    /// spawns instead of new clones.
+    int PoolSize = 0;
 
     /// Cars spawned so far in the normal mode; one less for every policeman removed.
     int count = 0;
@@ -40,6 +45,10 @@ class PoliceAISpawner : public Behaviour<PoliceAISpawner> {
     std::vector<Ref<PoliceManAI>> PoliceManAIs;
     /// Spawn timer, seconds.
     float time = 0.0f;
+    /// Seconds a car this spawner dropped must stay out of play (switched off by its death or by
+    /// anyone else, and not due to come back) before it goes back into the pool: whoever switched
+    /// it off may bring it back meanwhile.
+    static constexpr double k_reclaim_after = 10.0;
     /// Spawning armed.
     bool CanCount = true;
 
@@ -52,5 +61,22 @@ class PoliceAISpawner : public Behaviour<PoliceAISpawner> {
     static void describe(Describe<PoliceAISpawner>& d);
 
   protected:
+    void start() override;
     void update() override;
+
+  private:
+    /// Puts the cars this spawner dropped that have been out of play for k_reclaim_after back
+    /// into the pool.
+    void reclaim();
+    /// Whether `car` is out of play: switched off and not held.
+    bool out_of_play(const GameObject& car) const;
+    /// Whether someone is due to bring `car` back into play.
+    bool coming_back(const GameObject& car) const;
+
+    struct Dropped {
+        Ref<GameObject> car;
+        double off_since = -1.0; // game time it was first seen out of play, < 0 while in play
+    };
+    /// The cars taken from the pool and not yet given back.
+    std::vector<Dropped> in_play_;
 };

@@ -4,6 +4,11 @@
 #include "enemies/PoliceManAI.h"
 #include "enemies/PoliceManKickStart.h"
 
+#include "platform/core/Scene.h"
+#include "platform/kits/KitPool.h"
+#include "platform/kits/MinimapMarker.h"
+#include "platform/physics/Rigidbody.h"
+
 #include <algorithm>
 
 void PoliceCar::describe(Describe<PoliceCar>& d) {
@@ -11,11 +16,26 @@ void PoliceCar::describe(Describe<PoliceCar>& d) {
               PoliceMan, SpawnPoint, PAIS);
 }
 
+void PoliceCar::awake() {
+    rest_layer_ = game_object().layer();
+    if (const Rigidbody* body = get_component<Rigidbody>()) {
+        rest_kinematic_ = body->is_kinematic();
+        rest_gravity_ = body->use_gravity();
+    }
+    if (const MinimapMarker* marker = get_component<MinimapMarker>()) rest_marker_shown_ = marker->visible;
+}
+
 void PoliceCar::update() {
     if (StopThisNonsense) {
-        // The policeman is out: the car stays where it stopped, a parked object.
-        if (NavMeshAgent* agent = navAgent.try_get()) destroy(*agent);
+        // The policeman is out: the car stays where it stopped, a parked object. A pooled car
+        // only switches its agent and chase off, to come back whole as a later spawn.
         if (PoliceAISpawner* spawner = PAIS.try_get()) std::erase(spawner->PoliceCarAIs, self());
+        if (scene().extension<KitPool>().owns(game_object())) {
+            if (NavMeshAgent* agent = navAgent.try_get()) agent->set_enabled(false);
+            set_enabled(false);
+            return;
+        }
+        if (NavMeshAgent* agent = navAgent.try_get()) destroy(*agent);
         destroy(*this);
         return;
     }
@@ -41,10 +61,37 @@ void PoliceCar::release_policeman() {
     StopThisNonsense = true;
     CarAnim->set_trigger("Open");
     const Transform& door = SpawnPoint->transform();
-    PoliceManKickStart& man = instantiate(PoliceMan, door.position(), door.rotation());
+    // A car from the spawner's pool takes its policeman from the pool too.
+    KitPool& pool = scene().extension<KitPool>();
+    PoliceManKickStart& man = pool.owns(game_object())
+                                  ? *pool.acquire(PoliceMan.get(), door.position(), door.rotation())
+                                         .get_component<PoliceManKickStart>()
+                                  : instantiate(PoliceMan, door.position(), door.rotation());
     man.Target = Target;
     PoliceManAI& ai = *man.PolicManAi;
     ai.PAIS = PAIS;
     if (PoliceAISpawner* spawner = PAIS.try_get()) spawner->PoliceManAIs.push_back(ai.self());
     man.set_origin(*this);
+}
+
+void PoliceCar::reset_to_rest() {
+    Target = Ref<GameObject>();
+    PAIS = Ref<PoliceAISpawner>();
+    distance = 0.0f;
+    ReachedOnce = false;
+    PrevPos = Vec3(0.0f);
+    StopThisNonsense = false;
+    set_enabled(true);
+    GameObject& car = game_object();
+    car.set_layer(rest_layer_);
+    if (Rigidbody* body = get_component<Rigidbody>()) {
+        // Kicked or thrown it was a free body: the agent carries it again.
+        body->set_velocity(Vec3(0.0f));
+        body->set_angular_velocity(Vec3(0.0f));
+        body->set_is_kinematic(rest_kinematic_);
+        body->set_use_gravity(rest_gravity_);
+    }
+    if (NavMeshAgent* agent = navAgent.try_get()) agent->set_enabled(true);
+    // Its death hid its dot.
+    if (MinimapMarker* marker = get_component<MinimapMarker>()) marker->visible = rest_marker_shown_;
 }

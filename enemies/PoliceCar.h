@@ -28,7 +28,8 @@ class PoliceCar : public Behaviour<PoliceCar> {
     bool ReachedOnce = false;
     /// The car's position in the previous frame (the origin before the first).
     Vec3 PrevPos{0.0f};
-    /// The policeman is out: the car's chase ends on the next frame.
+    /// The policeman is out: the car's chase ends on the next frame (a car from its spawner's pool
+    /// keeps its behaviour and agent, switched off, for its next spawn).
     bool StopThisNonsense = false;
     /// The policeman to release.
     TemplateOf<PoliceManKickStart> PoliceMan;
@@ -37,9 +38,15 @@ class PoliceCar : public Behaviour<PoliceCar> {
     /// The spawner that made this car; set by the spawner.
     Ref<PoliceAISpawner> PAIS;
 
+    /// Back as the template made it, ready to be dropped again by its spawner: chasing nothing,
+    /// its agent and chase switched on, its body carried by the agent, its layer and minimap dot
+    /// back. Called on a car switched off in its spawner's pool.
+    void reset_to_rest();
+
     static void describe(Describe<PoliceCar>& d);
 
   protected:
+    void awake() override;
     void update() override;
     /// Picked up by the hero's hand: the agent would pull the held car back onto the streets
     /// every frame, so it is switched off; the car drives no more, held, flying or lying.
@@ -47,4 +54,10 @@ class PoliceCar : public Behaviour<PoliceCar> {
 
   private:
     void release_policeman();
+
+    // The car as its template made it (see reset_to_rest).
+    int rest_layer_ = 0;
+    bool rest_kinematic_ = true;
+    bool rest_gravity_ = false;
+    bool rest_marker_shown_ = true;
 };

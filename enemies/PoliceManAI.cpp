@@ -1,10 +1,13 @@
 #include "enemies/PoliceManAI.h"
 
 #include "enemies/PoliceAISpawner.h"
+#include "enemies/PoliceManKickStart.h"
 #include "enemies/TargetForm.h"
 
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/kits/KitPool.h"
 #include "platform/kits/Launcher.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -15,6 +18,7 @@ void PoliceManAI::describe(Describe<PoliceManAI>& d) {
               IniPositions, CurrentWeapon, shoot, YPrevAngle, m_Yaw, dead, none, PAIS);
     d.method("LaunchWeapon", static_cast<void (PoliceManAI::*)()>(&PoliceManAI::LaunchWeapon));
     MH_METHODS(d, SelectWeapon, Die, DeadNDisappear);
+    d.method("put_away", &PoliceManAI::put_away);
 }
 
 void PoliceManAI::awake() {
@@ -22,6 +26,16 @@ void PoliceManAI::awake() {
     for (std::size_t i = 0; i < IniPositions.size() && i < GunsLists.size(); ++i)
         if (GameObject* gun = GunsLists[i].try_get()) IniPositions[i] = gun->transform().local_rotation();
     TargetOffsetToUse = TargetOffset;
+    // How the template has him, for a pooled policeman's next life.
+    rest_layer_ = game_object().layer();
+    if (const Rigidbody* body = get_component<Rigidbody>()) {
+        rest_mass_ = body->mass();
+        rest_kinematic_ = body->is_kinematic();
+        rest_gravity_ = body->use_gravity();
+    }
+    weapon_shown_.assign(WeaponLists.size(), false);
+    for (std::size_t i = 0; i < WeaponLists.size(); ++i)
+        if (const GameObject* w = WeaponLists[i].try_get()) weapon_shown_[i] = w->active_self();
 }
 
 void PoliceManAI::on_enable() {
@@ -125,10 +139,61 @@ void PoliceManAI::DeadNDisappear() {
         body->set_use_gravity(true);
         body->set_is_kinematic(false);
     }
-    if (NavMeshAgent* agent = navAgent.try_get()) destroy(*agent);
+    const bool pooled = scene().extension<KitPool>().owns(self_object);
+    if (NavMeshAgent* agent = navAgent.try_get()) {
+        if (pooled)
+            agent->set_enabled(false);
+        else
+            destroy(*agent);
+    }
     if (PoliceAISpawner* spawner = PAIS.try_get()) {
         std::erase(spawner->PoliceManAIs, self());
         --spawner->count;
     }
-    destroy(self_object, k_removal_delay);
+    if (pooled)
+        invoke("put_away", k_removal_delay);
+    else
+        destroy(self_object, k_removal_delay);
+}
+
+void PoliceManAI::put_away() {
+    KitPool& pool = scene().extension<KitPool>();
+    GameObject& self_object = game_object();
+    if (!pool.owns(self_object)) {
+        destroy(self_object);
+        return;
+    }
+    pool.release(self_object);
+    reset_to_rest();
+}
+
+void PoliceManAI::reset_to_rest() {
+    cancel_invoke();
+    Target = Ref<GameObject>();
+    PAIS = Ref<PoliceAISpawner>();
+    TargetOffsetToUse = TargetOffset;
+    shoot = false;
+    dead = false;
+    YPrevAngle = 0.0f;
+    m_Yaw = 0.0f;
+    GameObject& self_object = game_object();
+    self_object.set_layer(rest_layer_);
+    if (Rigidbody* body = get_component<Rigidbody>()) {
+        body->set_velocity(Vec3(0.0f));
+        body->set_angular_velocity(Vec3(0.0f));
+        body->set_mass(rest_mass_);
+        body->set_is_kinematic(rest_kinematic_);
+        body->set_use_gravity(rest_gravity_);
+    }
+    // Switching him off hid his guns: they show as the template has them, unfired and aimed as
+    // they were made.
+    for (std::size_t i = 0; i < WeaponLists.size(); ++i) {
+        GameObject* w = WeaponLists[i].try_get();
+        if (!w) continue;
+        if (i < weapon_shown_.size()) w->set_active(weapon_shown_[i]);
+        if (Launcher* launcher = w->get_component<Launcher>()) launcher->rearm();
+    }
+    for (std::size_t i = 0; i < GunsLists.size() && i < IniPositions.size(); ++i)
+        if (GameObject* gun = GunsLists[i].try_get()) gun->transform().set_local_rotation(IniPositions[i]);
+    if (PoliceManKickStart* out = get_component<PoliceManKickStart>()) out->reset_to_rest();
 }

@@ -63,6 +63,13 @@ class PoliceManAI : public Behaviour<PoliceManAI> {
     /// Three seconds after Die: a loose body on the dead layer, out of the spawner's list, gone
     /// three seconds later.
     void DeadNDisappear();
+    /// The end of a dead policeman: removed, or, one from the spawner's pool, switched off, made
+    /// as the template has him again and given back for a later car.
+    void put_away();
+    /// As the template made him, back in the car (see PoliceManKickStart::reset_to_rest): alive,
+    /// no target, his body and layer as made, his guns shown, aimed and loaded as made. Called on
+    /// a policeman switched off.
+    void reset_to_rest();
 
     static void describe(Describe<PoliceManAI>& d);
 
@@ -74,4 +81,11 @@ class PoliceManAI : public Behaviour<PoliceManAI> {
 
   private:
     void aim_gun(bool dragon);
+
+    // How the template has him (see reset_to_rest).
+    int rest_layer_ = 0;
+    float rest_mass_ = 1.0f;
+    bool rest_kinematic_ = true;
+    bool rest_gravity_ = false;
+    std::vector<bool> weapon_shown_;
 };

@@ -2,6 +2,8 @@
 
 #include "enemies/PoliceCar.h"
 #include "enemies/PoliceManAI.h"
+#include "platform/core/Scene.h"
+#include "platform/kits/KitPool.h"
 
 void PoliceManKickStart::describe(Describe<PoliceManKickStart>& d) {
     MH_FIELDS(d, Anim, navAgent, PolicManAi, Cap, dam, Target, OriginCar);
@@ -26,6 +28,21 @@ void PoliceManKickStart::update() {
         ai.Target = Target;
         ai.set_enabled(true);
         dam->set_enabled(true);
-        destroy(*this);
+        // A pooled policeman keeps this, switched off, to climb out of a car in his next life.
+        if (scene().extension<KitPool>().owns(game_object()))
+            set_enabled(false);
+        else
+            destroy(*this);
     }
+}
+
+void PoliceManKickStart::reset_to_rest() {
+    Target = Ref<GameObject>();
+    OriginCar = Ref<PoliceCar>();
+    door_ = Ref<Animator>();
+    if (NavMeshAgent* agent = navAgent.try_get()) agent->set_enabled(false);
+    if (CapsuleCollider* capsule = Cap.try_get()) capsule->set_enabled(false);
+    if (PoliceManAI* ai = PolicManAi.try_get()) ai->set_enabled(false);
+    if (DamageManager* damage = dam.try_get()) damage->set_enabled(false);
+    set_enabled(true);
 }

@@ -34,6 +34,9 @@ class PoliceManKickStart : public Behaviour<PoliceManKickStart> {
     /// Sets OriginCar and keeps its door: the car drops its PoliceCar behaviour the frame after
     /// releasing him, long before the door closes, but its animation controller stays.
     void set_origin(PoliceCar& car);
+    /// Back in the car, as the template has him: only this switched on, his mover, collider, AI
+    /// and hit points off, no target and no car. Called on a pooled policeman switched off.
+    void reset_to_rest();
 
     static void describe(Describe<PoliceManKickStart>& d);
 

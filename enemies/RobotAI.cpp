@@ -6,6 +6,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/kits/KitPool.h"
+#include "platform/kits/MinimapMarker.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <cstdint>
@@ -15,6 +17,22 @@ namespace {
 const Scene* warned_scene = nullptr;
 std::uint64_t warned_load = 0;
 } // namespace
+
+void RobotAI::awake() {
+    // How the template has it, for a pooled robot's next life.
+    rest_layer_ = game_object().layer();
+    if (const Rigidbody* body = get_component<Rigidbody>()) {
+        rest_mass_ = body->mass();
+        rest_kinematic_ = body->is_kinematic();
+        rest_gravity_ = body->use_gravity();
+    }
+    if (navAgent) rest_update_rotation_ = navAgent->update_rotation;
+    if (const DamageManager* damage = get_component<DamageManager>()) {
+        rest_effect_ = damage->Effect;
+        rest_can_destroy_ = damage->CanDestroy;
+    }
+    if (const MinimapMarker* marker = get_component<MinimapMarker>()) rest_marker_shown_ = marker->visible;
+}
 
 void RobotAI::start() {
     TransformState = TransformStates::car;
@@ -66,6 +84,9 @@ void RobotAI::face_target(float dt) {
 void RobotAI::TransformationComplete() {
     if (TransformState != TransformStates::robot) return;
     TransformableBot->set_active(false);
+    // The model takes the robot's target when it first appears; a pooled robot's model woke in an
+    // earlier life and is handed it here.
+    if (::HumanoidAI* fighter = HumanoidAI->get_component<::HumanoidAI>()) fighter->Target = Target;
     HumanoidAI->set_active(true);
     // Shown for the first time, the model's controller starts from its defaults: a robot killed
     // while it unfolded still plays its death.
@@ -89,14 +110,20 @@ void RobotAI::Die() {
             Log::warning("RobotAI: '" + game_object().path() +
                          "' died in car form without a CarDeadEffect; removed without an effect");
         }
-        destroy(game_object());
+        put_away();
         return;
     }
+    const bool pooled = scene().extension<KitPool>().owns(game_object());
     if (DamageManager* damage = get_component<DamageManager>()) {
         damage->Effect = CarDeadEffect;
+        // A pooled robot is only switched off by its death, to come back as a later spawn.
+        if (pooled) damage->CanDestroy = false;
         damage->Dead();
     }
-    destroy(game_object(), k_car_remove_delay);
+    if (pooled)
+        invoke("put_away", k_car_remove_delay);
+    else
+        destroy(game_object(), k_car_remove_delay);
 }
 
 void RobotAI::DeadNDisappear() {
@@ -106,6 +133,57 @@ void RobotAI::DeadNDisappear() {
         body->set_use_gravity(true);
         body->set_is_kinematic(false);
     }
+    if (scene().extension<KitPool>().owns(game_object())) {
+        if (navAgent) navAgent->set_enabled(false);
+        invoke("put_away", k_body_life);
+        return;
+    }
     if (navAgent) destroy(*navAgent);
     destroy(game_object(), k_body_life);
+}
+
+void RobotAI::put_away() {
+    KitPool& pool = scene().extension<KitPool>();
+    GameObject& self_object = game_object();
+    if (!pool.owns(self_object)) {
+        destroy(self_object);
+        return;
+    }
+    pool.release(self_object);
+    reset_to_rest();
+}
+
+void RobotAI::reset_to_rest() {
+    cancel_invoke();
+    TransformState = TransformStates::car;
+    LastTransformState = TransformStates::car;
+    Target = Ref<GameObject>();
+    distance = 0.0f;
+    // Spawned without a rotation: heading 0, as start() would find it.
+    YPrevAngle = 0.0f;
+    m_Yaw = 0.0f;
+    dead = false;
+    if (GameObject* car = TransformableBot.try_get()) car->set_active(true);
+    if (GameObject* model = HumanoidAI.try_get()) {
+        model->set_active(false);
+        if (::HumanoidAI* fighter = model->get_component<::HumanoidAI>()) fighter->reset_to_rest();
+    }
+    GameObject& self_object = game_object();
+    self_object.set_layer(rest_layer_);
+    if (Rigidbody* body = get_component<Rigidbody>()) {
+        body->set_velocity(Vec3(0.0f));
+        body->set_angular_velocity(Vec3(0.0f));
+        body->set_mass(rest_mass_);
+        body->set_is_kinematic(rest_kinematic_);
+        body->set_use_gravity(rest_gravity_);
+    }
+    if (navAgent) {
+        navAgent->update_rotation = rest_update_rotation_;
+        navAgent->set_enabled(true);
+    }
+    if (DamageManager* damage = get_component<DamageManager>()) {
+        damage->Effect = rest_effect_;
+        damage->CanDestroy = rest_can_destroy_;
+    }
+    if (MinimapMarker* marker = get_component<MinimapMarker>()) marker->visible = rest_marker_shown_;
 }

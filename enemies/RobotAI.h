@@ -60,6 +60,13 @@ class RobotAI : public Behaviour<RobotAI> {
     void Die();
     /// The dying robot falls as a loose body on the dead layer and goes 3 s later.
     void DeadNDisappear();
+    /// The end of a dead robot: removed, or, one from the spawner's pool, switched off, made as
+    /// the template has it again and given back for a later spawn.
+    void put_away();
+    /// As the template made it: a car again, alive, chasing nothing, its models, body, layer,
+    /// agent, death effect and minimap dot as made, its guns as made. Called on a robot switched
+    /// off.
+    void reset_to_rest();
 
     static void describe(Describe<RobotAI>& d) {
         d.field("TransformState", &RobotAI::TransformState)
@@ -79,15 +86,27 @@ class RobotAI : public Behaviour<RobotAI> {
             .field("none", &RobotAI::none)
             .method("TransformationComplete", &RobotAI::TransformationComplete)
             .method("Die", &RobotAI::Die)
-            .method("DeadNDisappear", &RobotAI::DeadNDisappear);
+            .method("DeadNDisappear", &RobotAI::DeadNDisappear)
+            .method("put_away", &RobotAI::put_away);
     }
 
   protected:
+    void awake() override;
     void start() override;
     void update() override;
 
   private:
     void face_target(float dt);
+
+    // How the template has it (see reset_to_rest).
+    int rest_layer_ = 0;
+    float rest_mass_ = 1.0f;
+    bool rest_kinematic_ = true;
+    bool rest_gravity_ = false;
+    bool rest_update_rotation_ = true;
+    TemplateRef rest_effect_;
+    bool rest_can_destroy_ = false;
+    bool rest_marker_shown_ = true;
 };
 
 MH_ENUM_NAMES(RobotAI::TransformStates, {"car", RobotAI::TransformStates::car},

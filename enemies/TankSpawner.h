@@ -28,6 +28,10 @@ class TankSpawner : public Behaviour<TankSpawner> {
     /// The hero (tagged "Player"), policemen, robots and objects their death destroys are left
     /// where they fell.
     void SpawnAI(Ref<GameObject> finished);
+    /// Whether `object` is the one waiting to return.
+    bool returning(const GameObject& object) const {
+        return Tank.try_get() == &object && is_invoking("TankShow");
+    }
     /// The return: activates the waiting object at transformpoint and shows its map marker.
     void TankShow();
     /// The height at which an object returning at `at` stands: on top of whatever lies there.

@@ -3,7 +3,22 @@
 #include "enemies/HumanoidAI.h"
 #include "enemies/RobotAI.h"
 #include "enemies/SpawnRing.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/kits/KitPool.h"
+
+void TransformableAISpawner::start() {
+    if (PoolSize <= 0 || !RobotAITemplate) return;
+    // Made where robots appear and switched off at once: nothing of them plays before a spawn.
+    const Transform& here =
+        SpawnPoints.empty() || !SpawnPoints[0] ? transform() : SpawnPoints[0]->transform();
+    KitPool& pool = scene().extension<KitPool>();
+    std::vector<GameObject*> made;
+    for (int i = 0; i < PoolSize; ++i)
+        made.push_back(&pool.acquire(RobotAITemplate.get(), here.position(), math::identity()));
+    // Given back last first: spawns use them in the order they were made.
+    for (auto it = made.rbegin(); it != made.rend(); ++it) pool.release(**it);
+}
 
 void TransformableAISpawner::update() {
     if (SpawnSingle) {
@@ -25,7 +40,8 @@ void TransformableAISpawner::update() {
 void TransformableAISpawner::SpawnAI() {
     GameObject* point = SpawnRing{MinDist, MaxDist}.first_point(SpawnPoints, Target->transform().position());
     if (!point) return;
-    GameObject& robot = instantiate(RobotAITemplate.get(), point->transform().position(), math::identity());
+    GameObject& robot = scene().extension<KitPool>().acquire(RobotAITemplate.get(),
+                                                             point->transform().position(), math::identity());
     LastSpawnedAI = robot;
     if (RobotAI* ai = robot.get_component<RobotAI>()) ai->Target = Target;
 }

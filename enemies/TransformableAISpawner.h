@@ -24,6 +24,9 @@ class TransformableAISpawner : public Behaviour<TransformableAISpawner> {
     float SpawnDelay = 0.0f;
     /// At most one spawned robot in play at a time.
     bool SpawnSingle = false;
+    /// Robots made at level start, waiting switched off for their spawns; 0 makes them at their
+    /// first spawn. Either way a removed robot comes back as a later spawn instead of a new clone.
+    int PoolSize = 0;
     /// The last robot spawned.
     Ref<GameObject> LastSpawnedAI;
     /// Spawn timer, seconds.
@@ -44,6 +47,7 @@ class TransformableAISpawner : public Behaviour<TransformableAISpawner> {
             .field("MinDist", &TransformableAISpawner::MinDist)
             .field("SpawnDelay", &TransformableAISpawner::SpawnDelay)
             .field("SpawnSingle", &TransformableAISpawner::SpawnSingle)
+            .field("PoolSize", &TransformableAISpawner::PoolSize, field_range::k_non_negative)
             .field("LastSpawnedAI", &TransformableAISpawner::LastSpawnedAI)
             .field("time", &TransformableAISpawner::time)
             .field("CanCount", &TransformableAISpawner::CanCount)
@@ -52,5 +56,6 @@ class TransformableAISpawner : public Behaviour<TransformableAISpawner> {
     }
 
   protected:
+    void start() override;
     void update() override;
 };

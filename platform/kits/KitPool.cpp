@@ -39,9 +39,15 @@ void KitPool::release(GameObject& copy) {
         scene_.destroy(copy);
         return;
     }
-    if (!copy.active_self()) return; // already waiting
-    copy.set_active(false);
-    groups_[it->second].free.emplace_back(copy);
+    auto& free = groups_[it->second].free;
+    if (copy.active_self()) {
+        copy.set_active(false);
+    } else if (std::any_of(free.begin(), free.end(),
+                           [&](const Ref<GameObject>& r) { return r.try_get() == &copy; })) {
+        return; // already waiting
+    }
+    // A copy its owner switched off (an enemy's death) joins the others waiting.
+    free.emplace_back(copy);
 }
 
 bool KitPool::owns(const GameObject& object) const {

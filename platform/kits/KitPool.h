@@ -22,8 +22,9 @@ class KitPool : public SceneExtension {
     /// A copy of `original` placed at the pose and active: a waiting one when there is one, else
     /// a new clone. The copy is a root object of the scene.
     GameObject& acquire(const GameObject& original, Vec3 position, Quat rotation);
-    /// Deactivates the copy and keeps it for the next acquire of its original. An object that
-    /// did not come from this pool is destroyed instead.
+    /// Deactivates the copy and keeps it for the next acquire of its original (a copy already
+    /// switched off joins the waiting ones too). An object that did not come from this pool is
+    /// destroyed instead.
     void release(GameObject& copy);
     /// Whether `object` came from this pool (waiting or in use).
     bool owns(const GameObject& object) const;

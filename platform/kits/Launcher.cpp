@@ -38,6 +38,20 @@ GameObject& Launcher::owner() const {
     return transform().root().game_object();
 }
 
+void Launcher::awake() {
+    initial_ammo_ = Ammo;
+    woke_ = true;
+}
+
+void Launcher::rearm() {
+    if (woke_) Ammo = initial_ammo_;
+    fired_ = false;
+    last_shot_ = 0.0;
+    magazine_ = -1;
+    reload_done_ = -1.0;
+    warned_ = false;
+}
+
 bool Launcher::reload() {
     if (MagazineSize <= 0 || Ammo == 0 || reload_done_ >= 0.0) return false;
     if (magazine_ < 0) magazine_ = full_magazine();

@@ -49,6 +49,9 @@ class Launcher : public Behaviour<Launcher> {
     bool is_reloading() const;
     /// Game time of the last shot, or a negative number before the first.
     double last_shot_time() const { return fired_ ? last_shot_ : -1.0; }
+    /// As it came out of its template: the rounds it held when it woke, no shot fired, no reload
+    /// running (a pooled enemy's gun, reused for the next one).
+    void rearm();
 
     static void describe(Describe<Launcher>& d) {
         d.field("FireRate", &Launcher::FireRate)
@@ -64,6 +67,9 @@ class Launcher : public Behaviour<Launcher> {
             .method("reload", &Launcher::reload);
     }
 
+  protected:
+    void awake() override;
+
   private:
     int full_magazine() const;
     /// Finishes a reload whose time has come.
@@ -74,4 +80,6 @@ class Launcher : public Behaviour<Launcher> {
     int magazine_ = -1;         // rounds in the magazine, -1 until the first is loaded
     double reload_done_ = -1.0; // game time a running reload ends, < 0 when none
     bool warned_ = false;
+    int initial_ammo_ = -1;
+    bool woke_ = false;
 };

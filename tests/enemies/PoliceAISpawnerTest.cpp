@@ -156,9 +156,12 @@ TEST(PoliceAISpawner, SingleModeLeavesAParkedLastCarAlone) {
     GameObject& car = *d.spawner->LastSpawnedAI;
     car.get_component<PoliceCar>()->StopThisNonsense = true; // its policeman got out
     d.w.frames(2);
-    ASSERT_EQ(car.get_component<PoliceCar>(), nullptr);
+    // Parked: its chase is gone, or switched off to come back with a later spawn.
+    const PoliceCar* chase = car.get_component<PoliceCar>();
+    ASSERT_TRUE(!chase || !chase->enabled());
     GameObject& dragon = d.w.object("Dragon");
     d.spawner->SwitchTarget(dragon);
     EXPECT_EQ(d.spawner->Target.try_get(), &dragon);
+    if (chase) EXPECT_EQ(chase->Target.try_get(), d.hero) << "a parked car takes no new target";
     EXPECT_TRUE(d.spawner->PoliceCarAIs.empty()) << "the parked car left the list";
 }

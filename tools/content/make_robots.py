@@ -37,6 +37,9 @@ GUN, GUN_DARK = "#2a2d31", "#15171a"
 SPAWN_DELAY = 75.0
 MIN_DIST, MAX_DIST = 40.0, 95.0
 TARGET_DISTANCE = 30.0
+# Robots made at level start, switched off until their spawn; a dead robot goes back among them,
+# so the pool grows only when more than this many are in play at once.
+POOL_SIZE = 2
 
 OWNED = {"RobotSpawner"}
 
@@ -309,7 +312,7 @@ def spawner():
     return {"name": "RobotSpawner", "id": "robotspawner", "components": [
         {"type": "TransformableAISpawner", "Target": {"ref": "hero"}, "RobotAITemplate": {"template": "RobotCar"},
          "SpawnPoints": city_points(), "MinDist": MIN_DIST, "MaxDist": MAX_DIST, "SpawnDelay": SPAWN_DELAY,
-         "SpawnSingle": False}]}
+         "SpawnSingle": False, "PoolSize": POOL_SIZE}]}
 
 
 def update_scene():
