@@ -36,7 +36,10 @@ void PoliceAISpawner::start() {
     }
     // Given back last first: spawns use them in the order they were made.
     for (auto it = made.rbegin(); it != made.rend(); ++it) pool.release(**it);
+    // The lists hold what the pool holds without growing in play.
     in_play_.reserve(made.size());
+    PoliceCarAIs.reserve(made.size());
+    PoliceManAIs.reserve(made.size());
 }
 
 void PoliceAISpawner::update() {

@@ -58,4 +58,18 @@ TEST(RobotRun, ARobotArrivesTransformsFiresAtTheHeroAndDiesInEitherForm) {
     const nlohmann::json body = fields(loose, k_robot, "Rigidbody");
     EXPECT_FLOAT_EQ(body["mass"].get<float>(), 1.0f);
     EXPECT_TRUE(body["use_gravity"].get<bool>());
+
+    // The second robot is the first one back from the pool, not a new clone, and made new.
+    const nlohmann::json again = nlohmann::json::parse(read_bytes(scratch.path() / "again.json"));
+    int robots = 0;
+    for (const nlohmann::json& o : again["objects"])
+        if (o["path"] == k_robot) {
+            ++robots;
+            EXPECT_TRUE(o["active"].get<bool>());
+            EXPECT_EQ(o["layer"], 12) << "the enemies' layer again";
+        }
+    EXPECT_EQ(robots, 1);
+    EXPECT_TRUE(fields(again, k_robot, "Rigidbody")["is_kinematic"].get<bool>());
+    EXPECT_FALSE(fields(again, k_robot, "RobotAI")["dead"].get<bool>());
+    EXPECT_EQ(fields(again, k_robot, "DamageManager")["hp"], 150);
 }

@@ -38,8 +38,8 @@ SPAWN_DELAY = 75.0
 MIN_DIST, MAX_DIST = 40.0, 95.0
 TARGET_DISTANCE = 30.0
 # Robots made at level start, switched off until their spawn; a dead robot goes back among them,
-# so the pool grows only when more than this many are in play at once.
-POOL_SIZE = 2
+# so the pool grows only when more than this many are in play at once (one comes every 75 s).
+POOL_SIZE = 1
 
 OWNED = {"RobotSpawner"}
 
