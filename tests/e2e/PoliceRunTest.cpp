@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 TEST(PoliceRun, APoliceCarArrivesItsPolicemanFiresAndFallsToTwoHits) {
     TempDir scratch;
     // The script dumps the scene into this run's own folder.
-    std::string script =
-        read_bytes(fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts/police_arrive_and_fall.txt");
+    std::string script = read_bytes(fs::path(MH_SOURCE_DIR) / "tests/e2e/scripts/police_arrive_and_fall.txt");
     for (std::size_t at; (at = script.find("${DUMP_DIR}")) != std::string::npos;)
         script.replace(at, 11, scratch.path().string());
     const fs::path script_file = scratch.path() / "police.txt";
