@@ -2,6 +2,7 @@
 
 #include "enemies/PoliceCar.h"
 #include "enemies/PoliceManAI.h"
+#include "enemies/ShotReserve.h"
 #include "enemies/SpawnRing.h"
 #include "enemies/TankSpawner.h"
 
@@ -33,6 +34,7 @@ void PoliceAISpawner::start() {
             made.push_back(&pool.acquire(pick.get(), here.position(), math::identity()));
             if (man) made.push_back(&pool.acquire(*man, here.position(), math::identity()));
         }
+        if (man) reserve_shots(pool, *man, PoolSize);
     }
     // Given back last first: spawns use them in the order they were made.
     for (auto it = made.rbegin(); it != made.rend(); ++it) pool.release(**it);

@@ -2,6 +2,7 @@
 
 #include "enemies/HumanoidAI.h"
 #include "enemies/RobotAI.h"
+#include "enemies/ShotReserve.h"
 #include "enemies/SpawnRing.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -16,6 +17,7 @@ void TransformableAISpawner::start() {
     std::vector<GameObject*> made;
     for (int i = 0; i < PoolSize; ++i)
         made.push_back(&pool.acquire(RobotAITemplate.get(), here.position(), math::identity()));
+    reserve_shots(pool, RobotAITemplate.get(), PoolSize);
     // Given back last first: spawns use them in the order they were made.
     for (auto it = made.rbegin(); it != made.rend(); ++it) pool.release(**it);
 }

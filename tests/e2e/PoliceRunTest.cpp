@@ -2,6 +2,7 @@
 // at the hero, and two 50-point hits finish him; he is removed 6 s after his death. Cars and
 // policemen come from the dispatcher's pool.
 #include "tests/support/RunGame.h"
+#include "tests/support/SceneDump.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +30,20 @@ TEST(PoliceRun, APoliceCarArrivesItsPolicemanFiresAndFallsToTwoHits) {
     EXPECT_EQ(run.output.find("MissingReference"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
 
-    // The cars that came (12 s and 24 s in) and the man let out are from the dispatcher's pool of
-    // four, made at level start: no clone was made in play, and the dead man waits in the pool.
+    // The cars that came (12 s and 24 s in) and the man let out are from the dispatcher's pool,
+    // made at level start: no clone was made in play, and the dead man waits in the pool.
     const nlohmann::json end = nlohmann::json::parse(read_bytes(scratch.path() / "end.json"));
+    const nlohmann::json* dispatch = object_at(end, "PoliceDispatch");
+    ASSERT_NE(dispatch, nullptr);
+    int pooled = 0;
+    for (const nlohmann::json& c : (*dispatch)["components"])
+        if (c["type"] == "PoliceAISpawner") pooled = c["fields"]["PoolSize"].get<int>();
+    ASSERT_GE(pooled, 2);
     int cars = 0, men = 0;
     for (const nlohmann::json& o : end["objects"]) {
         cars += o["path"] == "PoliceAICar(Clone)";
         men += o["path"] == "PoliceMan(Clone)";
     }
-    EXPECT_EQ(cars, 4);
-    EXPECT_EQ(men, 4);
+    EXPECT_EQ(cars, pooled);
+    EXPECT_EQ(men, pooled);
 }

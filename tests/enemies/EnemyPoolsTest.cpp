@@ -8,6 +8,7 @@
 #include "enemies/RobotAI.h"
 #include "enemies/TransformableAISpawner.h"
 #include "hero/MyThirdPersonCharacter.h"
+#include "platform/core/Random.h"
 #include "platform/kits/KitPool.h"
 #include "platform/kits/Launcher.h"
 #include "platform/kits/MinimapMarker.h"
@@ -158,6 +159,34 @@ TEST(PolicePool, AReusedPolicemanGetsOutAndFightsLikeAFreshOne) {
     EXPECT_EQ(man.get_component<DamageManager>()->hp, 100);
     d.p.w.frames_until([&] { return rifle.last_shot_time() >= 0.0; }, 600);
     EXPECT_GE(rifle.last_shot_time(), 0.0) << "his gun fires in his new life";
+}
+
+TEST(PolicePool, TheFirstCarItsManAndHisFireTakeOnlyCopiesMadeAtLevelStart) {
+    PoliceWorld p;
+    p.hero->add_component<MyThirdPersonCharacter>().set_enabled(false);
+    p.spawner->RobotAITemplates = {
+        TemplateRef{"PoliceAICar", Ref<GameObject>(PoliceWorld::shipped("PoliceAICar"))}};
+    p.spawner->SpawnPoints = {p.w.object("Drop", Vec3(0, 0, 17))};
+    p.spawner->MinDist = 1.0f;
+    p.spawner->MaxDist = 50.0f;
+    p.spawner->PoolSize = 1;
+    KitPool& pool = p.w.scene().extension<KitPool>();
+    const Random::State numbers = Random::state();
+    p.w.frames(1);
+    EXPECT_EQ(Random::state(), numbers) << "making the pool draws none of the game's random numbers";
+    const std::size_t made = pool.created();
+    ASSERT_GT(made, 0u);
+
+    p.spawner->SpawnAI();
+    p.w.frames(2);
+    ASSERT_EQ(p.spawner->PoliceManAIs.size(), 1u);
+    PoliceManAI& man = *p.spawner->PoliceManAIs[0];
+    p.w.frames_until([&] { return !man.get_component<PoliceManKickStart>()->enabled(); }, 400);
+    Launcher& rifle = *man.WeaponLists[0]->get_component<Launcher>();
+    rifle.Ammo = 6;
+    p.w.frames_until([&] { return rifle.Ammo == 0; }, 900);
+    ASSERT_EQ(rifle.Ammo, 0) << "he fired his volley";
+    EXPECT_EQ(pool.created(), made) << "no clone was made in play";
 }
 
 TEST(PolicePool, AWreckedCarComesBackWholeAsALaterSpawnAndAParkedOneStays) {

@@ -32,9 +32,10 @@ UNIFORM, TROUSERS, SKIN, BOOT, GUNMETAL = "#1f3a6b", "#18213a", "#d9a77f", "#141
 # Dispatch in "Gameplay 1": the first car leaves 12 s into the level from a junction 40-110 m
 # from the hero and drives at 9 m/s, so it arrives well within the first minute.
 SPAWN_DELAY, SPAWN_COUNT, MIN_DIST, MAX_DIST = 12.0, 4, 40.0, 110.0
-# Every car the level can send (and its policeman) is made at level start, switched off until its
-# spawn: no clone is made in play.
-POOL_SIZE = SPAWN_COUNT
+# Cars (each with its policeman) made at level start, switched off until their spawn. A parked car
+# stays in play, and every policeman removed while the dispatch still runs lets one more car come:
+# twice the count covers a level's dispatch without a clone in play.
+POOL_SIZE = 2 * SPAWN_COUNT
 # The car stops 8 m short of its goal (the hero's feet); it lets out its policeman inside 18 m,
 # which also covers a car held up against the hero's own body.
 CAR_STOPPING, TARGET_DISTANCE = 8.0, 18.0
