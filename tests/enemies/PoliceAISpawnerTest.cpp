@@ -162,6 +162,8 @@ TEST(PoliceAISpawner, SingleModeLeavesAParkedLastCarAlone) {
     GameObject& dragon = d.w.object("Dragon");
     d.spawner->SwitchTarget(dragon);
     EXPECT_EQ(d.spawner->Target.try_get(), &dragon);
-    if (chase) EXPECT_EQ(chase->Target.try_get(), d.hero) << "a parked car takes no new target";
+    if (chase) {
+        EXPECT_EQ(chase->Target.try_get(), d.hero) << "a parked car takes no new target";
+    }
     EXPECT_TRUE(d.spawner->PoliceCarAIs.empty()) << "the parked car left the list";
 }
