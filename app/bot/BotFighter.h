@@ -33,10 +33,16 @@ class BotFighter {
     const BotSight::Thing* in_sights(Scene& scene, const BotSight& sight) const;
     /// The nearest tank in sight (a vehicle on the enemies' side, on the ground).
     const BotSight::Thing* nearest_tank(const BotSight& sight) const;
-    /// Walks sideways round what the hero is stuck on for a moment (with a jump) when it has not
+    /// Walks sideways round what the hero is stuck on for a moment (with a jump, unless told not
+    /// to) when it has not
     /// got anywhere for a while although it was `walking`; returns the direction to walk.
-    Vec3 round_obstacles(Vec3 me, Vec3 dir, bool walking);
+    Vec3 round_obstacles(Vec3 me, Vec3 dir, bool walking, bool jump = true);
     const BotSight::Thing* nearest(const std::vector<BotSight::Thing>& things, Vec3 from) const;
+    /// The goal is met and the success dialog is on its way: keep the hero alive until it opens
+    /// (a death before it fails the level).
+    void hold_out(Scene& scene, const BotSight& sight);
+    /// One frame as the dragon: walks up to the nearest thing on the ground and burns it.
+    void play_dragon(const BotSight& sight, float dt);
 
     BotFinger finger_;
     std::uint64_t rng_;
@@ -58,4 +64,8 @@ class BotFighter {
     float strafe_side_ = 1.0f;
     float strafe_flip_at_ = 0.0f;
     bool escaping_ = false; // getting out of a tank's reach
+    bool changed_form_ = false;          // the change into the dragon was tapped in this run
+    float dragon_still_since_ = 0.0f;    // the dragon's stick let go at this time
+    bool dragon_backing_ = false;        // stepping back from under the dragon's chin
+    Vec3 change_spot_{0.0f, 0.0f, 0.0f}; // where the hero changed into the dragon
 };
