@@ -45,12 +45,15 @@ constexpr float k_strafe_every = 2.5f;   // seconds on one side
 constexpr float k_hold_out_reach = 50.0f; // metres
 constexpr float k_hold_out_change = 0.5f; // of the health bar: below, change into the dragon
 // The dragon: the hero turns into it once his health runs this low (the dragon has its own).
-constexpr float k_dragon_at = 0.2f; // of the health bar
+constexpr float k_dragon_at = 0.13f; // of the health bar
 // Its breath bends down steeply from the head and burns what stands a few metres in front.
 constexpr float k_breath_from = 4.5f;        // metres from a target's middle: nearer, under the chin
 constexpr float k_breath_back_to = 5.5f;     // metres: stepping back from under the chin until this far
 constexpr float k_breath_to = 7.0f;          // metres: farther, the flames go into the street
-constexpr float k_change_spot_clear = 20.0f; // metres from where the hero changed
+constexpr float k_change_spot_clear = 20.0f; // metres from where the hero changed: first get this far
+constexpr float k_change_spot_keep_off = 12.0f; // metres: what stands nearer it is left alone
+constexpr float k_dragon_patience = 10.0f;      // seconds after one target without a wreck
+constexpr float k_give_up_time = 30.0f;         // seconds that target is left alone then
 constexpr float k_breath_cone = 0.995f;      // cosine: facing it well enough to start a breath
 constexpr float k_breath_keep = 0.97f;       // cosine: ... and to go on breathing
 constexpr float k_turn_nudge = 0.05f;        // of a full push: turns the dragon on the spot
@@ -115,6 +118,8 @@ void BotFighter::walk(const BotSight& sight, Vec3 dir, float speed) {
 void BotFighter::stop() {
     finger_.release_all();
     changed_form_ = false;
+    left_change_spot_ = false;
+    given_up_ = nullptr;
 }
 
 void BotFighter::hold_out(Scene& scene, const BotSight& sight) {
@@ -130,6 +135,7 @@ void BotFighter::hold_out(Scene& scene, const BotSight& sight) {
         finger_.stick(0.0f, 0.0f);
         if (BotFinger::tap(scene, "DragonFormBtn")) {
             changed_form_ = true;
+            left_change_spot_ = false;
             change_spot_ = me;
         }
         return;
@@ -195,14 +201,16 @@ void BotFighter::play_dragon(const BotSight& sight, float dt) {
     finger_.hold("Down", sight.height > k_dragon_aloft);
     // The tanks and helicopters go on firing at the spot where the hero changed: get well away
     // from it first, and leave what stands near it.
-    if (flat_distance(me, change_spot_) < k_change_spot_clear) {
+    if (flat_distance(me, change_spot_) >= k_change_spot_clear) left_change_spot_ = true;
+    if (!left_change_spot_) {
         if (std::getenv("MH_BOT_TRACE") && std::fmod(clock_, 1.0f) < dt)
             std::fprintf(stderr, "bot dragon t=%.1f me=(%.1f,%.1f,%.1f) leaving the change spot, hp=%.2f\n",
                          clock_, me.x, me.y, me.z, sight.health);
         finger_.hold("Fire", false);
         Vec3 away = flat_direction(change_spot_, me);
         if (glm::length(away) < 0.5f) away = sight.hero_forward; // right on it: straight ahead
-        away = round_obstacles(me, away, true, false);
+        // Stuck on the way (the dragon is long): a leap frees it, and it comes down again.
+        away = round_obstacles(me, away, true, true);
         aim_camera(sight, away);
         const float camera_ahead = away.x * sight.camera_forward.x + away.z * sight.camera_forward.z;
         finger_.hold("Sprint", camera_ahead > 0.95f);
@@ -215,7 +223,8 @@ void BotFighter::play_dragon(const BotSight& sight, float dt) {
     float best = std::numeric_limits<float>::max();
     for (const std::vector<BotSight::Thing>* list : {&sight.enemies, &sight.cars}) {
         for (const BotSight::Thing& t : *list) {
-            if (t.flying || flat_distance(t.position, change_spot_) < k_change_spot_clear) continue;
+            if (t.flying || flat_distance(t.position, change_spot_) < k_change_spot_keep_off) continue;
+            if (t.object == given_up_ && clock_ < given_up_until_) continue;
             const float d = flat_distance(me, t.position);
             if (d < best) {
                 best = d;
@@ -229,6 +238,17 @@ void BotFighter::play_dragon(const BotSight& sight, float dt) {
         finger_.hold("Sprint", false);
         walk(sight, sight.camera_forward, 0.6f);
         return;
+    }
+    // Nothing burnt for a long while going after one target (it keeps out of reach, or the way
+    // to it is blocked): leave it for a while.
+    if (target->object != dragon_target_ || sight.kills != dragon_kills_) {
+        dragon_target_ = target->object;
+        dragon_kills_ = sight.kills;
+        dragon_target_since_ = clock_;
+    } else if (clock_ - dragon_target_since_ > k_dragon_patience) {
+        given_up_ = target->object;
+        given_up_until_ = clock_ + k_give_up_time;
+        dragon_target_ = nullptr;
     }
     const Vec3 dir = flat_direction(me, target->position);
     aim_camera(sight, dir);
@@ -342,6 +362,7 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
         finger_.stick(0.0f, 0.0f);
         if (BotFinger::tap(scene, "DragonFormBtn")) {
             changed_form_ = true;
+            left_change_spot_ = false;
             change_spot_ = sight.hero_position;
         }
         return;

@@ -68,4 +68,11 @@ class BotFighter {
     float dragon_still_since_ = 0.0f;    // the dragon's stick let go at this time
     bool dragon_backing_ = false;        // stepping back from under the dragon's chin
     Vec3 change_spot_{0.0f, 0.0f, 0.0f}; // where the hero changed into the dragon
+    bool left_change_spot_ = false;      // ... and the dragon has got well away from it
+    // The dragon's target and the wrecks so far when it took it up; one it gave up on.
+    const GameObject* dragon_target_ = nullptr;
+    int dragon_kills_ = 0;
+    float dragon_target_since_ = 0.0f;
+    const GameObject* given_up_ = nullptr;
+    float given_up_until_ = 0.0f;
 };
