@@ -45,7 +45,7 @@ constexpr float k_strafe_every = 2.5f;   // seconds on one side
 constexpr float k_hold_out_reach = 50.0f; // metres
 constexpr float k_hold_out_change = 0.5f; // of the health bar: below, change into the dragon
 // The dragon: the hero turns into it once his health runs this low (the dragon has its own).
-constexpr float k_dragon_at = 0.13f; // of the health bar
+constexpr float k_dragon_at = 0.09f; // of the health bar
 // Its breath bends down steeply from the head and burns what stands a few metres in front.
 constexpr float k_breath_from = 4.5f;        // metres from a target's middle: nearer, under the chin
 constexpr float k_breath_back_to = 5.5f;     // metres: stepping back from under the chin until this far
