@@ -2,7 +2,9 @@
 // the screen (the shoulder rockets fly where the camera looks), walks the hero to it with the
 // stick, fires the rockets once the sights are on it, swats helicopters with the fists, kicks
 // cars in reach, picks them up when the pick button is offered and throws them at the
-// nearest enemy; it walks round what it is stuck on, and weaves while its health is low.
+// nearest enemy; it walks round what it is stuck on, and weaves while its health is low. Nearly
+// spent, the hero changes into the dragon, which burns what stands on the ground; once the goal
+// is met the bot keeps out of harm's way until the success dialog opens.
 #pragma once
 
 #include "app/bot/BotFinger.h"
