@@ -47,20 +47,20 @@ constexpr float k_hold_out_change = 0.5f; // of the health bar: below, change in
 // The dragon: the hero turns into it once his health runs this low (the dragon has its own).
 constexpr float k_dragon_at = 0.09f; // of the health bar
 // Its breath bends down steeply from the head and burns what stands a few metres in front.
-constexpr float k_breath_from = 4.5f;        // metres from a target's middle: nearer, under the chin
-constexpr float k_breath_back_to = 5.5f;     // metres: stepping back from under the chin until this far
-constexpr float k_breath_to = 7.0f;          // metres: farther, the flames go into the street
-constexpr float k_change_spot_clear = 20.0f; // metres from where the hero changed: first get this far
+constexpr float k_breath_from = 4.5f;           // metres from a target's middle: nearer, under the chin
+constexpr float k_breath_back_to = 5.5f;        // metres: stepping back from under the chin until this far
+constexpr float k_breath_to = 7.0f;             // metres: farther, the flames go into the street
+constexpr float k_change_spot_clear = 20.0f;    // metres from where the hero changed: first get this far
 constexpr float k_change_spot_keep_off = 12.0f; // metres: what stands nearer it is left alone
 constexpr float k_dragon_patience = 10.0f;      // seconds after one target without a wreck
 constexpr float k_give_up_time = 30.0f;         // seconds that target is left alone then
-constexpr float k_breath_cone = 0.995f;      // cosine: facing it well enough to start a breath
-constexpr float k_breath_keep = 0.97f;       // cosine: ... and to go on breathing
-constexpr float k_turn_nudge = 0.05f;        // of a full push: turns the dragon on the spot
-constexpr float k_breath_patience = 5.0f;    // seconds of breathing at one target before stepping aside
-constexpr float k_breath_settle = 0.3f;      // seconds standing before the breath (it keeps its speed)
-constexpr float k_dragon_aloft = 1.5f;       // metres above the ground: up in the air
-constexpr float k_dragon_dash = 20.0f;       // metres: farther, dash along the view
+constexpr float k_breath_cone = 0.995f;         // cosine: facing it well enough to start a breath
+constexpr float k_breath_keep = 0.97f;          // cosine: ... and to go on breathing
+constexpr float k_turn_nudge = 0.05f;           // of a full push: turns the dragon on the spot
+constexpr float k_breath_patience = 5.0f;       // seconds of breathing at one target before stepping aside
+constexpr float k_breath_settle = 0.3f;         // seconds standing before the breath (it keeps its speed)
+constexpr float k_dragon_aloft = 1.5f;          // metres above the ground: up in the air
+constexpr float k_dragon_dash = 20.0f;          // metres: farther, dash along the view
 
 float flat_distance(Vec3 a, Vec3 b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));

@@ -65,7 +65,7 @@ class BotFighter {
     // Weaving on the way out of a tank's reach.
     float strafe_side_ = 1.0f;
     float strafe_flip_at_ = 0.0f;
-    bool escaping_ = false; // getting out of a tank's reach
+    bool escaping_ = false;              // getting out of a tank's reach
     bool changed_form_ = false;          // the change into the dragon was tapped in this run
     float dragon_still_since_ = 0.0f;    // the dragon's stick let go at this time
     bool dragon_backing_ = false;        // stepping back from under the dragon's chin
