@@ -41,7 +41,10 @@ void FightingPed::update() {
     if (anim)
         anim->set_float("speed", agent.speed() > 0.0f ? glm::length(agent.velocity()) / agent.speed() : 0.0f);
 
-    const bool in_range = distance <= agent.stopping_distance;
+    // A hero switched off while the player plays another form is out of the fight: the fighter
+    // neither hurts nor knocks down what is not in the street (it keeps walking to where the
+    // hero was).
+    const bool in_range = distance <= agent.stopping_distance && target.active_in_hierarchy();
     if (in_range) UpdateRotation();
     canPunch = in_range;
     if (anim) anim->set_bool("canPunch", canPunch);
@@ -94,6 +97,9 @@ void FightingPed::applyragdollonplayer() {
     if (!checkplayerinrange) return;
     GameObject& double_ = *Ragdollplayer;
     GameObject& target = *Target;
+    // Another form in the reach volume (it carries the player's tag too) is not the hero: the
+    // switched-off hero is not laid down as its double nor brought back into the street.
+    if (!target.active_self()) return;
     if (double_.active_self()) {
         // The hero already lies as its double (another fighter's attack landed first): it is not
         // knocked down again. Moving the double to the hero's hidden body now would drag its
@@ -118,6 +124,17 @@ void FightingPed::applyragdollonplayer() {
 void FightingPed::backrealplayer() {
     GameObject& double_ = *Ragdollplayer;
     GameObject& target = *Target;
+    if (!target.active_self()) {
+        // The player changed form while the hero lay as its double: the double goes, the body is
+        // whole again for the way back, and the hero stays off until the player changes back
+        // (switching him on here would put a second, unplayed hero in the street).
+        double_.set_active(false);
+        ragdollcam->set_active(false);
+        targetbrute->set_active(true);
+        punchRate = 7.0f;
+        rate = 0.0f;
+        return;
+    }
     target.transform().set_position(double_.transform().position());
     target.transform().set_euler_angles(double_.transform().euler_angles());
     double_.set_active(false);

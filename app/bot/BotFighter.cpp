@@ -41,6 +41,26 @@ constexpr float k_tank_keep_off = 31.0f; // metres: nearer, get away ...
 constexpr float k_tank_clear = 34.0f;    // metres: ... until this far
 constexpr float k_tank_close_to = 48.0f; // metres: farther, walk in
 constexpr float k_strafe_every = 2.5f;   // seconds on one side
+// Holding out once the goal is met: get away from every gun within this reach.
+constexpr float k_hold_out_reach = 50.0f; // metres
+constexpr float k_hold_out_change = 0.5f; // of the health bar: below, change into the dragon
+// The dragon: the hero turns into it once his health runs this low (the dragon has its own).
+constexpr float k_dragon_at = 0.09f; // of the health bar
+// Its breath bends down steeply from the head and burns what stands a few metres in front.
+constexpr float k_breath_from = 4.5f;           // metres from a target's middle: nearer, under the chin
+constexpr float k_breath_back_to = 5.5f;        // metres: stepping back from under the chin until this far
+constexpr float k_breath_to = 7.0f;             // metres: farther, the flames go into the street
+constexpr float k_change_spot_clear = 20.0f;    // metres from where the hero changed: first get this far
+constexpr float k_change_spot_keep_off = 12.0f; // metres: what stands nearer it is left alone
+constexpr float k_dragon_patience = 10.0f;      // seconds after one target without a wreck
+constexpr float k_give_up_time = 30.0f;         // seconds that target is left alone then
+constexpr float k_breath_cone = 0.995f;         // cosine: facing it well enough to start a breath
+constexpr float k_breath_keep = 0.97f;          // cosine: ... and to go on breathing
+constexpr float k_turn_nudge = 0.05f;           // of a full push: turns the dragon on the spot
+constexpr float k_breath_patience = 5.0f;       // seconds of breathing at one target before stepping aside
+constexpr float k_breath_settle = 0.3f;         // seconds standing before the breath (it keeps its speed)
+constexpr float k_dragon_aloft = 1.5f;          // metres above the ground: up in the air
+constexpr float k_dragon_dash = 20.0f;          // metres: farther, dash along the view
 
 float flat_distance(Vec3 a, Vec3 b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
@@ -84,6 +104,10 @@ void BotFighter::walk(const BotSight& sight, Vec3 dir, float speed) {
     float v = dir.x * sight.camera_forward.x + dir.z * sight.camera_forward.z;
     float h = dir.x * sight.camera_right.x + dir.z * sight.camera_right.z;
     const float big = std::max(std::fabs(h), std::fabs(v));
+    if (!std::isfinite(big)) {
+        finger_.stick(0.0f, 0.0f);
+        return;
+    }
     if (big > 1e-4f) {
         h = h / big * speed;
         v = v / big * speed;
@@ -93,9 +117,55 @@ void BotFighter::walk(const BotSight& sight, Vec3 dir, float speed) {
 
 void BotFighter::stop() {
     finger_.release_all();
+    changed_form_ = false;
+    left_change_spot_ = false;
+    given_up_ = nullptr;
+}
+
+void BotFighter::hold_out(Scene& scene, const BotSight& sight) {
+    if (std::getenv("MH_BOT_TRACE") && std::fmod(clock_, 1.0f) < 0.02f)
+        std::fprintf(stderr, "bot hold t=%.2f kills=%d hp=%.2f dragon_btn=%d\n", clock_, sight.kills,
+                     sight.health, BotSight::shown(scene, "DragonFormBtn") ? 1 : 0);
+    finger_.hold("GroundPunch", false);
+    const Vec3 me = sight.hero_position;
+    // Short of health: the change takes the hero out of the fight while it plays, and the dragon
+    // comes out with its own health, the safest way through.
+    if (!changed_form_ && sight.health < k_hold_out_change && BotSight::shown(scene, "DragonFormBtn")) {
+        finger_.hold("Sprint", false);
+        finger_.stick(0.0f, 0.0f);
+        if (BotFinger::tap(scene, "DragonFormBtn")) {
+            changed_form_ = true;
+            left_change_spot_ = false;
+            change_spot_ = me;
+        }
+        return;
+    }
+    // Away from the guns about, the nearer the more.
+    Vec3 away(0.0f);
+    for (const BotSight::Thing& t : sight.enemies) {
+        const float d = flat_distance(me, t.position);
+        if (d > k_hold_out_reach) continue;
+        away -= flat_direction(me, t.position) / std::max(d, 5.0f);
+    }
+    if (glm::length(away) < 1e-4f) {
+        finger_.hold("Sprint", false);
+        finger_.stick(0.0f, 0.0f);
+        return;
+    }
+    away = round_obstacles(me, glm::normalize(away), true, !sight.dragon);
+    aim_camera(sight, away);
+    const float camera_ahead = away.x * sight.camera_forward.x + away.z * sight.camera_forward.z;
+    finger_.hold("Sprint", camera_ahead > 0.95f);
+    walk(sight, away, 1.0f);
 }
 
 float BotFighter::aim_camera(const BotSight& sight, Vec3 look) {
+    // No way to look along (standing on the very spot): leave the view as it is.
+    if (!(glm::length(look) > 1e-4f)) {
+        VirtualInput::set_axis(PointerLook::k_axis_x, 0.0f);
+        VirtualInput::set_axis(PointerLook::k_axis_y, 0.0f);
+        return 0.0f;
+    }
     look = glm::normalize(look);
     const Vec3 now = sight.camera_look;
     // Sideways: the angle between the flattened views, signed to the right.
@@ -108,19 +178,132 @@ float BotFighter::aim_camera(const BotSight& sight, Vec3 look) {
     return std::sqrt(side * side + up * up);
 }
 
-Vec3 BotFighter::round_obstacles(Vec3 me, Vec3 dir, bool walking) {
+Vec3 BotFighter::round_obstacles(Vec3 me, Vec3 dir, bool walking, bool jump) {
     // Stuck against a wall or a car: walk sideways round it for a moment, with a jump.
     if (clock_ >= check_at_) {
         if (walking && clock_ >= detour_until_ && flat_distance(me, check_position_) < k_stuck_distance) {
             detour_side_ = random01() < 0.5f ? -1.0f : 1.0f;
             detour_until_ = clock_ + k_detour_time;
-            finger_.press("Jump");
+            if (jump) finger_.press("Jump");
         }
         check_position_ = me;
         check_at_ = clock_ + k_stuck_window;
     }
-    if (clock_ < detour_until_) dir = glm::normalize(Vec3(dir.z, 0.0f, -dir.x) * detour_side_ + dir * 0.3f);
+    if (clock_ < detour_until_ && glm::length(dir) > 1e-4f)
+        dir = glm::normalize(Vec3(dir.z, 0.0f, -dir.x) * detour_side_ + dir * 0.3f);
     return dir;
+}
+
+void BotFighter::play_dragon(const BotSight& sight, float dt) {
+    finger_.hold("GroundPunch", false);
+    const Vec3 me = sight.hero_position;
+    // Its flames reach the street only from the ground: come down when up in the air.
+    finger_.hold("Down", sight.height > k_dragon_aloft);
+    // The tanks and helicopters go on firing at the spot where the hero changed: get well away
+    // from it first, and leave what stands near it.
+    if (flat_distance(me, change_spot_) >= k_change_spot_clear) left_change_spot_ = true;
+    if (!left_change_spot_) {
+        if (std::getenv("MH_BOT_TRACE") && std::fmod(clock_, 1.0f) < dt)
+            std::fprintf(stderr, "bot dragon t=%.1f me=(%.1f,%.1f,%.1f) leaving the change spot, hp=%.2f\n",
+                         clock_, me.x, me.y, me.z, sight.health);
+        finger_.hold("Fire", false);
+        Vec3 away = flat_direction(change_spot_, me);
+        if (glm::length(away) < 0.5f) away = sight.hero_forward; // right on it: straight ahead
+        // Stuck on the way (the dragon is long): a leap frees it, and it comes down again.
+        away = round_obstacles(me, away, true, true);
+        aim_camera(sight, away);
+        const float camera_ahead = away.x * sight.camera_forward.x + away.z * sight.camera_forward.z;
+        finger_.hold("Sprint", camera_ahead > 0.95f);
+        walk(sight, away, 1.0f);
+        dragon_still_since_ = clock_;
+        return;
+    }
+    // The nearest thing on the ground worth a wreck: an enemy, else a car.
+    const BotSight::Thing* target = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const std::vector<BotSight::Thing>* list : {&sight.enemies, &sight.cars}) {
+        for (const BotSight::Thing& t : *list) {
+            if (t.flying || flat_distance(t.position, change_spot_) < k_change_spot_keep_off) continue;
+            if (t.object == given_up_ && clock_ < given_up_until_) continue;
+            const float d = flat_distance(me, t.position);
+            if (d < best) {
+                best = d;
+                target = &t;
+            }
+        }
+        if (target) break;
+    }
+    if (!target) {
+        finger_.hold("Fire", false);
+        finger_.hold("Sprint", false);
+        walk(sight, sight.camera_forward, 0.6f);
+        return;
+    }
+    // Nothing burnt for a long while going after one target (it keeps out of reach, or the way
+    // to it is blocked): leave it for a while.
+    if (target->object != dragon_target_ || sight.kills != dragon_kills_) {
+        dragon_target_ = target->object;
+        dragon_kills_ = sight.kills;
+        dragon_target_since_ = clock_;
+    } else if (clock_ - dragon_target_since_ > k_dragon_patience) {
+        given_up_ = target->object;
+        given_up_until_ = clock_ + k_give_up_time;
+        dragon_target_ = nullptr;
+    }
+    const Vec3 dir = flat_direction(me, target->position);
+    aim_camera(sight, dir);
+    const float ahead = facing(sight, target->position);
+    if (std::getenv("MH_BOT_TRACE") && std::fmod(clock_, 1.0f) < dt) {
+        std::fprintf(
+            stderr, "bot dragon t=%.1f me=(%.1f,%.1f,%.1f) tgt=%s d=%.1f ahead=%.2f hp=%.2f kills=%d\n",
+            clock_, me.x, me.y, me.z, target->object->name().c_str(), best, ahead, sight.health, sight.kills);
+    }
+    // Under the chin the flames pass over it: step back until it is in their reach again.
+    if (best < k_breath_from) dragon_backing_ = true;
+    if (dragon_backing_ && best > k_breath_back_to) dragon_backing_ = false;
+    if (dragon_backing_) {
+        finger_.hold("Fire", false);
+        finger_.hold("Sprint", false);
+        walk(sight, -dir, 0.6f);
+        dragon_still_since_ = clock_;
+        return;
+    }
+    // A policeman is a narrow mark: start the breath well lined up, and keep steering onto it.
+    const bool breathe = best < k_breath_to &&
+                         ahead > (fire_target_ == target->object ? k_breath_keep : k_breath_cone) &&
+                         clock_ >= detour_until_;
+    if (!breathe || target->object != fire_target_) {
+        fire_target_ = breathe ? target->object : nullptr;
+        fire_since_ = clock_;
+    } else if (clock_ - fire_since_ > k_breath_patience) {
+        // The flames do not finish it off from here: step aside and come at it again.
+        detour_side_ = random01() < 0.5f ? -1.0f : 1.0f;
+        detour_until_ = clock_ + k_detour_time;
+        fire_target_ = nullptr;
+    }
+    if (breathe && fire_target_) {
+        finger_.hold("Sprint", false);
+        // While it breathes the dragon keeps its speed (none after the settle) but still turns.
+        walk(sight, dir, k_turn_nudge);
+        finger_.hold("Fire", clock_ - dragon_still_since_ > k_breath_settle);
+        return;
+    }
+    finger_.hold("Fire", false);
+    dragon_still_since_ = clock_;
+    if (clock_ < detour_until_) {
+        walk(sight, round_obstacles(me, dir, false, false), 0.6f);
+        return;
+    }
+    if (best < k_breath_to) {
+        // In reach but not in front: turn to it on the spot.
+        finger_.hold("Sprint", false);
+        walk(sight, dir, k_turn_nudge);
+        return;
+    }
+    const Vec3 way = round_obstacles(me, dir, true, false);
+    const float camera_ahead = way.x * sight.camera_forward.x + way.z * sight.camera_forward.z;
+    finger_.hold("Sprint", best > k_dragon_dash && camera_ahead > 0.95f);
+    walk(sight, way, best > k_breath_to + 3.0f ? 1.0f : 0.4f);
 }
 
 const BotSight::Thing* BotFighter::nearest_tank(const BotSight& sight) const {
@@ -162,6 +345,26 @@ void BotFighter::play(Scene& scene, const BotSight& sight, float dt) {
     clock_ += dt;
     if (!sight.hero_seen) {
         finger_.release_all();
+        return;
+    }
+    if (sight.goal > 0 && sight.kills >= sight.goal) {
+        hold_out(scene, sight);
+        return;
+    }
+    if (sight.dragon) {
+        play_dragon(sight, dt);
+        return;
+    }
+    // Nearly spent: go on as the dragon.
+    if (!changed_form_ && sight.health < k_dragon_at && BotSight::shown(scene, "DragonFormBtn")) {
+        finger_.hold("GroundPunch", false);
+        finger_.hold("Sprint", false);
+        finger_.stick(0.0f, 0.0f);
+        if (BotFinger::tap(scene, "DragonFormBtn")) {
+            changed_form_ = true;
+            left_change_spot_ = false;
+            change_spot_ = sight.hero_position;
+        }
         return;
     }
     const Vec3 me = sight.hero_position;

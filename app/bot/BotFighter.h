@@ -2,7 +2,9 @@
 // the screen (the shoulder rockets fly where the camera looks), walks the hero to it with the
 // stick, fires the rockets once the sights are on it, swats helicopters with the fists, kicks
 // cars in reach, picks them up when the pick button is offered and throws them at the
-// nearest enemy; it walks round what it is stuck on, and weaves while its health is low.
+// nearest enemy; it walks round what it is stuck on, and weaves while its health is low. Nearly
+// spent, the hero changes into the dragon, which burns what stands on the ground; once the goal
+// is met the bot keeps out of harm's way until the success dialog opens.
 #pragma once
 
 #include "app/bot/BotFinger.h"
@@ -33,10 +35,16 @@ class BotFighter {
     const BotSight::Thing* in_sights(Scene& scene, const BotSight& sight) const;
     /// The nearest tank in sight (a vehicle on the enemies' side, on the ground).
     const BotSight::Thing* nearest_tank(const BotSight& sight) const;
-    /// Walks sideways round what the hero is stuck on for a moment (with a jump) when it has not
+    /// Walks sideways round what the hero is stuck on for a moment (with a jump, unless told not
+    /// to) when it has not
     /// got anywhere for a while although it was `walking`; returns the direction to walk.
-    Vec3 round_obstacles(Vec3 me, Vec3 dir, bool walking);
+    Vec3 round_obstacles(Vec3 me, Vec3 dir, bool walking, bool jump = true);
     const BotSight::Thing* nearest(const std::vector<BotSight::Thing>& things, Vec3 from) const;
+    /// The goal is met and the success dialog is on its way: keep the hero alive until it opens
+    /// (a death before it fails the level).
+    void hold_out(Scene& scene, const BotSight& sight);
+    /// One frame as the dragon: walks up to the nearest thing on the ground and burns it.
+    void play_dragon(const BotSight& sight, float dt);
 
     BotFinger finger_;
     std::uint64_t rng_;
@@ -57,5 +65,16 @@ class BotFighter {
     // Weaving on the way out of a tank's reach.
     float strafe_side_ = 1.0f;
     float strafe_flip_at_ = 0.0f;
-    bool escaping_ = false; // getting out of a tank's reach
+    bool escaping_ = false;              // getting out of a tank's reach
+    bool changed_form_ = false;          // the change into the dragon was tapped in this run
+    float dragon_still_since_ = 0.0f;    // the dragon's stick let go at this time
+    bool dragon_backing_ = false;        // stepping back from under the dragon's chin
+    Vec3 change_spot_{0.0f, 0.0f, 0.0f}; // where the hero changed into the dragon
+    bool left_change_spot_ = false;      // ... and the dragon has got well away from it
+    // The dragon's target and the wrecks so far when it took it up; one it gave up on.
+    const GameObject* dragon_target_ = nullptr;
+    int dragon_kills_ = 0;
+    float dragon_target_since_ = 0.0f;
+    const GameObject* given_up_ = nullptr;
+    float given_up_until_ = 0.0f;
 };

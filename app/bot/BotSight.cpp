@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerNames.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StaticRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/physics/Physics.h"
@@ -11,12 +12,20 @@
 #include "platform/ui/Image.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace {
 constexpr float k_flying_height = 2.5f; // metres above the hero's feet
 // Out of the fight: flung far beyond the streets, or fallen under them.
 constexpr float k_out_of_reach = 400.0f; // metres away on the ground
 constexpr float k_under_street = 8.0f;   // metres below the hero's feet
+
+int count_static(const char* name) {
+    const StaticRegistry::Entry* e = StaticRegistry::find(name);
+    if (!e) return 0;
+    const nlohmann::json v = e->get();
+    return v.is_number_integer() ? v.get<int>() : 0;
+}
 
 int layer_named(const char* name, int fallback) {
     std::string error;
@@ -70,6 +79,17 @@ void BotSight::look(Scene& scene) {
     cars.clear();
     GameObject* hero = scene.find_with_tag("Player");
     hero_seen = hero && hero->active_in_hierarchy();
+    dragon = shown(scene, "DragonControls");
+    height = 0.0f;
+    if (hero_seen) {
+        static const int ground = (1 << layer_named("Default", 0)) | (1 << layer_named("Ground", 8));
+        RaycastHit hit;
+        const Vec3 from = hero_position + Vec3(0.0f, 0.5f, 0.0f);
+        if (Physics::world(scene).raycast(from, Vec3(0.0f, -1.0f, 0.0f), hit, 50.0f,
+                                          static_cast<std::uint32_t>(ground),
+                                          QueryTriggerInteraction::Ignore))
+            height = hit.distance - 0.5f;
+    }
     if (hero_seen) {
         hero_position = hero->transform().position();
         hero_forward = flat(hero->transform().forward());
@@ -83,6 +103,8 @@ void BotSight::look(Scene& scene) {
     if (GameObject* bar = scene.find("Canvas/ActionControls/Hud/HeroHealth/Fill")) {
         if (const Image* image = bar->get_component<Image>()) health = image->fill_amount;
     }
+    kills = count_static("GamePlay.EnemyCount");
+    goal = count_static("GamePlay.TotalEnemies");
     for (const auto& owned : scene.objects()) {
         GameObject* g = owned.get();
         if (!g || !g->active_in_hierarchy() || g == hero) continue;

@@ -27,6 +27,10 @@ class BotSight {
     void look(Scene& scene);
 
     bool hero_seen = false;
+    /// How high the hero (or the dragon) is above the ground or roof under it, metres.
+    float height = 0.0f;
+    /// The player plays the dragon (its panel is on the screen); the hero fields then describe it.
+    bool dragon = false;
     Vec3 hero_position{0.0f, 0.0f, 0.0f};
     Vec3 hero_forward{0.0f, 0.0f, 1.0f};
     /// The camera's view flattened onto the ground (where "up" on the stick walks).
@@ -36,6 +40,10 @@ class BotSight {
     Vec3 camera_look{0.0f, 0.0f, 1.0f};
     /// The hero's health bar on the HUD, 0..1 (1 when the bar is not shown).
     float health = 1.0f;
+    /// The enemies destroyed so far in this run and the level's goal (0: none), as a player keeps
+    /// count of the wrecks against what the level asks for.
+    int kills = 0;
+    int goal = 0;
     /// What is in the fight: things flung far beyond the streets or fallen under them are not.
     std::vector<Thing> enemies;
     std::vector<Thing> cars;

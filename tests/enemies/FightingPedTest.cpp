@@ -263,6 +263,41 @@ TEST_F(FightingPedTest, ALandingWhileTheDoubleLiesLeavesItLying) {
     EXPECT_NEAR(Time::time() - first, 7.0, 0.05);
 }
 
+// The player changes form (the dragon): the hero is switched off where he stood, and the
+// fighters, which chase only him, must leave him off and unhurt, whether the change comes before
+// any attack or while he lies as his double; the restore 7 s after a landing keeps him off and
+// leaves his body whole for the way back.
+class SwitchedOffHeroTest : public FightingPedTest {
+  protected:
+    void check(bool knocked_down_first) {
+        // Another form with the player's tag stands in the fighter's reach where the hero was.
+        GameObject& form = object("Dragon", Vec3(0, 0, 2));
+        form.set_tag("Player");
+        form.add_component<CapsuleCollider>().set_center(Vec3(0, 1, 0));
+        Rigidbody& body = form.add_component<Rigidbody>();
+        body.set_use_gravity(false);
+        body.set_constraints(RigidbodyConstraints::FreezeAll);
+
+        if (knocked_down_first) until([&] { return double_->active_self(); });
+        const int hp_off = hp->hp;
+        hero->set_active(false);
+        seconds(12.0);
+        EXPECT_FALSE(hero->active_self()) << "a second, unplayed hero in the street";
+        EXPECT_EQ(hp->hp, hp_off) << "blows landed on the switched-off hero";
+        EXPECT_FALSE(double_->active_self());
+        EXPECT_FALSE(cam->active_self());
+        EXPECT_TRUE(brute->active_self()) << "the hero would come back without his body";
+    }
+};
+
+TEST_F(SwitchedOffHeroTest, BeforeAnyAttack) {
+    check(false);
+}
+
+TEST_F(SwitchedOffHeroTest, WhileLyingAsHisDouble) {
+    check(true);
+}
+
 } // namespace
 
 namespace {
