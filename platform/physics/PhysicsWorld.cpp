@@ -412,6 +412,17 @@ void PhysicsWorld::rebuild_body(Rigidbody& b) {
             inertia = btVector3(1, 1, 1) * (0.1f * b.mass_);
         }
         body.setMassProps(b.mass_, inertia);
+        b.sweep_radius_ = 0.0f;
+        if (!b.parts_.empty()) {
+            // The sphere inscribed in the shapes' bounds, a little smaller so that it stays inside
+            // the collision margins: a step that moves the body less than its own half thickness
+            // cannot carry it through anything, and costs no sweep.
+            btVector3 lo, hi;
+            body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 half = (hi - lo) * 0.5f;
+            b.sweep_centre_ = glm_of((lo + hi) * 0.5f);
+            b.sweep_radius_ = k_sweep_radius_share * std::min(half.x(), std::min(half.y(), half.z()));
+        }
         body.forceActivationState(ACTIVE_TAG);
         body.setDeactivationTime(0.0f);
         body.setLinearVelocity(bt(b.velocity_));
@@ -506,6 +517,7 @@ void PhysicsWorld::physics_step(Scene& /*scene*/, float step) {
     detect_rescaled();
     sync_structure();
     sync_poses_before_step(step);
+    stop_fast_bodies_at_static_colliders(step);
     world_->stepSimulation(step, 0, step);
     write_poses_after_step();
     collect_pairs();

@@ -15,6 +15,10 @@ constexpr int k_flag_trigger = 4;
 constexpr float k_touch_gap = 0.005f;
 // Rays and sweeps longer than this are clipped, metres.
 constexpr float k_max_query_distance = 1.0e5f;
+// A fast body's swept sphere, as a share of the smallest half size of its shapes' bounds.
+constexpr float k_sweep_radius_share = 0.9f;
+// Sweeps per fast body and step: a second one catches the surface the first one slid it onto.
+constexpr int k_max_body_sweeps = 2;
 
 inline std::uint32_t layer_bit(int layer) {
     return 1u << static_cast<unsigned>(layer & 31);

@@ -1,0 +1,72 @@
+// Continuous collision for fast bodies: a body whose next step would carry it farther than its
+// own half thickness sweeps a sphere along that step against the static colliders (the streets,
+// buildings, walls) and arrives at the first surface it meets instead of passing into or through
+// it. Slow bodies cost one comparison.
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/physics/PhysicsConvert.h"
+#include "platform/physics/PhysicsWorldDetail.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+using namespace physics_detail;
+
+namespace {
+// The first static, solid collider the body's layers collide with along the sweep.
+struct StaticSweep : btCollisionWorld::ConvexResultCallback {
+    const btCollisionObject* self = nullptr;
+    btVector3 sweep{0, 0, 0};
+    btVector3 normal{0, 1, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask) ||
+            !(m_collisionFilterGroup & proxy->m_collisionFilterMask))
+            return false;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != self && o->getUserIndex() == k_owner_collider && !(o->getUserIndex2() & k_flag_trigger) &&
+               o->hasContactResponse();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+        btVector3 n = normal_in_world
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(sweep) > 0.0f) n = -n; // at first contact the surface faces against the sweep
+        m_closestHitFraction = r.m_hitFraction;
+        normal = n;
+        return r.m_hitFraction;
+    }
+};
+} // namespace
+
+void PhysicsWorld::stop_fast_bodies_at_static_colliders(float step) {
+    for (Rigidbody* b : bodies_) {
+        if (!b->in_world_ || b->is_kinematic_ || !(b->sweep_radius_ > 0.0f)) continue;
+        btRigidBody& body = *b->body_;
+        if (!body.isActive()) continue;
+        // The velocity the step will move with: forces and gravity are added inside the step.
+        const btVector3 push = (body.getTotalForce() * body.getInvMass() + body.getGravity()) * step;
+        const float reach = b->sweep_radius_;
+        for (int i = 0; i < k_max_body_sweeps; ++i) {
+            const btVector3 v = body.getLinearVelocity() + push * body.getLinearFactor();
+            const btVector3 motion = v * step;
+            if (motion.length2() <= reach * reach) break;
+            const btTransform& pose = body.getWorldTransform();
+            const btVector3 from = pose * bt(b->sweep_centre_);
+            StaticSweep cb;
+            cb.self = &body;
+            cb.sweep = motion;
+            const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+            cb.m_collisionFilterGroup = proxy->m_collisionFilterGroup;
+            cb.m_collisionFilterMask = proxy->m_collisionFilterMask;
+            btSphereShape sphere(reach);
+            world_->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), from + motion), cb, 0.0f);
+            if (!cb.hasHit()) break;
+            const btVector3 n = cb.normal.normalized();
+            const float into = v.dot(n);
+            if (into >= 0.0f) break;
+            // Keep the motion along the surface; of the motion into it keep what reaches it.
+            body.setLinearVelocity(body.getLinearVelocity() + n * ((cb.m_closestHitFraction - 1.0f) * into));
+        }
+    }
+}
