@@ -1,8 +1,9 @@
 // Hero motor: move clamping, jump permission, the ground ray while airborne, crouching under a
-// ceiling, combat heading, playback speed, and death.
+// ceiling, combat heading, playback speed, death, and resting on a box's edge.
 #include "HeroWorld.h"
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 
 #include <cmath>
 
@@ -178,5 +179,33 @@ TEST(MyThirdPersonCharacter, RootMotionCarriesTheBodyOnceInTheTankThrowAndNotAft
         w.character().die();
         w.seconds(3.0f);
         EXPECT_LT(glm::length(w.hero().transform().position() - at), 0.5f) << "no slide after death";
+    }
+}
+
+TEST(MyThirdPersonCharacter, RestingOnABoxsEdgeBesideTheRayIsGroundedAndWalksOff) {
+    // A wreck's or a prop's edge 1.8 m up; the feet' centre (where the ray starts) just beyond it,
+    // so that only the capsule's rounded bottom rests on the edge.
+    for (const float beyond : {0.15f, 0.4f}) {
+        SCOPED_TRACE(beyond);
+        HeroWorld w;
+        GameObject& box = w.scene().create_object("Wreck");
+        box.transform().set_position(Vec3(3.0f, 0.9f, 0.0f));
+        box.add_component<BoxCollider>().set_size(Vec3(4.0f, 1.8f, 4.0f));
+        w.hero().transform().set_position(Vec3(1.0f - beyond, 1.9f, 0.0f));
+        w.settle();
+        ASSERT_FALSE(Physics::raycast(w.hero().transform().position() + math::k_up * 0.1f, -math::k_up, 1.0f))
+            << "the ray misses the box";
+        w.seconds(1.0f);
+        ASSERT_GT(w.hero().transform().position().y, 1.5f) << "the capsule rests on the edge";
+        EXPECT_TRUE(w.character().m_IsGrounded);
+        EXPECT_TRUE(w.animator().get_bool("OnGround"));
+        // Walking away from the box carries the hero off the edge down to the street.
+        VirtualInput::set_axis("Horizontal", -1.0f);
+        w.seconds(2.0f);
+        VirtualInput::set_axis("Horizontal", 0.0f);
+        w.seconds(1.0f);
+        EXPECT_LT(w.hero().transform().position().x, 0.0f);
+        EXPECT_NEAR(w.hero().transform().position().y, 0.0f, 0.05f);
+        EXPECT_TRUE(w.character().m_IsGrounded);
     }
 }
