@@ -7,6 +7,7 @@
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
@@ -122,7 +123,8 @@ void MyThirdPersonCharacter::CheckGroundStatus() {
 
 bool MyThirdPersonCharacter::RestsOnAnEdge() const {
     // The ray from the feet' centre misses, but the capsule's rounded bottom may sit on the edge
-    // of a box (a wreck, a prop) beside it. Neither rising (a jump) nor falling counts.
+    // of a box (a wreck, a prop) beside it, or on anything solid the capsule cannot pass through
+    // (a car's roof). Neither rising (a jump) nor falling counts.
     const float vertical = m_Rigidbody->velocity().y;
     if (vertical > k_resting_rise || vertical < -k_resting_fall) return false;
     const CapsuleCollider& capsule = *m_Capsule;
@@ -133,7 +135,8 @@ bool MyThirdPersonCharacter::RestsOnAnEdge() const {
     const float sphere = radius * k_foot_sphere;
     RaycastHit hit;
     if (!Physics::sphere_cast(foot, sphere, -math::k_up, hit, radius * k_foot_reach + m_GroundCheckDistance,
-                              GroundLayer, QueryTriggerInteraction::Ignore))
+                              GroundLayer.bits | CollisionMatrix::mask(game_object().layer()),
+                              QueryTriggerInteraction::Ignore))
         return false;
     return hit.normal.y >= k_steepest_edge;
 }

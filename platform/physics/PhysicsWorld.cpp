@@ -56,8 +56,9 @@ PhysicsWorld::PhysicsWorld(Scene& /*scene*/) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    // Fast bodies are swept between the solver and the integration (see PhysicsWorldFastBodies.cpp).
+    world_ = make_swept_world(*dispatcher_, *broadphase_, *solver_, *config_, &PhysicsWorld::before_integrate,
+                              this);
     filter_ = std::make_unique<PairFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(bt(gravity_));
@@ -517,7 +518,6 @@ void PhysicsWorld::physics_step(Scene& /*scene*/, float step) {
     detect_rescaled();
     sync_structure();
     sync_poses_before_step(step);
-    stop_fast_bodies_at_static_colliders(step);
     world_->stepSimulation(step, 0, step);
     write_poses_after_step();
     collect_pairs();

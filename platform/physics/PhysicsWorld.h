@@ -127,6 +127,7 @@ class PhysicsWorld : public SceneExtension {
     void remove_joint_constraint(Joint& j);
     void sync_poses_before_step(float step);
     void stop_fast_bodies_at_static_colliders(float step);
+    static void before_integrate(void* world, float step);
     void write_poses_after_step();
     void follow_parts(Rigidbody& b);
     void collect_pairs();

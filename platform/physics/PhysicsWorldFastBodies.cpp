@@ -1,7 +1,8 @@
-// Continuous collision for fast bodies: a body whose next step would carry it farther than its
-// own half thickness sweeps a sphere along that step against the static colliders (the streets,
-// buildings, walls) and arrives at the first surface it meets instead of passing into or through
-// it. Slow bodies cost one comparison.
+// Continuous collision for fast bodies: once the solver has set a step's velocities (pushes and
+// hits of this very step included), a body that would move farther than its own half thickness
+// sweeps a sphere along that motion against the static colliders (the streets, buildings, walls)
+// and arrives at the first surface it meets instead of passing into or through it. Slow bodies
+// cost one comparison.
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/physics/PhysicsConvert.h"
@@ -36,18 +37,44 @@ struct StaticSweep : btCollisionWorld::ConvexResultCallback {
         return r.m_hitFraction;
     }
 };
+class SweptWorld : public btDiscreteDynamicsWorld {
+  public:
+    SweptWorld(btCollisionDispatcher& dispatcher, btBroadphaseInterface& broadphase,
+               btConstraintSolver& solver, btCollisionConfiguration& config, void (*hook)(void*, float),
+               void* user)
+        : btDiscreteDynamicsWorld(&dispatcher, &broadphase, &solver, &config), hook_(hook), user_(user) {}
+
+  protected:
+    void integrateTransforms(btScalar step) override {
+        hook_(user_, step);
+        btDiscreteDynamicsWorld::integrateTransforms(step);
+    }
+
+  private:
+    void (*hook_)(void*, float);
+    void* user_;
+};
 } // namespace
+
+std::unique_ptr<btDiscreteDynamicsWorld>
+physics_detail::make_swept_world(btCollisionDispatcher& dispatcher, btBroadphaseInterface& broadphase,
+                                 btConstraintSolver& solver, btCollisionConfiguration& config,
+                                 void (*hook)(void*, float), void* user) {
+    return std::make_unique<SweptWorld>(dispatcher, broadphase, solver, config, hook, user);
+}
+
+void PhysicsWorld::before_integrate(void* world, float step) {
+    static_cast<PhysicsWorld*>(world)->stop_fast_bodies_at_static_colliders(step);
+}
 
 void PhysicsWorld::stop_fast_bodies_at_static_colliders(float step) {
     for (Rigidbody* b : bodies_) {
         if (!b->in_world_ || b->is_kinematic_ || !(b->sweep_radius_ > 0.0f)) continue;
         btRigidBody& body = *b->body_;
         if (!body.isActive()) continue;
-        // The velocity the step will move with: forces and gravity are added inside the step.
-        const btVector3 push = (body.getTotalForce() * body.getInvMass() + body.getGravity()) * step;
         const float reach = b->sweep_radius_;
         for (int i = 0; i < k_max_body_sweeps; ++i) {
-            const btVector3 v = body.getLinearVelocity() + push * body.getLinearFactor();
+            const btVector3 v = body.getLinearVelocity();
             const btVector3 motion = v * step;
             if (motion.length2() <= reach * reach) break;
             const btTransform& pose = body.getWorldTransform();
@@ -66,7 +93,7 @@ void PhysicsWorld::stop_fast_bodies_at_static_colliders(float step) {
             const float into = v.dot(n);
             if (into >= 0.0f) break;
             // Keep the motion along the surface; of the motion into it keep what reaches it.
-            body.setLinearVelocity(body.getLinearVelocity() + n * ((cb.m_closestHitFraction - 1.0f) * into));
+            body.setLinearVelocity(v + n * ((cb.m_closestHitFraction - 1.0f) * into));
         }
     }
 }
