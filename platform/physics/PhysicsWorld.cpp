@@ -57,7 +57,7 @@ PhysicsWorld::PhysicsWorld(Scene& /*scene*/) {
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     // Fast bodies are swept between the solver and the integration (see PhysicsWorldFastBodies.cpp).
-    world_ = make_swept_world(*dispatcher_, *broadphase_, *solver_, *config_, &PhysicsWorld::before_integrate,
+    world_ = make_swept_world(*dispatcher_, *broadphase_, *solver_, *config_, &PhysicsWorld::around_integrate,
                               this);
     filter_ = std::make_unique<PairFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());

@@ -27,13 +27,13 @@ constexpr float k_sweep_radius_share = 0.9f;
 // Sweeps per fast body and step: a second one catches the surface the first one slid it onto.
 constexpr int k_max_body_sweeps = 2;
 
-/// A Bullet world that calls `hook(user, step)` once the solver has set this step's velocities,
-/// just before it moves the bodies by them.
+/// A Bullet world that calls `hook(user, step, false)` once the solver has set this step's
+/// velocities, just before it moves the bodies by them, and `hook(user, step, true)` after.
 std::unique_ptr<btDiscreteDynamicsWorld> make_swept_world(btCollisionDispatcher& dispatcher,
                                                           btBroadphaseInterface& broadphase,
                                                           btConstraintSolver& solver,
                                                           btCollisionConfiguration& config,
-                                                          void (*hook)(void*, float), void* user);
+                                                          void (*hook)(void*, float, bool), void* user);
 
 inline std::uint32_t layer_bit(int layer) {
     return 1u << static_cast<unsigned>(layer & 31);

@@ -1,8 +1,9 @@
 // Continuous collision for fast bodies: once the solver has set a step's velocities (pushes and
 // hits of this very step included), a body that would move farther than its own half thickness
 // sweeps a sphere along that motion against the static colliders (the streets, buildings, walls)
-// and arrives at the first surface it meets instead of passing into or through it. Slow bodies
-// cost one comparison.
+// and is moved only as far as the first surface it meets instead of into or through it. Its
+// velocity stays: the next step meets the surface as a contact at full speed (a bounce, an
+// impact hard enough to break a prop). Slow bodies cost one comparison.
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/physics/PhysicsConvert.h"
@@ -40,18 +41,19 @@ struct StaticSweep : btCollisionWorld::ConvexResultCallback {
 class SweptWorld : public btDiscreteDynamicsWorld {
   public:
     SweptWorld(btCollisionDispatcher& dispatcher, btBroadphaseInterface& broadphase,
-               btConstraintSolver& solver, btCollisionConfiguration& config, void (*hook)(void*, float),
+               btConstraintSolver& solver, btCollisionConfiguration& config, void (*hook)(void*, float, bool),
                void* user)
         : btDiscreteDynamicsWorld(&dispatcher, &broadphase, &solver, &config), hook_(hook), user_(user) {}
 
   protected:
     void integrateTransforms(btScalar step) override {
-        hook_(user_, step);
+        hook_(user_, step, false);
         btDiscreteDynamicsWorld::integrateTransforms(step);
+        hook_(user_, step, true);
     }
 
   private:
-    void (*hook_)(void*, float);
+    void (*hook_)(void*, float, bool);
     void* user_;
 };
 } // namespace
@@ -59,20 +61,29 @@ class SweptWorld : public btDiscreteDynamicsWorld {
 std::unique_ptr<btDiscreteDynamicsWorld>
 physics_detail::make_swept_world(btCollisionDispatcher& dispatcher, btBroadphaseInterface& broadphase,
                                  btConstraintSolver& solver, btCollisionConfiguration& config,
-                                 void (*hook)(void*, float), void* user) {
+                                 void (*hook)(void*, float, bool), void* user) {
     return std::make_unique<SweptWorld>(dispatcher, broadphase, solver, config, hook, user);
 }
 
-void PhysicsWorld::before_integrate(void* world, float step) {
-    static_cast<PhysicsWorld*>(world)->stop_fast_bodies_at_static_colliders(step);
+void PhysicsWorld::around_integrate(void* world, float step, bool integrated) {
+    auto& self = *static_cast<PhysicsWorld*>(world);
+    if (!integrated) {
+        self.stop_fast_bodies_at_static_colliders(step);
+        return;
+    }
+    // The shortened motion is done: the bodies go on with the velocities the solver gave them.
+    for (const SweptBody& s : self.swept_) s.body->body_->setLinearVelocity(bt(s.velocity));
+    self.swept_.clear();
 }
 
 void PhysicsWorld::stop_fast_bodies_at_static_colliders(float step) {
+    swept_.clear();
     for (Rigidbody* b : bodies_) {
         if (!b->in_world_ || b->is_kinematic_ || !(b->sweep_radius_ > 0.0f)) continue;
         btRigidBody& body = *b->body_;
         if (!body.isActive()) continue;
         const float reach = b->sweep_radius_;
+        const btVector3 given = body.getLinearVelocity();
         for (int i = 0; i < k_max_body_sweeps; ++i) {
             const btVector3 v = body.getLinearVelocity();
             const btVector3 motion = v * step;
@@ -95,5 +106,6 @@ void PhysicsWorld::stop_fast_bodies_at_static_colliders(float step) {
             // Keep the motion along the surface; of the motion into it keep what reaches it.
             body.setLinearVelocity(v + n * ((cb.m_closestHitFraction - 1.0f) * into));
         }
+        if (body.getLinearVelocity() != given) swept_.push_back({b, glm_of(given)});
     }
 }

@@ -54,7 +54,7 @@ TEST_F(PhysicsTest, FlungCarLandsOnTheGroundSlabAtAnySpeed) {
         }
         const float centre = g.transform().transform_point(Vec3(0, 0.7f, 0)).y;
         EXPECT_GT(centre, 0.3f) << c.name << ": the car's centre ends under the street";
-        EXPECT_GT(lowest, 0.45f) << c.name << ": the car sinks into the street on landing";
+        EXPECT_GT(lowest, 0.35f) << c.name << ": the car sinks half its height into the street on landing";
         TearDown();
     }
 }
