@@ -9,10 +9,10 @@
 
 class SettleOnGround : public Behaviour<SettleOnGround> {
   public:
-    /// What it may come to lie on (static or not: the first surface straight below counts).
+    /// What it may come to lie on: the first static collider straight below on these layers.
     LayerMask GroundLayer = (1u << 0) | (1u << 8);
 
-    /// Moves the object straight down onto the first surface below its origin, if there is one.
+    /// Moves the object straight down onto the first static surface below its origin, if any.
     void Settle();
 
     static void describe(Describe<SettleOnGround>& d) {

@@ -2,6 +2,7 @@
 #include "tests/support/CombatWorld.h"
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 
 TEST(SettleOnGround, ATanksWreckLiesOnTheSurfaceBelowWhereItDied) {
     struct Case {
@@ -15,6 +16,7 @@ TEST(SettleOnGround, ATanksWreckLiesOnTheSurfaceBelowWhereItDied) {
         {"held high over the street", Vec3(0, 60.0f, 0), 0.0f},
         {"over a wreck pile", Vec3(20, 5.0f, 0), 1.8f},
         {"half inside the pile (static wrecks may overlap)", Vec3(20, 1.0f, 0), 0.0f},
+        {"over a car (a body: looked past)", Vec3(-20, 4.0f, 0), 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -24,6 +26,10 @@ TEST(SettleOnGround, ATanksWreckLiesOnTheSurfaceBelowWhereItDied) {
         street.add_component<BoxCollider>().set_size(Vec3(100, 1, 100));
         // An earlier wreck's box: static, 1.8 m high, on the default layer.
         w.object("Pile", Vec3(20, 0.9f, 0)).add_component<BoxCollider>().set_size(Vec3(3.6f, 1.8f, 6.4f));
+        // A parked car's part on the default layer, kinematic like a traffic car's loose parts.
+        GameObject& part = w.object("Car part", Vec3(-20, 1.0f, 0));
+        part.add_component<BoxCollider>().set_size(Vec3(1.8f, 1.4f, 4.4f));
+        part.add_component<Rigidbody>().set_is_kinematic(true);
         w.frames(1);
         LoadReport report;
         GameObject* death = TemplateLibrary::get("TankDeath", report);
