@@ -9,6 +9,7 @@
 #include "damage/MyExplosiononPlayer.h"
 #include "damage/Rhinoreactive.h"
 #include "damage/ScoreTextScript.h"
+#include "damage/SettleOnGround.h"
 #include "damage/TempExlosionDemo.h"
 #include "damage/WorldBounds.h"
 #include "enemies/GunController.h"
@@ -42,6 +43,7 @@ void register_combat_types() {
     register_kits_effect_types();
     TypeRegistry::add<DamageManager>();
     TypeRegistry::add<WorldBounds>();
+    TypeRegistry::add<SettleOnGround>();
     TypeRegistry::add<HealthManager>();
     TypeRegistry::add<MyExplosion>();
     TypeRegistry::add<ExplosiveProp>();

@@ -7,8 +7,10 @@
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/Physics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,6 +20,13 @@ constexpr float k_rising_ray = 0.01f;    // ground ray while rising, metres
 constexpr float k_camera_follow = 6.0f;  // fraction of the heading gap closed per second (combat)
 constexpr float k_fail_delay = 3.0f;     // seconds from death to the failure dialog
 constexpr float k_aim_distance = 100.0f; // metres ahead of the hero the gun aims at
+// Resting on an edge: the sphere swept down from the capsule's lower hemisphere, as a share of
+// the capsule's radius, and how far beyond the ground ray it may look (share of the radius).
+constexpr float k_foot_sphere = 0.9f;
+constexpr float k_foot_reach = 0.35f;
+constexpr float k_resting_fall = 1.0f;  // m/s: moving down slower than this still counts as resting
+constexpr float k_resting_rise = 0.5f;  // m/s: moving up faster than this is a jump or a knock
+constexpr float k_steepest_edge = 0.5f; // the cosine of the steepest contact that still carries
 } // namespace
 
 void MyThirdPersonCharacter::describe(Describe<MyThirdPersonCharacter>& d) {
@@ -100,11 +109,36 @@ void MyThirdPersonCharacter::CheckGroundStatus() {
         m_GroundNormal = hit.normal;
         m_IsGrounded = true;
         m_Animator->set_apply_root_motion(true);
+    } else if (RestsOnAnEdge()) {
+        // Level ground for steering: an edge has no surface of its own to follow.
+        m_GroundNormal = math::k_up;
+        m_IsGrounded = true;
+        m_Animator->set_apply_root_motion(true);
     } else {
         m_IsGrounded = false;
         m_GroundNormal = math::k_up;
         m_Animator->set_apply_root_motion(false);
     }
+}
+
+bool MyThirdPersonCharacter::RestsOnAnEdge() const {
+    // The ray from the feet' centre misses, but the capsule's rounded bottom may sit on the edge
+    // of a box (a wreck, a prop) beside it, or on anything solid the capsule cannot pass through
+    // (a car's roof). Neither rising (a jump) nor falling counts.
+    const float vertical = m_Rigidbody->velocity().y;
+    if (vertical > k_resting_rise || vertical < -k_resting_fall) return false;
+    const CapsuleCollider& capsule = *m_Capsule;
+    const float radius = capsule.radius();
+    if (!(radius > 0.0f)) return false;
+    const float low = std::max(0.0f, capsule.height() * k_Half - radius);
+    const Vec3 foot = transform().transform_point(capsule.center()) - math::k_up * low;
+    const float sphere = radius * k_foot_sphere;
+    RaycastHit hit;
+    if (!Physics::sphere_cast(foot, sphere, -math::k_up, hit, radius * k_foot_reach + m_GroundCheckDistance,
+                              GroundLayer.bits | CollisionMatrix::mask(game_object().layer()),
+                              QueryTriggerInteraction::Ignore))
+        return false;
+    return hit.normal.y >= k_steepest_edge;
 }
 
 void MyThirdPersonCharacter::HandleGroundedMovement(bool crouch, bool jump) {

@@ -140,6 +140,9 @@ class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter> {
 
   private:
     void CheckGroundStatus();
+    /// Whether the capsule rests on something below its lower hemisphere that the ground ray
+    /// misses (a box's edge beside the feet).
+    bool RestsOnAnEdge() const;
     void HandleGroundedMovement(bool crouch, bool jump);
     void HandleAirborneMovement();
     void ScaleCapsuleForCrouching(bool crouch);

@@ -56,8 +56,9 @@ PhysicsWorld::PhysicsWorld(Scene& /*scene*/) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    // Fast bodies are swept between the solver and the integration (see PhysicsWorldFastBodies.cpp).
+    world_ = make_swept_world(*dispatcher_, *broadphase_, *solver_, *config_, &PhysicsWorld::around_integrate,
+                              this);
     filter_ = std::make_unique<PairFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(bt(gravity_));
@@ -412,6 +413,17 @@ void PhysicsWorld::rebuild_body(Rigidbody& b) {
             inertia = btVector3(1, 1, 1) * (0.1f * b.mass_);
         }
         body.setMassProps(b.mass_, inertia);
+        b.sweep_radius_ = 0.0f;
+        if (!b.parts_.empty()) {
+            // The sphere inscribed in the shapes' bounds, a little smaller so that it stays inside
+            // the collision margins: a step that moves the body less than its own half thickness
+            // cannot carry it through anything, and costs no sweep.
+            btVector3 lo, hi;
+            body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 half = (hi - lo) * 0.5f;
+            b.sweep_centre_ = glm_of((lo + hi) * 0.5f);
+            b.sweep_radius_ = k_sweep_radius_share * std::min(half.x(), std::min(half.y(), half.z()));
+        }
         body.forceActivationState(ACTIVE_TAG);
         body.setDeactivationTime(0.0f);
         body.setLinearVelocity(bt(b.velocity_));

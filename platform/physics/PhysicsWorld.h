@@ -126,6 +126,8 @@ class PhysicsWorld : public SceneExtension {
     void remove_own_object(Collider& c);
     void remove_joint_constraint(Joint& j);
     void sync_poses_before_step(float step);
+    void stop_fast_bodies_at_static_colliders(float step);
+    static void around_integrate(void* world, float step, bool integrated);
     void write_poses_after_step();
     void follow_parts(Rigidbody& b);
     void collect_pairs();
@@ -147,6 +149,12 @@ class PhysicsWorld : public SceneExtension {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    // Fast bodies whose motion this step was shortened, with the velocity they keep afterwards.
+    struct SweptBody {
+        Rigidbody* body;
+        Vec3 velocity;
+    };
+    std::vector<SweptBody> swept_;
     std::unique_ptr<btCollisionShape> empty_shape_;
 
     std::vector<Collider*> colliders_; // registered, in serial order

@@ -121,4 +121,9 @@ class Rigidbody : public Behaviour<Rigidbody> {
     int body_id_ = 0; // small number the pair filter uses to keep a body away from its own triggers
     int depth_ = 0;   // hierarchy depth, so that parents write their pose before children
     Vec3 pre_step_velocity_{0.0f};
+    // Continuous collision against the static world: the centre of the body's shapes (body space)
+    // and the radius of the sphere swept from it when a step would carry the body farther than
+    // that radius; 0 for bodies that are never swept (kinematic, no colliders).
+    Vec3 sweep_centre_{0.0f};
+    float sweep_radius_ = 0.0f;
 };

@@ -1,8 +1,9 @@
 // Hero motor: move clamping, jump permission, the ground ray while airborne, crouching under a
-// ceiling, combat heading, playback speed, and death.
+// ceiling, combat heading, playback speed, death, and resting on a box's edge.
 #include "HeroWorld.h"
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 
 #include <cmath>
 
@@ -178,5 +179,42 @@ TEST(MyThirdPersonCharacter, RootMotionCarriesTheBodyOnceInTheTankThrowAndNotAft
         w.character().die();
         w.seconds(3.0f);
         EXPECT_LT(glm::length(w.hero().transform().position() - at), 0.5f) << "no slide after death";
+    }
+}
+
+TEST(MyThirdPersonCharacter, RestingOnABoxsEdgeBesideTheRayIsGroundedAndWalksOff) {
+    // A box 1.8 m high whose edge runs along x = 1. On the default layer (a wreck, a prop) the feet'
+    // centre, where the ray starts, is just beyond the edge, so only the capsule's rounded bottom
+    // rests on it; on the cars' layer (not ground to the ray) the hero stands on its top.
+    struct Case {
+        const char* what;
+        int layer;
+        float beyond; // metres from the edge to the feet' centre, outwards
+    };
+    for (const Case c : {Case{"a wreck's edge", 0, 0.15f}, Case{"a wreck's edge, farther out", 0, 0.4f},
+                         Case{"a car's roof", 11, -0.5f}}) {
+        SCOPED_TRACE(c.what);
+        HeroWorld w;
+        GameObject& box = w.scene().create_object("Box");
+        box.set_layer(c.layer);
+        box.transform().set_position(Vec3(3.0f, 0.9f, 0.0f));
+        box.add_component<BoxCollider>().set_size(Vec3(4.0f, 1.8f, 4.0f));
+        w.hero().transform().set_position(Vec3(1.0f - c.beyond, 1.9f, 0.0f));
+        w.settle();
+        ASSERT_FALSE(Physics::raycast(w.hero().transform().position() + math::k_up * 0.1f, -math::k_up, 1.0f,
+                                      w.character().GroundLayer))
+            << "the ground ray misses";
+        w.seconds(1.0f);
+        ASSERT_GT(w.hero().transform().position().y, 1.5f) << "the capsule rests on the box";
+        EXPECT_TRUE(w.character().m_IsGrounded);
+        EXPECT_TRUE(w.animator().get_bool("OnGround"));
+        // Walking away from the box carries the hero off it down to the street.
+        VirtualInput::set_axis("Horizontal", -1.0f);
+        w.seconds(2.5f);
+        VirtualInput::set_axis("Horizontal", 0.0f);
+        w.seconds(1.0f);
+        EXPECT_LT(w.hero().transform().position().x, 0.0f);
+        EXPECT_NEAR(w.hero().transform().position().y, 0.0f, 0.05f);
+        EXPECT_TRUE(w.character().m_IsGrounded);
     }
 }

@@ -163,6 +163,10 @@ def tank_wreck(name, body=False):
     # (Default and Ground) finds it, so a hero on top walks off it; on the enemies' layer the hero
     # stood on it taken for airborne, without its walk, for good.
     layer = ENEMY_LAYER if body else BUILDINGS
+    if not body:
+        # A tank or car that dies in the air (kicked up, thrown, held) leaves its wreck on the street
+        # below, not hanging where it died for others to rest on.
+        components.append({"type": "SettleOnGround", "GroundLayer": ["Default", "Ground"]})
     return {"name": name, "tag": "Trafficcarparts", "layer": layer, "components": components,
             "children": parts + [turret, smoke, fire]}
 
