@@ -103,6 +103,10 @@ TEST_F(PhysicsTest, BodiesMeetingAndPartingAgainTakeNoMoreHeap) {
 }
 
 TEST(BulletPoolTest, MemoryGoesBackOnceNoWorldLives) {
+    // Bullet's one shared fixed body (the other end of a joint fixed to the world) keeps the
+    // blocks of its joint list for the whole process: when joint tests ran first in this process
+    // those blocks are still out, and the pool rightly keeps its memory.
+    const auto before = BulletPool::stats().outstanding;
     {
         Engine engine;
         Scene& scene = SceneManager::start_scene(std::make_unique<Scene>("pool"));
@@ -112,6 +116,8 @@ TEST(BulletPoolTest, MemoryGoesBackOnceNoWorldLives) {
         for (int i = 0; i < 3; ++i) engine.frame(0.02f);
         EXPECT_GT(BulletPool::stats().held_bytes, 0);
     }
-    EXPECT_EQ(BulletPool::stats().outstanding, 0);
-    EXPECT_EQ(BulletPool::stats().held_bytes, 0);
+    EXPECT_EQ(BulletPool::stats().outstanding, before) << "every block the world took came back";
+    if (before == 0) {
+        EXPECT_EQ(BulletPool::stats().held_bytes, 0);
+    }
 }
