@@ -26,6 +26,8 @@ std::vector<ComponentRule> make_rules() {
                      .set_fields = {"body"},
                      .carries = {{"body", {"BoxCollider", "Rigidbody"}}},
                      .delayed_calls = {"disableIt"}});
+    // The HUD's count of destroyed enemies writes into its label.
+    rules.push_back({.type = "KillCounter", .set_fields = {"text"}});
     // The menus show banners.
     rules.push_back({.type = "MainMenu", .scene_needs = {"AdScript"}});
     rules.push_back({.type = "MissionOneSelection", .scene_needs = {"AdScript"}});

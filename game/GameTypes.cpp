@@ -3,6 +3,7 @@
 #include "ads/AdScript.h"
 #include "flow/ControlHints.h"
 #include "flow/DamageFlash.h"
+#include "flow/KillCounter.h"
 #include "flow/GameDialogs.h"
 #include "flow/GameManager.h"
 #include "flow/GamePlay.h"
@@ -32,6 +33,7 @@ void register_game_types() {
     TypeRegistry::add<GamePlay>();
     TypeRegistry::add<ControlHints>();
     TypeRegistry::add<DamageFlash>();
+    TypeRegistry::add<KillCounter>();
     // Hero.
     register_hero_types();
     TypeRegistry::add<StartGate>();

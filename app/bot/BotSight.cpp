@@ -4,28 +4,21 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerNames.h"
 #include "platform/core/Scene.h"
-#include "platform/core/StaticRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
+#include <cstdio>
 
 namespace {
 constexpr float k_flying_height = 2.5f; // metres above the hero's feet
 // Out of the fight: flung far beyond the streets, or fallen under them.
 constexpr float k_out_of_reach = 400.0f; // metres away on the ground
 constexpr float k_under_street = 8.0f;   // metres below the hero's feet
-
-int count_static(const char* name) {
-    const StaticRegistry::Entry* e = StaticRegistry::find(name);
-    if (!e) return 0;
-    const nlohmann::json v = e->get();
-    return v.is_number_integer() ? v.get<int>() : 0;
-}
 
 int layer_named(const char* name, int fallback) {
     std::string error;
@@ -103,8 +96,17 @@ void BotSight::look(Scene& scene) {
     if (GameObject* bar = scene.find("Canvas/ActionControls/Hud/HeroHealth/Fill")) {
         if (const Image* image = bar->get_component<Image>()) health = image->fill_amount;
     }
-    kills = count_static("GamePlay.EnemyCount");
-    goal = count_static("GamePlay.TotalEnemies");
+    // The HUD's count under the health bar: "DESTROYED 12 / 30".
+    kills = 0;
+    goal = 0;
+    if (GameObject* count = scene.find("Canvas/ActionControls/Hud/KillCount")) {
+        const Label* text = count->get_component<Label>();
+        if (text && count->active_in_hierarchy() &&
+            std::sscanf(text->text.c_str(), "DESTROYED %d / %d", &kills, &goal) != 2) {
+            kills = 0;
+            goal = 0;
+        }
+    }
     for (const auto& owned : scene.objects()) {
         GameObject* g = owned.get();
         if (!g || !g->active_in_hierarchy() || g == hero) continue;

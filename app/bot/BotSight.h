@@ -40,8 +40,8 @@ class BotSight {
     Vec3 camera_look{0.0f, 0.0f, 1.0f};
     /// The hero's health bar on the HUD, 0..1 (1 when the bar is not shown).
     float health = 1.0f;
-    /// The enemies destroyed so far in this run and the level's goal (0: none), as a player keeps
-    /// count of the wrecks against what the level asks for.
+    /// The enemies destroyed so far in this run and the level's goal (0: none), as the HUD's count
+    /// under the health bar shows them.
     int kills = 0;
     int goal = 0;
     /// What is in the fight: things flung far beyond the streets or fallen under them are not.

@@ -1,10 +1,12 @@
 // The HUD's teaching and damage feedback: the control hints come one at a time as the player does
 // (or lets pass) each move, a learned move is kept in the preference store and its hint never
 // comes back, the throw hint waits for a car in the hand, and the screen's edges flash red on a
-// loss of hit points and fade.
+// loss of hit points and fade; the count of destroyed enemies follows the level's.
 #include "damage/DamageManager.h"
 #include "flow/ControlHints.h"
 #include "flow/DamageFlash.h"
+#include "flow/GamePlay.h"
+#include "flow/KillCounter.h"
 #include "flow/GlobalScripts.h"
 #include "hero/HandPickUp.h"
 #include "platform/core/Scene.h"
@@ -185,4 +187,29 @@ TEST(DamageFlash, TheEdgesLightOnAHitBrighterForABiggerOneAndFade) {
     hp.hp = 600; // healed or restarted
     w.frame();
     EXPECT_EQ(top.color.w, 0.0f);
+}
+
+TEST(KillCounter, ShowsTheLevelsCountAgainstItsGoalAsItChanges) {
+    TestWorld w;
+    Scene& scene = SceneManager::start_scene(std::make_unique<Scene>("count"));
+    scene.begin();
+    Label& text = scene.create_object("KillCount").add_component<Label>();
+    text.text = "left from the scene";
+    GamePlay::EnemyCount = 0;
+    GamePlay::TotalEnemies = 0;
+    scene.create_object("Hud").add_component<KillCounter>().text = Ref<Label>(text);
+    w.frame();
+    EXPECT_EQ(text.text, "") << "no goal, no count";
+    const struct {
+        int count, goal;
+        const char* shown;
+    } cases[] = {{0, 30, "DESTROYED 0 / 30"}, {1, 30, "DESTROYED 1 / 30"}, {29, 30, "DESTROYED 29 / 30"},
+                 {31, 30, "DESTROYED 31 / 30"}, {0, 4, "DESTROYED 0 / 4"}, {5, 0, ""}};
+    for (const auto& c : cases) {
+        GamePlay::EnemyCount = c.count;
+        GamePlay::TotalEnemies = c.goal;
+        w.frame();
+        EXPECT_EQ(text.text, c.shown) << c.count << " of " << c.goal;
+    }
+    GamePlay::reset_statics();
 }

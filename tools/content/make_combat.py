@@ -420,6 +420,9 @@ def hud():
                  {"type": "Image", "color": "#e0413a", "fill_method": "horizontal", "fill_amount": 1,
                   "raycast_target": False}]},
              {"name": "Caption", "components": [fill_rect(), label("HEALTH", 16, "#ffffff")]}]},
+        # Under the health bar: how many enemies are down against the level's goal.
+        {"name": "KillCount", "id": "killcount",
+         "components": [rect((0.5, 1), (0, -158), (420, 26)), label("", 18, "#ffffff")]},
         {"name": "Stars", "components": [fill_rect()], "children": stars},
         {"name": "StarProgress", "components": [rect((1, 1), (-142, -214), (216, 12)),
                                                 {"type": "Panel", "color": "#10182ad0", "corner_radius": 4}],
@@ -470,6 +473,7 @@ def hud_components():
     return [fill_rect(),
             {"type": "ControlHints", "player": {"ref": "hero"}, "text": {"ref": "hinttext"},
              "panel": {"ref": "hintbox"}, "level": 0},
+            {"type": "KillCounter", "text": {"ref": "killcount"}},
             {"type": "DamageFlash", "target": {"ref": "hero"},
              "edges": [{"ref": f"edge{side.lower()}{k}"} for side in EDGE_SIDES for k in range(len(EDGE_STRIPS))]}]
 
