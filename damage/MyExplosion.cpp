@@ -21,10 +21,7 @@
 namespace {
 /// The first live component of `g` whose registered type has this name.
 Component* component_named(const GameObject& g, std::string_view type) {
-    for (Component* c : g.get_components<Component>()) {
-        if (c->type_name() == type) return c;
-    }
-    return nullptr;
+    return g.get_component_named(type);
 }
 
 /// Objects already warned about a missing piece (one warning per object and kind).

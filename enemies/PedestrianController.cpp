@@ -12,6 +12,8 @@
 #include <algorithm>
 
 void PedestrianController::start() {
+    if (PedsRagdoll && prepared_ragdolls > 0)
+        scene().extension<KitPool>().prepare(PedsRagdoll.get(), static_cast<std::size_t>(prepared_ragdolls));
     if (Rigidbody* b = get_component<Rigidbody>()) body = *b;
     if (Animator* a = get_component<Animator>()) {
         animator = *a;

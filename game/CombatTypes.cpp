@@ -11,6 +11,7 @@
 #include "damage/ScoreTextScript.h"
 #include "damage/TempExlosionDemo.h"
 #include "damage/WorldBounds.h"
+#include "damage/WreckLimit.h"
 #include "enemies/GunController.h"
 #include "enemies/HeliController.h"
 #include "enemies/HumanoidAI.h"
@@ -49,6 +50,7 @@ void register_combat_types() {
     TypeRegistry::add<Rhinoreactive>();
     TypeRegistry::add<TempExlosionDemo>();
     TypeRegistry::add<DestroyObject>();
+    TypeRegistry::add<WreckLimit>();
     TypeRegistry::add<ScoreTextScript>();
     TypeRegistry::add<TankController>();
     TypeRegistry::add<TankSpawner>();

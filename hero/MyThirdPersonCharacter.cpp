@@ -7,6 +7,7 @@
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/kits/KitPool.h"
 #include "platform/physics/Physics.h"
 
 #include <cmath>
@@ -76,7 +77,7 @@ void MyThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump) {
         if (jumped) {
             // Landing after a flying effect: the dust cloud, and a top-punch leap may arm again.
             jumped = false;
-            instantiate(JumpEffect.get(), transform().position(), math::identity());
+            scene().extension<KitPool>().acquire(JumpEffect.get(), transform().position(), math::identity());
             checkpunch1 = true;
         }
         if (checkpunch) {

@@ -24,6 +24,12 @@ bool GameObject::is_removed(const Component& c) {
     return c.removed_;
 }
 
+Component* GameObject::get_component_named(std::string_view type) const {
+    for (const auto& c : components_)
+        if (!c->removed_ && c->type_name() == type) return c.get();
+    return nullptr;
+}
+
 Component& GameObject::add_component(std::unique_ptr<Component> component) {
     return attach(std::move(component));
 }
