@@ -1,8 +1,8 @@
 // On a death effect that stays in the world (a tank's blast with its wreck): how many copies of
 // it the scene keeps at once. Past that number the oldest wreck out of the camera's view is taken
 // away and its copy plays the new death, so a long fight neither fills the streets with wrecks
-// nor clones a new one for every kill. Wrecks in view are never taken: while all of them are in
-// view a new one is made.
+// nor clones a new one for every kill. While all of them are in view a new one is made instead,
+// up to twice the number; past that the oldest is taken even in view.
 #pragma once
 
 #include "platform/core/Behaviour.h"

@@ -22,6 +22,9 @@ constexpr Landing k_landings[] = {{"Kick", 0.48f}, {"Toppunch", 0.68f}, {"kbgrou
 } // namespace
 
 void FightingPed::start() {
+    // The ground-hit effects of a street fight, made ahead: each lives 2 s, and the street's
+    // fighters, the hero and the helicopters share the template, so a few cover every landing.
+    if (GroundImact) scene().extension<KitPool>().prepare(GroundImact.get(), k_prepared_impacts);
     animator_ = Ref<Animator>(get_component<Animator>());
     checkplayerinrange = true;
     effectonetime = true;

@@ -72,12 +72,16 @@ GameObject& KitPool::acquire_kept(const GameObject& original, Vec3 position, Qua
                              }),
               out.end());
     if (kept > 0 && out.size() >= kept) {
-        for (auto it = out.begin(); it != out.end(); ++it) {
-            GameObject& old = *it->try_get();
-            if (may_be_in_view(old.transform().position(), k_kept_radius)) continue;
-            out.erase(it);
+        // The oldest out of view; with twice the limit out, the oldest of all (a fight that
+        // stays in one street must not grow the street's wrecks without end).
+        auto taken = out.end();
+        for (auto it = out.begin(); it != out.end() && taken == out.end(); ++it)
+            if (!may_be_in_view(it->try_get()->transform().position(), k_kept_radius)) taken = it;
+        if (taken == out.end() && out.size() >= 2 * kept) taken = out.begin();
+        if (taken != out.end()) {
+            GameObject& old = *taken->try_get();
+            out.erase(taken);
             release(old);
-            break;
         }
     }
     GameObject& copy = acquire(original, position, rotation);

@@ -27,7 +27,8 @@ class KitPool : public SceneExtension {
     GameObject& acquire(const GameObject& original, Vec3 position, Quat rotation);
     /// A copy that stays in the world until given back (a wreck). At most `kept` of them per
     /// template stay out at once: past that, the oldest one out of the main camera's view is
-    /// taken back and placed here; when all of them are in view a new one is made.
+    /// taken back and placed here; when all of them are in view a new one is made, up to twice
+    /// `kept`, past which the oldest one is taken wherever it is.
     GameObject& acquire_kept(const GameObject& original, Vec3 position, Quat rotation, std::size_t kept);
     /// Deactivates the copy and keeps it for the next acquire of its original. An object that
     /// did not come from this pool is destroyed instead.

@@ -115,6 +115,7 @@ TEST_F(KitPoolTest, PastTheLimitTheOldestWreckOutOfViewIsTakenForTheNext) {
         const char* what;
         Vec3 first, second; // where the two wrecks already out lie
         int taken;          // which of them the third one takes (-1: a new copy)
+        std::size_t kept = 2;
     } cases[] = {
         {"both out of view: the oldest", Vec3(0, 0, -50), Vec3(0, 0, -60), 0},
         {"the oldest in view: the next oldest", Vec3(0, 0, 50), Vec3(50, 0, -10), 1},
@@ -122,14 +123,15 @@ TEST_F(KitPoolTest, PastTheLimitTheOldestWreckOutOfViewIsTakenForTheNext) {
          -1},
         {"beyond the camera's reach: out of view", Vec3(0, 0, 1100), Vec3(0, 0, 30), 0},
         {"both in view: a new one", Vec3(0, 0, 30), Vec3(5, 0, 60), -1},
+        {"both in view, twice the limit out: the oldest all the same", Vec3(0, 0, 30), Vec3(5, 0, 60), 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         camera();
-        GameObject* out[2] = {&pool().acquire_kept(*original_, c.first, math::identity(), 2),
-                              &pool().acquire_kept(*original_, c.second, math::identity(), 2)};
-        GameObject& third = pool().acquire_kept(*original_, Vec3(0, 0, 20), math::identity(), 2);
+        GameObject* out[2] = {&pool().acquire_kept(*original_, c.first, math::identity(), c.kept),
+                              &pool().acquire_kept(*original_, c.second, math::identity(), c.kept)};
+        GameObject& third = pool().acquire_kept(*original_, Vec3(0, 0, 20), math::identity(), c.kept);
         if (c.taken < 0) {
             EXPECT_EQ(pool().created(), 3u);
             EXPECT_TRUE(out[0]->active_self() && out[1]->active_self());
