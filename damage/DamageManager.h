@@ -55,6 +55,8 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable {
     /// Copies of a death effect that stays (a wreck) kept in the world at once when its template
     /// sets no limit of its own (WreckLimit).
     static constexpr int k_wrecks_kept = 6;
+    /// Copies of a death effect that passes (it ends by itself) made ahead with the level.
+    static constexpr int k_effects_ready = 2;
 
     static void describe(Describe<DamageManager>& d);
 

@@ -28,7 +28,7 @@ class PedestrianController : public Behaviour<PedestrianController>, public Blas
     TemplateRef PedsRagdoll;
     /// Doubles of PedsRagdoll made when the street starts, waiting in the scene's pool, so the
     /// knockdowns of a fight take them instead of cloning (shared by everyone with that double).
-    std::int32_t prepared_ragdolls = 2;
+    std::int32_t prepared_ragdolls = 3;
 
     /// Turn, in degrees, that full steering asks of the locomotion script.
     static constexpr float k_turn_per_steering = 45.0f;

@@ -51,6 +51,8 @@ class KitPool : public SceneExtension {
     /// of 0 or less uses the template's own (see effect_lifetime).
     GameObject& spawn_effect(const GameObject& original, Vec3 position, Quat rotation, float lifetime = 0.0f);
 
+    /// Copies made of `original` so far (waiting or out).
+    std::size_t made(const GameObject& original) { return groups_[group_of(original)].made; }
     /// Copies made so far, and copies waiting for reuse (tests, bench).
     std::size_t created() const { return created_; }
     std::size_t waiting() const;
