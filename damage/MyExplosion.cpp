@@ -114,8 +114,11 @@ void MyExplosion::Exlode() {
         }
     }
     // The pool switches its effect off after the effect's life; the blast is kept for the next use.
+    // As a part of the pooled copy (a death's shockwave) it switches itself off, as a clone's
+    // part would be removed, and the copy's next use switches it on and arms it again.
     if (pooled()) {
         rearm_ = true;
+        if (transform().parent()) game_object().set_active(false);
         return;
     }
     destroy(game_object());

@@ -1,6 +1,7 @@
 #include "platform/kits/KitPool.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/kits/ExplosionEffect.h"
@@ -35,6 +36,7 @@ GameObject& KitPool::acquire(const GameObject& original, Vec3 position, Quat rot
         if (!copy || copy->is_destroying()) continue;
         if (copy->transform().parent()) copy->transform().set_parent(nullptr, false);
         copy->transform().set_position_and_rotation(position, rotation);
+        match_parts(*copy, original);
         Member& m = member_[key(copy->handle_id())];
         ++m.use;
         m.waiting = false;
@@ -51,6 +53,9 @@ GameObject& KitPool::acquire(const GameObject& original, Vec3 position, Quat rot
 void KitPool::prepare(const GameObject& original, std::size_t count) {
     const std::size_t g = group_of(original);
     const Transform& pose = original.transform();
+    // Copies made ahead leave the game's random sequence as it was (a particle system seeds
+    // itself from it as it wakes): the level plays the same with and without them.
+    const Random::State sequence = Random::state();
     while (groups_[g].made < count) {
         GameObject& copy = scene_.instantiate(original, pose.position(), pose.rotation());
         member_[key(copy.handle_id())] = Member{g, 0};
@@ -58,6 +63,7 @@ void KitPool::prepare(const GameObject& original, std::size_t count) {
         ++created_;
         release(copy);
     }
+    Random::set_state(sequence);
 }
 
 GameObject& KitPool::acquire_kept(const GameObject& original, Vec3 position, Quat rotation,
@@ -130,6 +136,19 @@ void KitPool::restore_body(GameObject& copy, const GameObject& original) {
     body->set_mass(fresh->mass());
     body->set_velocity(Vec3(0.0f));
     body->set_angular_velocity(Vec3(0.0f));
+}
+
+void KitPool::match_parts(GameObject& copy, const GameObject& original) {
+    // Clones keep their parts in the template's order; a part added or moved since is left be.
+    const auto& mine = copy.transform().children();
+    const auto& theirs = original.transform().children();
+    for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
+        GameObject& part = mine[i]->game_object();
+        const GameObject& model = theirs[i]->game_object();
+        if (part.name() != model.name()) continue;
+        if (part.active_self() != model.active_self()) part.set_active(model.active_self());
+        match_parts(part, model);
+    }
 }
 
 void KitPool::release_after(GameObject& copy, float seconds) {

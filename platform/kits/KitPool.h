@@ -87,6 +87,9 @@ class KitPool : public SceneExtension {
     static std::uint64_t key(HandleId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
 
     std::size_t group_of(const GameObject& original);
+    /// Switches the parts of a reused copy (still off) on or off as the template's are: a part
+    /// that switched itself off in its last use (a spent blast) shows again.
+    static void match_parts(GameObject& copy, const GameObject& original);
 
     Scene& scene_;
     std::vector<Group> groups_;
