@@ -201,6 +201,8 @@ void BM_GameLevel6(benchmark::State& state) {
     std::vector<double> totals;
     totals.reserve(frames_measured);
     long long allocations = 0;
+    long long most_in_a_frame = 0;
+    long long frames_allocating = 0;
     long long bullet_allocations = 0;
     long long bullet_hand_outs = 0;
     long long frames = 0;
@@ -217,7 +219,10 @@ void BM_GameLevel6(benchmark::State& state) {
         const long long handed_before = BulletPool::stats().hand_outs;
         step();
         const long long bullet = bullet_heap_uses() - bullet_before;
-        allocations += g_allocations.load() - before + bullet;
+        const long long this_frame = g_allocations.load() - before + bullet;
+        allocations += this_frame;
+        most_in_a_frame = std::max(most_in_a_frame, this_frame);
+        frames_allocating += this_frame > 0 ? 1 : 0;
         bullet_allocations += bullet;
         bullet_hand_outs += BulletPool::stats().hand_outs - handed_before;
         ++frames;
@@ -247,6 +252,9 @@ void BM_GameLevel6(benchmark::State& state) {
         state.counters[std::string(FrameProfile::name(section)) + "_ms_p99"] = p.p99;
     }
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    // How the allocations fall: the most in any one frame, and how many frames allocated at all.
+    state.counters["allocations_most_in_a_frame"] = static_cast<double>(most_in_a_frame);
+    state.counters["frames_allocating"] = static_cast<double>(frames_allocating);
     // Of those, the ones inside Bullet (its pool taking more memory from the heap).
     state.counters["bullet_allocations_per_frame"] =
         static_cast<double>(bullet_allocations) / static_cast<double>(frames);

@@ -1,8 +1,11 @@
 #include "damage/DamageManager.h"
 
+#include "damage/DestroyObject.h"
+#include "damage/WreckLimit.h"
 #include "enemies/TankSpawner.h"
 #include "flow/GameManager.h"
 #include "flow/GamePlay.h"
+#include "hero/HeroEffect.h"
 #include "hero/MyThirdPersonCharacter.h"
 #include "platform/app/Log.h"
 #include "platform/audio/AudioSource.h"
@@ -11,6 +14,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/kits/CarController.h"
 #include "platform/kits/CarControls.h"
+#include "platform/kits/ExplosionEffect.h"
+#include "platform/kits/KitPool.h"
 #include "platform/kits/MinimapMarker.h"
 
 #include <cmath>
@@ -19,10 +24,7 @@
 namespace {
 /// The first live component of `g` whose registered type has this name.
 Component* component_named(const GameObject& g, std::string_view type) {
-    for (Component* c : g.get_components<Component>()) {
-        if (c->type_name() == type) return c;
-    }
-    return nullptr;
+    return g.get_component_named(type);
 }
 
 /// The scene run last warned about a missing "GamePlay" spawner (one warning per scene run).
@@ -51,6 +53,13 @@ void DamageManager::on_enable() {
 void DamageManager::start() {
     hp = HP;
     if (HealthBar) HealthBar->set_fill_amount(1.0f);
+    // The death effect's copies are made with the level, not at the first deaths of a fight: a
+    // few of a passing effect, a wreck's whole limit (everyone with that effect shares them).
+    if (Effect) {
+        const WreckLimit* limit = Effect->get_component<WreckLimit>();
+        const int ready = limit ? limit->kept : k_effects_ready;
+        scene().extension<KitPool>().prepare(Effect.get(), static_cast<std::size_t>(ready));
+    }
 }
 
 void DamageManager::on_disable() {
@@ -107,13 +116,31 @@ void DamageManager::hand_to_spawner() {
 
 void DamageManager::spawn_effect() {
     const Vec3 at = died_at_.value_or(transform().position());
+    Quat rotation = math::identity();
     switch (UseRotationOf) {
     case EffectRotations::Effect:
-        instantiate(Effect.get(), at, Effect->transform().rotation());
+        rotation = Effect->transform().rotation();
         break;
     case EffectRotations::Self:
-        instantiate(Effect.get(), at, transform().rotation());
+        rotation = transform().rotation();
         break;
+    default:
+        return;
+    }
+    // Death effects are copies from the scene's effect pool. One with an end of its own (a
+    // lifetime, or an explosion that ends) goes back after it; one without is a wreck that stays,
+    // up to its template's limit.
+    const GameObject& original = Effect.get();
+    KitPool& pool = scene().extension<KitPool>();
+    const HeroEffect* hero_effect = original.get_component<HeroEffect>();
+    if ((hero_effect && hero_effect->lifeTime > 0.0f) || original.get_component<DestroyObject>()) {
+        pool.acquire(original, at, rotation);
+    } else if (original.get_component<ExplosionEffect>()) {
+        pool.spawn_effect(original, at, rotation);
+    } else {
+        const WreckLimit* limit = original.get_component<WreckLimit>();
+        pool.acquire_kept(original, at, rotation,
+                          static_cast<std::size_t>(limit ? limit->kept : k_wrecks_kept));
     }
 }
 

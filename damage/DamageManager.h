@@ -52,6 +52,11 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable {
     /// driving buttons. A death looks them up by name, so it needs no header of that kit.
     /// Seconds from the death of a driven car with an effect to the failure dialog.
     static constexpr float k_car_fail_delay = 2.0f;
+    /// Copies of a death effect that stays (a wreck) kept in the world at once when its template
+    /// sets no limit of its own (WreckLimit).
+    static constexpr int k_wrecks_kept = 6;
+    /// Copies of a death effect that passes (it ends by itself) made ahead with the level.
+    static constexpr int k_effects_ready = 2;
 
     static void describe(Describe<DamageManager>& d);
 

@@ -1,9 +1,13 @@
 // A lifetime: removes its object lifeTime seconds (game time) after its first frame, so spawned
-// effects and wrecks clean up after themselves; a pause holds the countdown.
+// effects and wrecks clean up after themselves; a pause holds the countdown. In a copy from the
+// scene's effect pool it gives the copy back to the pool instead, on each use.
 #pragma once
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/kits/KitPool.h"
 
 class DestroyObject : public Behaviour<DestroyObject> {
   public:
@@ -13,5 +17,22 @@ class DestroyObject : public Behaviour<DestroyObject> {
     static void describe(Describe<DestroyObject>& d) { MH_FIELDS(d, lifeTime); }
 
   protected:
-    void start() override { destroy(game_object(), lifeTime); }
+    void start() override {
+        started_ = true;
+        begin();
+    }
+    void on_enable() override {
+        if (started_) begin();
+    }
+
+  private:
+    void begin() {
+        GameObject& root = transform().root().game_object();
+        KitPool* pool = scene().find_extension<KitPool>();
+        if (pool && pool->owns(root))
+            pool->release_after(root, lifeTime);
+        else
+            destroy(game_object(), lifeTime);
+    }
+    bool started_ = false;
 };

@@ -21,10 +21,7 @@
 namespace {
 /// The first live component of `g` whose registered type has this name.
 Component* component_named(const GameObject& g, std::string_view type) {
-    for (Component* c : g.get_components<Component>()) {
-        if (c->type_name() == type) return c;
-    }
-    return nullptr;
+    return g.get_component_named(type);
 }
 
 /// Objects already warned about a missing piece (one warning per object and kind).
@@ -117,8 +114,11 @@ void MyExplosion::Exlode() {
         }
     }
     // The pool switches its effect off after the effect's life; the blast is kept for the next use.
+    // As a part of the pooled copy (a death's shockwave) it switches itself off, as a clone's
+    // part would be removed, and the copy's next use switches it on and arms it again.
     if (pooled()) {
         rearm_ = true;
+        if (transform().parent()) game_object().set_active(false);
         return;
     }
     destroy(game_object());

@@ -10,7 +10,9 @@
 #include "platform/kits/RagdollGetUp.h"
 #include "platform/nav/NavMeshAgent.h"
 
-void StairDismount::start() {
+void StairDismount::awake() {
+    // Marked as the copy is made, so a double prepared ahead of a fight needs nothing at its
+    // first knockdown.
     for (Rigidbody* b : game_object().get_components_in_children<Rigidbody>(true)) {
         GameObject& part = b->game_object();
         RagdollPartScript* mark = part.get_component<RagdollPartScript>();

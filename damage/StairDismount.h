@@ -45,7 +45,7 @@ class StairDismount : public Behaviour<StairDismount>, public BlastRagdoll {
     }
 
   protected:
-    void start() override;
+    void awake() override;
     void update() override;
 
   private:

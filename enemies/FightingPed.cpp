@@ -5,7 +5,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/kits/KitPool.h"
 #include "platform/physics/Collider.h"
 
 #include <cmath>
@@ -20,6 +22,9 @@ constexpr Landing k_landings[] = {{"Kick", 0.48f}, {"Toppunch", 0.68f}, {"kbgrou
 } // namespace
 
 void FightingPed::start() {
+    // The ground-hit effects of a street fight, made ahead: each lives 2 s, and the street's
+    // fighters, the hero and the helicopters share the template, so a few cover every landing.
+    if (GroundImact) scene().extension<KitPool>().prepare(GroundImact.get(), k_prepared_impacts);
     animator_ = Ref<Animator>(get_component<Animator>());
     checkplayerinrange = true;
     effectonetime = true;
@@ -87,7 +92,8 @@ void FightingPed::land() {
     effectonetime = false;
     if (GroundImact) {
         const Vec3 at = PunchImpactPosition->transform().position() + Vec3(0.0f, 0.7f, 0.0f);
-        destroy(instantiate(GroundImact.get(), at, math::identity()), 2.0f);
+        // The effect pool's copy goes back after 2 s, as a clone would be removed.
+        scene().extension<KitPool>().spawn_effect(GroundImact.get(), at, math::identity(), 2.0f);
     }
     applyragdollonplayer();
     invoke("backrealplayer", 7.0f);

@@ -29,6 +29,8 @@ class FightingPed : public Behaviour<FightingPed> {
     Ref<BoxCollider> HandCollider;
     /// Hit effect spawned where an attack lands (removed 2 s later).
     TemplateRef GroundImact;
+    /// Copies of GroundImact made when the fighter starts, ready in the scene's effect pool.
+    static constexpr std::size_t k_prepared_impacts = 6;
     /// The hero's body, hidden while its ragdoll double lies.
     Ref<GameObject> targetbrute;
     /// The hero's ragdoll double (carries StairDismount).

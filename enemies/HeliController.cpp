@@ -3,6 +3,8 @@
 #include "flow/GamePlay.h"
 #include "hero/Weapon_Controller.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/kits/KitPool.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/physics/BoxCollider.h"
 
@@ -42,9 +44,8 @@ void HeliController::swat() {
     if (Weapon_Controller* gun = game_object().get_component_in_children<Weapon_Controller>(true))
         gun->set_enabled(false);
     const Vec3 at = PunchImpactPosition->transform().position() + Vec3(0.0f, k_impact_lift, 0.0f);
-    GameObject& impact = instantiate(GroundImact.get(), at, math::identity());
-    GImapct = impact;
-    destroy(impact, k_impact_life);
+    GImapct =
+        scene().extension<KitPool>().spawn_effect(GroundImact.get(), at, math::identity(), k_impact_life);
     if (Rigidbody* own_body = get_component<Rigidbody>()) {
         own_body->add_force(transform().root().forward() * k_swat_push, ForceMode::Force);
         own_body->add_torque(transform().forward() * k_swat_spin, ForceMode::Force);

@@ -12,6 +12,8 @@
 #include <algorithm>
 
 void PedestrianController::start() {
+    if (PedsRagdoll && prepared_ragdolls > 0)
+        scene().extension<KitPool>().prepare(PedsRagdoll.get(), static_cast<std::size_t>(prepared_ragdolls));
     if (Rigidbody* b = get_component<Rigidbody>()) body = *b;
     if (Animator* a = get_component<Animator>()) {
         animator = *a;
@@ -89,7 +91,8 @@ void PedestrianController::startragdoll(Transform& getsdirection, float /*getsfo
 void PedestrianController::delayragdoll() {
     GameObject& ragdoll = *tempPedsRagdoll.get();
     if (StairDismount* knockdown = ragdoll.get_component<StairDismount>()) {
-        if (GameObject* blast = getdirection.try_get()) {
+        // A spent blast switched off in a pooled effect counts as gone, as a removed one does.
+        if (GameObject* blast = getdirection.try_get(); blast && blast->active_in_hierarchy()) {
             knockdown->do_Ragdoll(blast->transform(), k_ragdoll_force);
         } else {
             // The blast has removed itself: the push keeps the direction it had when it struck.

@@ -14,6 +14,7 @@
 #include "platform/kits/Damageable.h"
 #include "platform/kits/Locomotion.h"
 
+#include <cstdint>
 #include <memory>
 
 class Animator;
@@ -25,6 +26,9 @@ class PedestrianController : public Behaviour<PedestrianController>, public Blas
     float direction = 0.0f;
     /// The ragdoll double spawned in this pedestrian's place when a blast knocks it over.
     TemplateRef PedsRagdoll;
+    /// Doubles of PedsRagdoll made when the street starts, waiting in the scene's pool, so the
+    /// knockdowns of a fight take them instead of cloning (shared by everyone with that double).
+    std::int32_t prepared_ragdolls = 3;
 
     /// Turn, in degrees, that full steering asks of the locomotion script.
     static constexpr float k_turn_per_steering = 45.0f;
@@ -60,6 +64,8 @@ class PedestrianController : public Behaviour<PedestrianController>, public Blas
 
     static void describe(Describe<PedestrianController>& d) {
         MH_FIELDS(d, direction, PedsRagdoll);
+        d.field("prepared_ragdolls", &PedestrianController::prepared_ragdolls,
+                field_range::between(0.0, 64.0));
         d.method("delayragdoll", &PedestrianController::delayragdoll);
     }
 

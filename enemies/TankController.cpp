@@ -1,7 +1,10 @@
 #include "enemies/TankController.h"
 
+#include "damage/WreckLimit.h"
 #include "platform/app/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/kits/FollowCamera.h"
+#include "platform/kits/KitPool.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -38,7 +41,14 @@ void TankController::on_collision_enter(const Collision& collision) {
 }
 
 Ref<GameObject> TankController::SpawnDeadIts() {
-    GameObject& wreck = instantiate(DeadIts.get(), transform().position(), transform().rotation());
+    // Wrecks stay: a copy from the scene's effect pool, the oldest out of view reused past the
+    // template's limit; a reused one lies still, as the template's.
+    const GameObject& original = DeadIts.get();
+    const WreckLimit* limit = original.get_component<WreckLimit>();
+    GameObject& wreck = scene().extension<KitPool>().acquire_kept(
+        original, transform().position(), transform().rotation(),
+        static_cast<std::size_t>(limit ? limit->kept : k_wrecks_kept));
+    KitPool::restore_body(wreck, original);
     cam->set_active(true);
     Log::info("Cameraswitch");
     if (FollowCamera* follow = cam->get_component<FollowCamera>())

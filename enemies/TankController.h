@@ -23,6 +23,8 @@ class TankController : public Behaviour<TankController> {
 
     /// Clones the wreck in the tank's place, shows it through `cam`, and hides the tank 0.4 s later.
     Ref<GameObject> SpawnDeadIts();
+    /// Wrecks kept in the world at once when the wreck template sets no limit (WreckLimit).
+    static constexpr int k_wrecks_kept = 6;
     /// Hides the tank and its map marker.
     void disableIt();
 

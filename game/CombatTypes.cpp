@@ -12,6 +12,7 @@
 #include "damage/SettleOnGround.h"
 #include "damage/TempExlosionDemo.h"
 #include "damage/WorldBounds.h"
+#include "damage/WreckLimit.h"
 #include "enemies/GunController.h"
 #include "enemies/HeliController.h"
 #include "enemies/HumanoidAI.h"
@@ -51,6 +52,7 @@ void register_combat_types() {
     TypeRegistry::add<Rhinoreactive>();
     TypeRegistry::add<TempExlosionDemo>();
     TypeRegistry::add<DestroyObject>();
+    TypeRegistry::add<WreckLimit>();
     TypeRegistry::add<ScoreTextScript>();
     TypeRegistry::add<TankController>();
     TypeRegistry::add<TankSpawner>();

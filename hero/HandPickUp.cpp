@@ -8,6 +8,7 @@
 #include "hero/MyThirdPersonUserControl.h"
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/kits/KitPool.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/kits/SimpleCar.h"
 #include "platform/kits/TrafficDriver.h"
@@ -110,10 +111,13 @@ void HandPickUp::TankGrab(Collider& collider, TankController& tank) {
     GameObject& tank_object = tank.game_object();
     if (MinimapMarker* marker = tank_object.get_component<MinimapMarker>()) marker->hide();
 
-    GameObject& wreck = instantiate(tank.DeadIts.get(), tank_object.transform().position(),
-                                    tank_object.transform().rotation());
+    // The wreck is a copy from the scene's effect pool that goes back after its lifetime, held
+    // or thrown, as a clone would be removed; a reused one starts still, as the template's.
+    KitPool& pool = scene().extension<KitPool>();
+    GameObject& wreck = pool.spawn_effect(tank.DeadIts.get(), tank_object.transform().position(),
+                                          tank_object.transform().rotation(), k_wreck_lifetime);
+    KitPool::restore_body(wreck, tank.DeadIts.get());
     Car = ::Ref<GameObject>(wreck);
-    destroy(wreck, k_wreck_lifetime);
 
     GamePlay::EnemyCount += 1;
     Log::info("EnemyCount: " + std::to_string(GamePlay::EnemyCount));
@@ -195,6 +199,13 @@ void HandPickUp::JumpOnPickJump() {
 }
 
 void HandPickUp::update() {
+    // What was held went back to the effect pool while held (a wreck whose time ran out):
+    // nothing is held.
+    const KitPool* pool = scene().find_extension<KitPool>();
+    if (const GameObject* held = Car.try_get(); held && pool && pool->is_waiting(*held)) {
+        UnmarkHeld();
+        Car.reset();
+    }
     JumpOnPickJump();
     if (ThrowMomentReached()) Throw();
 }

@@ -2,9 +2,28 @@
 #include "hero/HeroEffect.h"
 
 #include "platform/core/Scene.h"
+#include "platform/kits/KitPool.h"
 
 void HeroEffect::start() {
-    if (lifeTime > 0.0f) destroy(game_object(), lifeTime);
+    started_ = true;
+    begin();
+}
+
+void HeroEffect::on_enable() {
+    // A pooled copy switched on again starts a new life here; the first one starts in start().
+    if (started_) begin();
+}
+
+void HeroEffect::begin() {
+    if (lifeTime > 0.0f) {
+        GameObject& root = transform().root().game_object();
+        KitPool* pool = scene().find_extension<KitPool>();
+        if (pool && pool->owns(root))
+            pool->release_after(root, lifeTime);
+        else
+            destroy(game_object(), lifeTime);
+    }
+    player_.reset();
     if (follow_player) {
         if (GameObject* p = scene().find_with_tag("Player")) player_ = Ref<GameObject>(p);
         late_update();

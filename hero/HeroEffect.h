@@ -1,5 +1,6 @@
 // A hero effect clone (jump dust, flying trail, ground impact): removes itself after its
-// lifetime and, for the trail, rides along with the hero.
+// lifetime and, for the trail, rides along with the hero. A copy from the scene's effect pool is
+// given back to the pool after its lifetime instead, and counts it again on each use.
 #pragma once
 
 #include "platform/core/Behaviour.h"
@@ -18,8 +19,13 @@ class HeroEffect : public Behaviour<HeroEffect> {
 
   protected:
     void start() override;
+    void on_enable() override;
     void late_update() override;
 
   private:
+    /// One life of the effect: its end scheduled and, for the trail, the hero found.
+    void begin();
+
     Ref<GameObject> player_;
+    bool started_ = false;
 };

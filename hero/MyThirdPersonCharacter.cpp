@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CollisionMatrix.h"
+#include "platform/kits/KitPool.h"
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
@@ -85,7 +86,7 @@ void MyThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump) {
         if (jumped) {
             // Landing after a flying effect: the dust cloud, and a top-punch leap may arm again.
             jumped = false;
-            instantiate(JumpEffect.get(), transform().position(), math::identity());
+            scene().extension<KitPool>().acquire(JumpEffect.get(), transform().position(), math::identity());
             checkpunch1 = true;
         }
         if (checkpunch) {

@@ -4,6 +4,7 @@
 
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/kits/KitPool.h"
 
 #include <string>
 
@@ -87,7 +88,9 @@ void MyThirdPersonCharacter::CheckTopPunchWindow() {
 }
 
 void MyThirdPersonCharacter::SpawnGroundImpacts() {
-    if (GImapct) return; // one impact alive at a time
+    // One impact alive at a time; a pooled one is alive until it is back in the pool.
+    const KitPool& pool = scene().extension<KitPool>();
+    if (const GameObject* shown = GImapct.try_get(); shown && !pool.is_waiting(*shown)) return;
     const AnimatorStateInfo base = m_Animator->get_current_state_info(0);
     GameObject* at = nullptr;
     if (base.is_name("KB_GroundAttack") && base.normalized_time > k_ground_attack_hit) {
@@ -97,16 +100,17 @@ void MyThirdPersonCharacter::SpawnGroundImpacts() {
     }
     if (!at) return;
     const Vec3 p = at->transform().position() + Vec3(0.0f, k_impact_lift, 0.0f);
-    GameObject& impact = instantiate(GroundImact.get(), p, math::identity());
-    GImapct = Ref<GameObject>(&impact);
-    destroy(impact, k_impact_lifetime);
+    GImapct = Ref<GameObject>(&scene().extension<KitPool>().spawn_effect(
+        GroundImact.get(), p, math::identity(), k_impact_lifetime));
 }
 
 void MyThirdPersonCharacter::UpdateFlyingEffect() {
     if (!flyingeffect) return;
     const float rise = m_Rigidbody->velocity().y;
     if (rise > k_fly_rise * m_JumpPower && !FObj) {
-        FObj = Ref<GameObject>(&instantiate(flyingeffect.get()));
+        const Transform& pose = flyingeffect->transform();
+        FObj = Ref<GameObject>(
+            &scene().extension<KitPool>().acquire(flyingeffect.get(), pose.position(), pose.rotation()));
         jumped = true;
     }
     if (rise < -(k_fly_fall * m_JumpPower) && FObj) DropFlyingEffect();
@@ -114,6 +118,6 @@ void MyThirdPersonCharacter::UpdateFlyingEffect() {
 }
 
 void MyThirdPersonCharacter::DropFlyingEffect() {
-    if (GameObject* fx = FObj.try_get()) destroy(*fx);
+    if (GameObject* fx = FObj.try_get()) scene().extension<KitPool>().release(*fx);
     FObj.reset();
 }

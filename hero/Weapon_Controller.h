@@ -38,5 +38,6 @@ class Weapon_Controller : public Behaviour<Weapon_Controller> {
     }
 
   protected:
+    void start() override;
     void update() override;
 };

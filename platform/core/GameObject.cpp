@@ -24,6 +24,12 @@ bool GameObject::is_removed(const Component& c) {
     return c.removed_;
 }
 
+Component* GameObject::get_component_named(std::string_view type) const {
+    for (const auto& c : components_)
+        if (!c->removed_ && c->type_name() == type) return c.get();
+    return nullptr;
+}
+
 Component& GameObject::add_component(std::unique_ptr<Component> component) {
     return attach(std::move(component));
 }
@@ -53,21 +59,16 @@ void GameObject::refresh_active(bool parent_active) {
     const std::size_t n = live.size();
     if (n == 0) return;
     // Hooks may reshape the tree; walk a snapshot. Pooled objects switch on and off all the
-    // time, so a snapshot of a usual number of children stays on the stack.
-    constexpr std::size_t k_inline_children = 16;
-    std::array<Transform*, k_inline_children> inline_copy{};
-    std::vector<Transform*> heap_copy;
-    Transform* const* snapshot = inline_copy.data();
-    if (n <= k_inline_children) {
-        std::copy(live.begin(), live.end(), inline_copy.begin());
-    } else {
-        heap_copy = live;
-        snapshot = heap_copy.data();
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        Transform* child = snapshot[i];
+    // time, so the snapshots live in one buffer kept between calls, each nested call's above its
+    // caller's (indices, not pointers: a nested call may grow the buffer).
+    thread_local std::vector<Transform*> snapshots;
+    const std::size_t base = snapshots.size();
+    snapshots.insert(snapshots.end(), live.begin(), live.end());
+    for (std::size_t i = base; i < base + n; ++i) {
+        Transform* child = snapshots[i];
         if (child->parent() == &transform_) child->game_object().refresh_active(active_in_hierarchy_);
     }
+    snapshots.resize(base);
 }
 
 void GameObject::on_parent_changed() {

@@ -96,6 +96,9 @@ class GameObject final : public Object {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// The first live component whose registered type has this name (no header of its class
+    /// needed), or null.
+    Component* get_component_named(std::string_view type) const;
 
     /// Calls the named method on every component of this object that has it (buttons, animation
     /// events). Returns false when no component has it.

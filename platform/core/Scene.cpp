@@ -418,8 +418,15 @@ void Scene::end_component(Component& c) {
 
 void Scene::run_destroy_hooks(GameObject& g) {
     for (std::size_t i = 0; i < g.components_.size(); ++i) end_component(*g.components_[i]);
-    const std::vector<Transform*> children = g.transform_.children();
-    for (Transform* t : children) run_destroy_hooks(t->game_object());
+    // A snapshot of the children (hooks may reshape the tree) in one buffer kept between calls,
+    // each nested call's above its caller's; indices, as a nested call may grow it.
+    thread_local std::vector<Transform*> snapshots;
+    const std::vector<Transform*>& live = g.transform_.children();
+    const std::size_t base = snapshots.size();
+    const std::size_t n = live.size();
+    snapshots.insert(snapshots.end(), live.begin(), live.end());
+    for (std::size_t i = base; i < base + n; ++i) run_destroy_hooks(snapshots[i]->game_object());
+    snapshots.resize(base);
 }
 
 void Scene::erase_subtree(GameObject& g) {

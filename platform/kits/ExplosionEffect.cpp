@@ -85,4 +85,11 @@ void ExplosionEffect::update() {
         light->intensity = intensity * std::max(left, 0.0f);
         if (left <= 0.0f && light->enabled()) light->turn_off();
     }
+    // Its life over, an effect that is a part of a pooled copy (a death's blast beside the wreck
+    // that stays) is switched off as a clone's part would be removed; the pool switches it on
+    // again with the copy's next use. A pooled effect that is the whole copy is put away by the pool.
+    if (age_ >= life && life > 0.0f && transform().parent()) {
+        const KitPool* pool = scene().find_extension<KitPool>();
+        if (pool && pool->owns(transform().root().game_object())) game_object().set_active(false);
+    }
 }

@@ -1,9 +1,12 @@
 // Hit points, the bar, the death count and the death that fits each kind of object.
 #include "tests/support/CombatWorld.h"
 
+#include "damage/WreckLimit.h"
 #include "enemies/TankSpawner.h"
+#include "hero/HeroEffect.h"
 #include "platform/kits/CarController.h"
 #include "platform/kits/CarControls.h"
+#include "platform/kits/KitPool.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/ui/Image.h"
 
@@ -302,4 +305,50 @@ TEST_F(DamageTest, AKitProjectileHitsThroughTheDamageableInterface) {
     ASSERT_EQ(seen, static_cast<Damageable*>(&d));
     seen->take_damage(30);
     EXPECT_EQ(d.hp, 70);
+}
+
+// Death effects are copies from the scene's pool. One with a lifetime goes back after it and
+// plays again whole for the next death (no state of its first life left: its own full lifetime
+// again); one that stays is a wreck, kept up to its limit, then taken for the next death.
+TEST_F(DamageTest, DeathEffectsAreReusedAfterTheirLifeAndWrecksPastTheirLimit) {
+    KitPool& pool = w.scene().extension<KitPool>();
+    GameObject& dust = TemplateLibrary::store().create_object("Dust");
+    dust.add_component<HeroEffect>().lifeTime = 1.0f;
+    GameObject& wreck = TemplateLibrary::store().create_object("Wreck");
+    wreck.add_component<WreckLimit>().kept = 1;
+    struct Case {
+        GameObject* effect;
+    } cases[] = {{&dust}, {&wreck}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effect->name());
+        const std::size_t made_before = pool.created();
+        DamageManager& first = w.damageable("First");
+        first.transform().set_position(Vec3(5, 0, 0));
+        first.Effect = TemplateRef{c.effect->name(), Ref<GameObject>(*c.effect)};
+        first.ApplyDamage(100);
+        w.frames(1);
+        GameObject* copy = nullptr;
+        for (const auto& g : w.scene().objects())
+            if (pool.owns(*g) && g->active_self() && g->name() == c.effect->name() + "(Clone)")
+                copy = g.get();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->transform().position(), Vec3(5, 0, 0));
+        w.seconds(1.2);
+        EXPECT_EQ(copy->active_self(), c.effect == &wreck) << "a wreck stays, an effect goes back";
+
+        DamageManager& second = w.damageable("Second");
+        second.transform().set_position(Vec3(-5, 0, 0));
+        second.Effect = first.Effect;
+        second.ApplyDamage(100);
+        w.frames(1);
+        EXPECT_EQ(pool.created(), made_before + 1) << "the second death takes the first one's copy";
+        EXPECT_TRUE(copy->active_self());
+        EXPECT_EQ(copy->transform().position(), Vec3(-5, 0, 0));
+        if (c.effect == &dust) {
+            w.seconds(0.8);
+            EXPECT_TRUE(copy->active_self()) << "a full lifetime again";
+            w.seconds(0.4);
+            EXPECT_FALSE(copy->active_self());
+        }
+    }
 }

@@ -51,7 +51,7 @@ struct PropWorld {
     int blasts() const {
         int n = 0;
         for (const auto& g : w.scene().objects())
-            n += g->name() == "Blast(Clone)" && !g->is_destroying() ? 1 : 0;
+            n += g->name() == "Blast(Clone)" && g->active_self() && !g->is_destroying() ? 1 : 0;
         return n;
     }
 };

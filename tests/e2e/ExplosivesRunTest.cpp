@@ -45,8 +45,11 @@ TEST(ExplosivesRun, AKickedBarrelFlingsTheCrowdRoundItAndFillsTheStarMeter) {
     } people[] = {{"Red", 3.0f, -7.1f}, {"Blue", -2.3f, -7.1f}, {"Green", 0.35f, -4.2f}};
     for (const Person& p : people) {
         SCOPED_TRACE(p.look);
-        const nlohmann::json* hips =
-            object_at(blast, std::string("PedsRagdoll") + p.look + "(Clone)/Model/Hips");
+        // The double in use: more of each look wait switched off in the effect pool.
+        const std::string path = std::string("PedsRagdoll") + p.look + "(Clone)/Model/Hips";
+        const nlohmann::json* hips = nullptr;
+        for (const auto& o : blast["objects"])
+            if (!hips && o["path"] == path && o["active"] == true) hips = &o;
         ASSERT_NE(hips, nullptr);
         const float dx = hips->at("position")[0].get<float>() - p.x;
         const float dz = hips->at("position")[2].get<float>() - p.z;

@@ -85,7 +85,7 @@ class FightingPedTest : public ::testing::Test {
     int hit_effects() const {
         int n = 0;
         for (const auto& g : scene_->objects())
-            n += g->name() == "GroundImact(Clone)" && !g->is_destroying() ? 1 : 0;
+            n += g->name() == "GroundImact(Clone)" && g->active_self() && !g->is_destroying() ? 1 : 0;
         return n;
     }
     /// Moves the hero's collider far above its transform: out of the reach volume, while its

@@ -46,8 +46,7 @@ struct HeliWorld {
         body_box->set_enabled(false);
         GameObject& mount = w.object("Gun", Vec3(0, 5, 1), heli);
         gun = &mount.add_component<Weapon_Controller>();
-        GameObject& impact = w.object("Impact");
-        impact.set_active(false);
+        GameObject& impact = TemplateLibrary::store().create_object("Impact");
         controller->Target = *hero;
         controller->NavAgent = *agent;
         controller->body = *body;
@@ -67,7 +66,9 @@ struct HeliWorld {
     }
     int impacts() const {
         int n = 0;
-        for (const auto& g : w.scene().objects()) n += g->name() == "Impact(Clone)" ? 1 : 0;
+        // Shown: the effect pool's copy is out (switched on), not waiting or removed.
+        for (const auto& g : w.scene().objects())
+            n += g->name() == "Impact(Clone)" && g->active_self() && !g->is_destroying() ? 1 : 0;
         return n;
     }
 };

@@ -360,3 +360,49 @@ TEST(HandPickUp, WhatTheHandHeldIsBackOnItsLayerHoweverTheHoldEnds) {
         EXPECT_EQ(sensor.layer(), k_trigger_layer);
     }
 }
+
+// The held wreck is a copy from the scene's pool: back after its 10 s, the next tank grab takes
+// it again, and it must hold and fly like a new one (not still thrown, heavy, falling or on the
+// hand's layer from its last life).
+TEST(HandPickUp, AWreckBackFromItsLastThrowIsHeldAndThrownLikeANewOne) {
+    HandWorld w;
+    GameObject& far_ground = w.scene().create_object("Far Ground");
+    far_ground.set_layer(k_ground_layer);
+    far_ground.transform().set_position(Vec3(0.0f, -0.5f, 0.0f));
+    far_ground.add_component<BoxCollider>().set_size(Vec3(2000.0f, 1.0f, 2000.0f));
+    LoadReport report;
+    GameObject* shipped = TemplateLibrary::get("TankWreck", report);
+    ASSERT_NE(shipped, nullptr) << report.text();
+    const int wreck_layer = shipped->layer();
+    const float wreck_mass = shipped->get_component<Rigidbody>()->mass();
+    GameObject* first = nullptr;
+    for (int life = 1; life <= 2; ++life) {
+        SCOPED_TRACE(life);
+        GameObject& tank = w.car_at_hand("TrafficCar");
+        TankController& controller = tank.add_component<TankController>();
+        controller.set_enabled(false);
+        controller.DeadIts = TemplateRef{"TankWreck", Ref<GameObject>(*shipped)};
+        w.arm_and_step();
+        GameObject* held = w.hand->Car.try_get();
+        ASSERT_NE(held, nullptr);
+        if (!first) first = held;
+        EXPECT_EQ(held, first) << "the wreck of the first grab is reused";
+        const Rigidbody& body = *held->get_component<Rigidbody>();
+        EXPECT_EQ(held->transform().parent(), &w.hand->transform());
+        EXPECT_EQ(held->layer(), HandPickUp::k_held_layer);
+        EXPECT_FALSE(body.use_gravity());
+        EXPECT_FLOAT_EQ(body.mass(), wreck_mass);
+        EXPECT_LT(glm::length(body.velocity()), 0.01f);
+        ASSERT_TRUE(w.animator().play("TankThrow", 0, 0.4f));
+        w.frame(0.01f);
+        ASSERT_FALSE(w.hand->Car);
+        EXPECT_EQ(held->layer(), wreck_layer) << "its own layer again once thrown";
+        const Vec3 start = held->transform().position();
+        w.seconds(8.0f);
+        const Vec3 at = held->transform().position();
+        EXPECT_GT(std::hypot(at.x - start.x, at.z - start.z), 10.0f) << "thrown";
+        w.seconds(2.5f);
+        EXPECT_FALSE(held->active_self()) << "gone 10 s after the grab";
+        EXPECT_EQ(held->transform().parent(), nullptr);
+    }
+}

@@ -76,14 +76,14 @@ TEST(MyThirdPersonCharacterAttacks, HeldGroundAttackKeepsAtMostOneImpactAlive) {
     w.settle();
     VirtualInput::set_button("GroundPunch", true);
     int most = 0, spawned = 0;
-    Ref<GameObject> last;
+    bool shown = false;             // the impact is out (the pool reuses one copy: count its comings)
     for (int i = 0; i < 300; ++i) { // 5 s
         w.frame();
         most = std::max(most, live_clones(w.scene(), "GroundImact"));
-        if (w.character().GImapct && !(w.character().GImapct == last)) {
-            ++spawned;
-            last = w.character().GImapct;
-        }
+        const GameObject* impact = w.character().GImapct.try_get();
+        const bool now = impact && impact->active_self();
+        spawned += now && !shown ? 1 : 0;
+        shown = now;
     }
     EXPECT_TRUE(w.animator().get_current_state_info(0).is_name("KB_GroundAttack"));
     EXPECT_EQ(most, 1);

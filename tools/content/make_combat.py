@@ -217,7 +217,9 @@ def explosion(name, scale, radius, push, position=(0, 1.2, 0), life=3.0, delay=0
 def tank_death():
     """The death effect of a tank: the blast with its shockwave, and the burning wreck left on the street."""
     wreck = tank_wreck("Wreck")
-    return {"name": "TankDeath", "children": [explosion("Blast", 1.4, 9, 40000), wreck]}
+    # The street keeps at most six wrecks; past that the oldest one out of view is taken for the next death.
+    return {"name": "TankDeath", "components": [{"type": "WreckLimit", "kept": 6}],
+            "children": [explosion("Blast", 1.4, 9, 40000), wreck]}
 
 
 def rocket_blast():

@@ -232,7 +232,8 @@ def spawner():
     return node("PedestrianSpawner", components=[
         {"type": "TrafficSpawner", "pavement": True, "target": {"ref": "hero"},
          "templates": [{"template": f"Pedestrian{look}"} for look in LOOKS],
-         "density": 36, "radius": 60, "min_distance": 10, "margin": 15, "per_frame": 6, "clearance": 1.5}])
+         "density": 36, "radius": 60, "min_distance": 10, "margin": 15, "per_frame": 6, "clearance": 1.5,
+         "spares": 1}])
 
 
 # The plaza of the first level: the hero starts at (0, -8) looking north.
