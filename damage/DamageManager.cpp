@@ -53,13 +53,16 @@ void DamageManager::on_enable() {
 void DamageManager::start() {
     hp = HP;
     if (HealthBar) HealthBar->set_fill_amount(1.0f);
+    prepare_effect(scene().extension<KitPool>());
+}
+
+void DamageManager::prepare_effect(KitPool& pool) const {
     // The death effect's copies are made with the level, not at the first deaths of a fight: a
     // few of a passing effect, a wreck's whole limit (everyone with that effect shares them).
-    if (Effect) {
-        const WreckLimit* limit = Effect->get_component<WreckLimit>();
-        const int ready = limit ? limit->kept : k_effects_ready;
-        scene().extension<KitPool>().prepare(Effect.get(), static_cast<std::size_t>(ready));
-    }
+    if (!Effect) return;
+    const WreckLimit* limit = Effect->get_component<WreckLimit>();
+    const int ready = limit ? limit->kept : k_effects_ready;
+    pool.prepare(Effect.get(), static_cast<std::size_t>(ready));
 }
 
 void DamageManager::on_disable() {

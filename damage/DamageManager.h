@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+class KitPool;
+
 class DamageManager : public Behaviour<DamageManager>, public Damageable {
   public:
     /// Which rotation a spawned death effect gets.
@@ -57,6 +59,10 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable {
     static constexpr int k_wrecks_kept = 6;
     /// Copies of a death effect that passes (it ends by itself) made ahead with the level.
     static constexpr int k_effects_ready = 2;
+
+    /// Makes the death effect's copies ahead in `pool` (done at start; a spawner that keeps its
+    /// enemies switched off in a pool until they play calls it for them with the level).
+    void prepare_effect(KitPool& pool) const;
 
     static void describe(Describe<DamageManager>& d);
 

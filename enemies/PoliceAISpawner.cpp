@@ -34,6 +34,7 @@ void PoliceAISpawner::start() {
             made.push_back(&pool.acquire(pick.get(), here.position(), math::identity()));
             if (man) made.push_back(&pool.acquire(*man, here.position(), math::identity()));
         }
+        reserve_shots(pool, pick.get(), PoolSize);
         if (man) reserve_shots(pool, *man, PoolSize);
     }
     // Given back last first: spawns use them in the order they were made.

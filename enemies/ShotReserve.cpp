@@ -1,5 +1,6 @@
 #include "enemies/ShotReserve.h"
 
+#include "damage/DamageManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/kits/KitPool.h"
@@ -44,5 +45,8 @@ void reserve_shots(KitPool& pool, const GameObject& shooter, int shooters) {
             hold(pool, *impact, shooters * out_at_once(KitPool::effect_lifetime(*impact), gun->FireRate),
                  taken);
     }
+    // Their death effects too: a pooled enemy's own start, which makes them, runs only in play.
+    for (const DamageManager* health : shooter.get_components_in_children<DamageManager>(true))
+        health->prepare_effect(pool);
     Random::set_state(numbers);
 }

@@ -7,8 +7,8 @@
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/physics/CollisionMatrix.h"
 #include "platform/kits/KitPool.h"
+#include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/Physics.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "flow/ControlHints.h"
 #include "flow/DamageFlash.h"
 #include "flow/GamePlay.h"
-#include "flow/KillCounter.h"
 #include "flow/GlobalScripts.h"
+#include "flow/KillCounter.h"
 #include "hero/HandPickUp.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -203,8 +203,8 @@ TEST(KillCounter, ShowsTheLevelsCountAgainstItsGoalAsItChanges) {
     const struct {
         int count, goal;
         const char* shown;
-    } cases[] = {{0, 30, "DESTROYED 0 / 30"}, {1, 30, "DESTROYED 1 / 30"}, {29, 30, "DESTROYED 29 / 30"},
-                 {31, 30, "DESTROYED 31 / 30"}, {0, 4, "DESTROYED 0 / 4"}, {5, 0, ""}};
+    } cases[] = {{0, 30, "DESTROYED 0 / 30"},   {1, 30, "DESTROYED 1 / 30"}, {29, 30, "DESTROYED 29 / 30"},
+                 {31, 30, "DESTROYED 31 / 30"}, {0, 4, "DESTROYED 0 / 4"},   {5, 0, ""}};
     for (const auto& c : cases) {
         GamePlay::EnemyCount = c.count;
         GamePlay::TotalEnemies = c.goal;
