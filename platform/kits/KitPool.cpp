@@ -7,6 +7,7 @@
 #include "platform/kits/ExplosionEffect.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Model.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
@@ -61,6 +62,8 @@ void KitPool::prepare(const GameObject& original, std::size_t count) {
         member_[key(copy.handle_id())] = Member{g, 0};
         ++groups_[g].made;
         ++created_;
+        // Its models learn their parts and rest pose now, still at rest, not at their first pose.
+        for (Model* m : copy.get_components_in_children<Model>(true)) m->ensure_bound();
         release(copy);
     }
     Random::set_state(sequence);
