@@ -62,8 +62,6 @@ void KitPool::prepare(const GameObject& original, std::size_t count) {
         member_[key(copy.handle_id())] = Member{g, 0};
         ++groups_[g].made;
         ++created_;
-        // Its models learn their parts and rest pose now, still at rest, not at their first pose.
-        for (Model* m : copy.get_components_in_children<Model>(true)) m->ensure_bound();
         release(copy);
     }
     Random::set_state(sequence);
@@ -124,10 +122,18 @@ void KitPool::release(GameObject& copy) {
     }
     if (it->second.waiting) return;
     it->second.waiting = true;
+    // A copy made ahead of need (given back in the frame it was made) learns its models' parts
+    // and rest pose now, while still as its template made it, not at its first pose in play.
+    if (it->second.use <= 1) bind_models(copy);
     copy.set_active(false);
     // A waiting copy is a root object: whoever held it (a hand holding a wreck) lets go.
     if (copy.transform().parent()) copy.transform().set_parent(nullptr, true);
     groups_[it->second.group].free.emplace_back(copy);
+}
+
+void KitPool::bind_models(GameObject& object) {
+    if (Model* model = object.get_component<Model>()) model->ensure_bound();
+    for (Transform* child : object.transform().children()) bind_models(child->game_object());
 }
 
 void KitPool::restore_body(GameObject& copy, const GameObject& original) {

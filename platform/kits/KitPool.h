@@ -91,6 +91,8 @@ class KitPool : public SceneExtension {
     /// Switches the parts of a reused copy (still off) on or off as the template's are: a part
     /// that switched itself off in its last use (a spent blast) shows again.
     static void match_parts(GameObject& copy, const GameObject& original);
+    /// Records the joints of every model in the copy not posed yet (see Model::ensure_bound).
+    static void bind_models(GameObject& object);
 
     Scene& scene_;
     std::vector<Group> groups_;
