@@ -79,6 +79,7 @@ class KitPool : public SceneExtension {
         std::size_t group = 0;
         std::uint32_t use = 0; // counts the times the copy was taken
         bool waiting = false;  // given back, not taken again yet
+        std::int64_t made_in = -1; // the frame the copy was made in
     };
     struct Timed {
         Ref<GameObject> copy;
