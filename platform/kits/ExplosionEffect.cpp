@@ -39,7 +39,8 @@ void ExplosionEffect::count_parts(const GameObject& object, std::size_t& emitter
         if (dynamic_cast<const ParticleSystem*>(c.get())) ++emitters;
         if (dynamic_cast<const PointLight*>(c.get())) ++flashes;
     }
-    for (const Transform* child : object.transform().children()) count_parts(child->game_object(), emitters, flashes);
+    for (const Transform* child : object.transform().children())
+        count_parts(child->game_object(), emitters, flashes);
 }
 
 void ExplosionEffect::gather(const GameObject& object) {
@@ -47,7 +48,8 @@ void ExplosionEffect::gather(const GameObject& object) {
     for (const auto& c : object.components()) {
         if (auto* p = dynamic_cast<ParticleSystem*>(c.get()))
             emitters_.push_back({Ref<ParticleSystem>(*p), p->start_size, p->end_size});
-        if (auto* l = dynamic_cast<PointLight*>(c.get())) flashes_.emplace_back(Ref<PointLight>(*l), l->intensity);
+        if (auto* l = dynamic_cast<PointLight*>(c.get()))
+            flashes_.emplace_back(Ref<PointLight>(*l), l->intensity);
     }
     for (const Transform* child : object.transform().children()) gather(child->game_object());
 }

@@ -77,8 +77,8 @@ class KitPool : public SceneExtension {
     };
     struct Member {
         std::size_t group = 0;
-        std::uint32_t use = 0; // counts the times the copy was taken
-        bool waiting = false;  // given back, not taken again yet
+        std::uint32_t use = 0;     // counts the times the copy was taken
+        bool waiting = false;      // given back, not taken again yet
         std::int64_t made_in = -1; // the frame the copy was made in
     };
     struct Timed {
