@@ -58,7 +58,7 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable {
     /// sets no limit of its own (WreckLimit).
     static constexpr int k_wrecks_kept = 6;
     /// Copies of a death effect that passes (it ends by itself) made ahead with the level.
-    static constexpr int k_effects_ready = 2;
+    static constexpr int k_effects_ready = 4;
 
     /// Makes the death effect's copies ahead in `pool` (done at start; a spawner that keeps its
     /// enemies switched off in a pool until they play calls it for them with the level).

@@ -49,6 +49,10 @@ void MyExplosion::describe(Describe<MyExplosion>& d) {
     d.method("Exlode", &MyExplosion::Exlode);
 }
 
+void MyExplosion::awake() {
+    hits_.reserve(k_hits_ready);
+}
+
 void MyExplosion::start() {
     invoke("Exlode", ExplosionDelay);
 }

@@ -61,6 +61,7 @@ class MyExplosion : public Behaviour<MyExplosion> {
     static void describe(Describe<MyExplosion>& d);
 
   protected:
+    void awake() override;
     void start() override;
     void on_enable() override;
     void on_disable() override;
@@ -78,6 +79,9 @@ class MyExplosion : public Behaviour<MyExplosion> {
     bool rearm_ = false;
     /// What the blast found, kept from one use to the next.
     std::vector<Collider*> hits_;
+    /// Room made for `hits_` as the explosion is made (a crowded street's blast finds about this
+    /// many colliders), so that a pooled copy's first blast in play allocates nothing.
+    static constexpr std::size_t k_hits_ready = 128;
 };
 
 MH_ENUM_NAMES(MyExplosion::forceDirections, {"Forward", MyExplosion::forceDirections::Forward},

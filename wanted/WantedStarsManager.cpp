@@ -9,6 +9,7 @@
 #include "platform/kits/Launcher.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -81,8 +82,19 @@ void WantedStarsManager::describe(Describe<WantedStarsManager>& d) {
 }
 
 std::string WantedStarsManager::points_text() const {
-    return "Required points to finishlevel " + std::to_string(tempdestructpoint) + " / " +
-           std::to_string(totaldestructpoints);
+    std::string out;
+    write_points_text(out);
+    return out;
+}
+
+void WantedStarsManager::write_points_text(std::string& out) const {
+    // Points change on every kill: the text is written into the label's string in place, which
+    // keeps its storage once it has held the longest of the meter's texts.
+    char number[16];
+    out.assign("Required points to finishlevel ");
+    out.append(number, std::to_chars(number, number + sizeof number, tempdestructpoint).ptr);
+    out.append(" / ");
+    out.append(number, std::to_chars(number, number + sizeof number, totaldestructpoints).ptr);
 }
 
 void WantedStarsManager::set_progress_fill() {
@@ -107,7 +119,9 @@ void WantedStarsManager::start() {
     choose_total(GlobalScripts::CurrLevelIndex);
     Start_destructpoint();
     set_progress_fill();
-    Destructtext->set_text(points_text());
+    // Room for the longest of the meter's texts, so that rewriting it in play never reallocates.
+    Destructtext->text.reserve(64);
+    write_points_text(Destructtext->text);
     for (const Ref<Image>& star : Stars) {
         if (Image* image = star.try_get()) image->game_object().set_active(false);
     }
@@ -150,7 +164,7 @@ void WantedStarsManager::AddWantedValue(float value) {
         }
     }
     set_progress_fill();
-    Destructtext->set_text(points_text());
+    write_points_text(Destructtext->text);
     if (Game_Manager* placement = get_component<Game_Manager>()) placement->on_pointslogic(tempdestructpoint);
     if (totaldestructpoints > 0 && tempdestructpoint >= totaldestructpoints) {
         tempdestructpoint = 0;
@@ -161,16 +175,16 @@ void WantedStarsManager::AddWantedValue(float value) {
 void WantedStarsManager::showtext() {
     switch (couttext) {
     case 0:
-        Destructtext->set_text(points_text());
+        write_points_text(Destructtext->text);
         break;
     case 1:
-        Destructtext->set_text("Police will come after 120 points ");
+        Destructtext->text.assign("Police will come after 120 points ");
         break;
     case 2:
-        Destructtext->set_text("Police robot will come after 220 points ");
+        Destructtext->text.assign("Police robot will come after 220 points ");
         break;
     default:
-        Destructtext->set_text("Rhino will come after 320 points ");
+        Destructtext->text.assign("Rhino will come after 320 points ");
         break;
     }
     couttext = couttext >= 3 ? 0 : couttext + 1;

@@ -54,6 +54,8 @@ class WantedStarsManager : public Behaviour<WantedStarsManager> {
 
     /// "Required points to finishlevel <points> / <total>".
     std::string points_text() const;
+    /// Writes the points text into `out`, reusing its storage (the label's own text).
+    void write_points_text(std::string& out) const;
     float star_progress() const { return StarProgressValue; }
     std::int32_t destruct_points() const { return tempdestructpoint; }
     std::int32_t total_destruct_points() const { return totaldestructpoints; }

@@ -25,11 +25,40 @@ float ExplosionEffect::progress() const {
     return std::clamp(age_ / life, 0.0f, 1.0f);
 }
 
+void ExplosionEffect::awake() {
+    // Room for every part the copy has, made with the copy (a pooled copy is made ahead with the
+    // level), so that gathering them at its first use in play allocates nothing.
+    std::size_t emitters = 0, flashes = 0;
+    count_parts(game_object(), emitters, flashes);
+    emitters_.reserve(emitters);
+    flashes_.reserve(flashes);
+}
+
+void ExplosionEffect::count_parts(const GameObject& object, std::size_t& emitters, std::size_t& flashes) {
+    for (const auto& c : object.components()) {
+        if (dynamic_cast<const ParticleSystem*>(c.get())) ++emitters;
+        if (dynamic_cast<const PointLight*>(c.get())) ++flashes;
+    }
+    for (const Transform* child : object.transform().children())
+        count_parts(child->game_object(), emitters, flashes);
+}
+
+void ExplosionEffect::gather(const GameObject& object) {
+    if (!object.active_in_hierarchy()) return;
+    for (const auto& c : object.components()) {
+        if (auto* p = dynamic_cast<ParticleSystem*>(c.get()))
+            emitters_.push_back({Ref<ParticleSystem>(*p), p->start_size, p->end_size});
+        if (auto* l = dynamic_cast<PointLight*>(c.get()))
+            flashes_.emplace_back(Ref<PointLight>(*l), l->intensity);
+    }
+    for (const Transform* child : object.transform().children()) gather(child->game_object());
+}
+
 void ExplosionEffect::start() {
-    for (ParticleSystem* p : game_object().get_components_in_children<ParticleSystem>())
-        emitters_.push_back({Ref<ParticleSystem>(*p), p->start_size, p->end_size});
-    for (PointLight* l : game_object().get_components_in_children<PointLight>())
-        flashes_.emplace_back(Ref<PointLight>(*l), l->intensity);
+    // The parts as they are at the first switch-on (parts added after the copy was made count).
+    emitters_.clear();
+    flashes_.clear();
+    gather(game_object());
     started_ = true;
     rest_local_ = transform().local_position();
     begin();

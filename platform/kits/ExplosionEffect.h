@@ -39,6 +39,7 @@ class ExplosionEffect : public Behaviour<ExplosionEffect> {
     static void describe(Describe<ExplosionEffect>& d);
 
   protected:
+    void awake() override;
     void start() override;
     void on_enable() override;
     void update() override;
@@ -46,6 +47,10 @@ class ExplosionEffect : public Behaviour<ExplosionEffect> {
   private:
     /// Plays the effect from its beginning: sound, emitters, flash, age.
     void begin();
+    /// Appends the emitters and flashes of `object` and its active parts, depth first.
+    void gather(const GameObject& object);
+    /// Counts every emitter and flash below `object`, switched off or not.
+    static void count_parts(const GameObject& object, std::size_t& emitters, std::size_t& flashes);
     struct Emitter {
         Ref<ParticleSystem> system;
         float start_size;

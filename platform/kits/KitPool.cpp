@@ -5,8 +5,10 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/kits/ExplosionEffect.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Model.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
@@ -44,7 +46,7 @@ GameObject& KitPool::acquire(const GameObject& original, Vec3 position, Quat rot
         return *copy;
     }
     GameObject& copy = scene_.instantiate(original, position, rotation);
-    member_[key(copy.handle_id())] = Member{g, 1};
+    member_[key(copy.handle_id())] = Member{g, 1, false, Time::frame_count()};
     ++groups_[g].made;
     ++created_;
     return copy;
@@ -58,7 +60,7 @@ void KitPool::prepare(const GameObject& original, std::size_t count) {
     const Random::State sequence = Random::state();
     while (groups_[g].made < count) {
         GameObject& copy = scene_.instantiate(original, pose.position(), pose.rotation());
-        member_[key(copy.handle_id())] = Member{g, 0};
+        member_[key(copy.handle_id())] = Member{g, 0, false, Time::frame_count()};
         ++groups_[g].made;
         ++created_;
         release(copy);
@@ -121,10 +123,22 @@ void KitPool::release(GameObject& copy) {
     }
     if (it->second.waiting) return;
     it->second.waiting = true;
+    // A copy made ahead of need (given back in the frame it was made) learns its models' parts
+    // and rest pose now, while still as its template made it, and its bodies are built now with
+    // their shapes: its first use in play then allocates for neither.
+    if (it->second.made_in == Time::frame_count()) {
+        bind_models(copy);
+        if (PhysicsWorld* physics = scene_.find_extension<PhysicsWorld>()) physics->sync();
+    }
     copy.set_active(false);
     // A waiting copy is a root object: whoever held it (a hand holding a wreck) lets go.
     if (copy.transform().parent()) copy.transform().set_parent(nullptr, true);
     groups_[it->second.group].free.emplace_back(copy);
+}
+
+void KitPool::bind_models(GameObject& object) {
+    if (Model* model = object.get_component<Model>()) model->ensure_bound();
+    for (Transform* child : object.transform().children()) bind_models(child->game_object());
 }
 
 void KitPool::restore_body(GameObject& copy, const GameObject& original) {

@@ -77,8 +77,9 @@ class KitPool : public SceneExtension {
     };
     struct Member {
         std::size_t group = 0;
-        std::uint32_t use = 0; // counts the times the copy was taken
-        bool waiting = false;  // given back, not taken again yet
+        std::uint32_t use = 0;     // counts the times the copy was taken
+        bool waiting = false;      // given back, not taken again yet
+        std::int64_t made_in = -1; // the frame the copy was made in
     };
     struct Timed {
         Ref<GameObject> copy;
@@ -91,6 +92,8 @@ class KitPool : public SceneExtension {
     /// Switches the parts of a reused copy (still off) on or off as the template's are: a part
     /// that switched itself off in its last use (a spent blast) shows again.
     static void match_parts(GameObject& copy, const GameObject& original);
+    /// Records the joints of every model in the copy not posed yet (see Model::ensure_bound).
+    static void bind_models(GameObject& object);
 
     Scene& scene_;
     std::vector<Group> groups_;

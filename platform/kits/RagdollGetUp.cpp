@@ -41,6 +41,8 @@ void RagdollGetUp::record_rest() {
         p.rest_rotation = t.local_rotation();
         poses_.push_back(p);
     }
+    // Room for the lying pose of every part, taken at each get-up.
+    lying_.reserve(poses_.size());
 }
 
 Rigidbody* RagdollGetUp::hips_body() const {

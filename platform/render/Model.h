@@ -24,6 +24,12 @@ class Model : public Behaviour<Model> {
     void apply_pose();
     /// Forgets the joint list and rest pose (after parts were added or renamed).
     void rebind();
+    /// Records the joint list and rest pose now unless already recorded: copies made ahead of
+    /// need call it while they are fresh from their template, so that their first pose in play
+    /// allocates nothing.
+    void ensure_bound() {
+        if (!bound_) bind();
+    }
 
     /// Where the pose comes from: set explicitly, else the nearest enabled Animator or
     /// PoseSource on this object or its parents.
