@@ -7,6 +7,7 @@
 #include "damage/MyExplosion.h"
 #include "damage/StairDismount.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/TemplateLibrary.h"
@@ -27,6 +28,9 @@ namespace {
 class FightingPedTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The fighter draws its attacks at random: each test starts from a fresh process's
+        // numbers, so tests run before it in the same process do not change what it sees.
+        Random::reset();
         scene_ = &SceneManager::start_scene(std::make_unique<Scene>("fight"));
         scene_->begin();
         object("Ground", Vec3(0, -0.5f, 0)).add_component<BoxCollider>().set_size(Vec3(200, 1, 200));
