@@ -26,13 +26,6 @@ class DestroyObject : public Behaviour<DestroyObject> {
     }
 
   private:
-    void begin() {
-        GameObject& root = transform().root().game_object();
-        KitPool* pool = scene().find_extension<KitPool>();
-        if (pool && pool->owns(root))
-            pool->release_after(root, lifeTime);
-        else
-            destroy(game_object(), lifeTime);
-    }
+    void begin() { KitPool::end_after(game_object(), lifeTime); }
     bool started_ = false;
 };

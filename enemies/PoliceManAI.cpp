@@ -157,14 +157,8 @@ void PoliceManAI::DeadNDisappear() {
 }
 
 void PoliceManAI::put_away() {
-    KitPool& pool = scene().extension<KitPool>();
-    GameObject& self_object = game_object();
-    if (!pool.owns(self_object)) {
-        destroy(self_object);
-        return;
-    }
-    pool.release(self_object);
-    reset_to_rest();
+    // Back to the pool, made as new for a later spawn; a man the pool did not make is removed.
+    if (scene().extension<KitPool>().release(game_object())) reset_to_rest();
 }
 
 void PoliceManAI::reset_to_rest() {

@@ -143,14 +143,8 @@ void RobotAI::DeadNDisappear() {
 }
 
 void RobotAI::put_away() {
-    KitPool& pool = scene().extension<KitPool>();
-    GameObject& self_object = game_object();
-    if (!pool.owns(self_object)) {
-        destroy(self_object);
-        return;
-    }
-    pool.release(self_object);
-    reset_to_rest();
+    // Back to the pool, made as new for a later spawn; a robot the pool did not make is removed.
+    if (scene().extension<KitPool>().release(game_object())) reset_to_rest();
 }
 
 void RobotAI::reset_to_rest() {

@@ -10,5 +10,5 @@ class KitPool;
 /// Makes sure the pool holds, waiting, what `shooters` copies of `shooter` (a template) can have
 /// out at once from every launcher in it (switched-off weapons included): one shot per FireRate
 /// over the shot's life, and likewise for the flash and the impact over theirs; and the death
-/// effects of every DamageManager in it. Copies already waiting count.
+/// effects of every DamageManager in it. Copies the pool already made count.
 void reserve_shots(KitPool& pool, const GameObject& shooter, int shooters);

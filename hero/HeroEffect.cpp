@@ -16,12 +16,7 @@ void HeroEffect::on_enable() {
 
 void HeroEffect::begin() {
     if (lifeTime > 0.0f) {
-        GameObject& root = transform().root().game_object();
-        KitPool* pool = scene().find_extension<KitPool>();
-        if (pool && pool->owns(root))
-            pool->release_after(root, lifeTime);
-        else
-            destroy(game_object(), lifeTime);
+        KitPool::end_after(game_object(), lifeTime);
     }
     player_.reset();
     if (follow_player) {

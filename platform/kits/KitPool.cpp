@@ -115,13 +115,13 @@ bool KitPool::may_be_in_view(Vec3 position, float radius) {
     return off <= cone + std::asin(std::min(1.0f, radius / distance));
 }
 
-void KitPool::release(GameObject& copy) {
+bool KitPool::release(GameObject& copy) {
     auto it = member_.find(key(copy.handle_id()));
     if (it == member_.end()) {
         scene_.destroy(copy);
-        return;
+        return false;
     }
-    if (it->second.waiting) return;
+    if (it->second.waiting) return true;
     it->second.waiting = true;
     // A copy made ahead of need (given back in the frame it was made) learns its models' parts
     // and rest pose now, while still as its template made it, and its bodies are built now with
@@ -134,6 +134,7 @@ void KitPool::release(GameObject& copy) {
     // A waiting copy is a root object: whoever held it (a hand holding a wreck) lets go.
     if (copy.transform().parent()) copy.transform().set_parent(nullptr, true);
     groups_[it->second.group].free.emplace_back(copy);
+    return true;
 }
 
 void KitPool::bind_models(GameObject& object) {
@@ -172,6 +173,15 @@ void KitPool::release_after(GameObject& copy, float seconds) {
         return;
     }
     timed_.push_back(Timed{Ref<GameObject>(copy), Time::time() + seconds, it->second.use});
+}
+
+void KitPool::end_after(GameObject& part, float seconds) {
+    GameObject& root = part.transform().root().game_object();
+    KitPool* pool = part.scene().find_extension<KitPool>();
+    if (pool && pool->owns(root))
+        pool->release_after(root, seconds);
+    else
+        part.scene().destroy(part, seconds);
 }
 
 bool KitPool::owns(const GameObject& object) const {

@@ -32,8 +32,8 @@ class KitPool : public SceneExtension {
     GameObject& acquire_kept(const GameObject& original, Vec3 position, Quat rotation, std::size_t kept);
     /// Deactivates the copy and keeps it for the next acquire of its original (a copy its owner
     /// already switched off joins the waiting ones too; one given back twice is kept once). An
-    /// object that did not come from this pool is destroyed instead.
-    void release(GameObject& copy);
+    /// object that did not come from this pool is destroyed instead. True when the pool keeps it.
+    bool release(GameObject& copy);
     /// Makes copies of `original` ahead of need, switched off and waiting, until `count` of them
     /// exist in all (waiting or out): what is first needed in play then comes without cloning.
     void prepare(const GameObject& original, std::size_t count);
@@ -41,6 +41,10 @@ class KitPool : public SceneExtension {
     /// taken again by then (a timer never ends a later use). An object that did not come from
     /// this pool is destroyed after that time instead.
     void release_after(GameObject& copy, float seconds);
+    /// The end of a lifetime script on `part`, `seconds` from now: the copy it belongs to goes
+    /// back to the scene's pool when the pool made it (on each use), else the part's object is
+    /// destroyed then.
+    static void end_after(GameObject& part, float seconds);
     /// A reused copy's rigid body (on its root) as the template's: its mass, gravity and
     /// kinematic flag, and at rest. A new copy is left as it is.
     static void restore_body(GameObject& copy, const GameObject& original);
