@@ -17,11 +17,7 @@ void PoliceCar::describe(Describe<PoliceCar>& d) {
 }
 
 void PoliceCar::awake() {
-    rest_layer_ = game_object().layer();
-    if (const Rigidbody* body = get_component<Rigidbody>()) {
-        rest_kinematic_ = body->is_kinematic();
-        rest_gravity_ = body->use_gravity();
-    }
+    rest_body_.record(game_object());
     if (const MinimapMarker* marker = get_component<MinimapMarker>()) rest_marker_shown_ = marker->visible;
 }
 
@@ -82,15 +78,9 @@ void PoliceCar::reset_to_rest() {
     PrevPos = Vec3(0.0f);
     StopThisNonsense = false;
     set_enabled(true);
-    GameObject& car = game_object();
-    car.set_layer(rest_layer_);
-    if (Rigidbody* body = get_component<Rigidbody>()) {
-        // Kicked or thrown it was a free body: the agent carries it again.
-        body->set_velocity(Vec3(0.0f));
-        body->set_angular_velocity(Vec3(0.0f));
-        body->set_is_kinematic(rest_kinematic_);
-        body->set_use_gravity(rest_gravity_);
-    }
+    // Kicked or thrown it was a free body (a throw also changes its mass): the agent carries it
+    // again.
+    rest_body_.restore(game_object());
     if (NavMeshAgent* agent = navAgent.try_get()) agent->set_enabled(true);
     // Its death hid its dot.
     if (MinimapMarker* marker = get_component<MinimapMarker>()) marker->visible = rest_marker_shown_;

@@ -6,6 +6,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/TemplateOf.h"
+#include "platform/kits/BodyRest.h"
 #include "platform/nav/NavMeshAgent.h"
 
 class PoliceAISpawner;
@@ -56,8 +57,6 @@ class PoliceCar : public Behaviour<PoliceCar> {
     void release_policeman();
 
     // The car as its template made it (see reset_to_rest).
-    int rest_layer_ = 0;
-    bool rest_kinematic_ = true;
-    bool rest_gravity_ = false;
+    BodyRest rest_body_;
     bool rest_marker_shown_ = true;
 };

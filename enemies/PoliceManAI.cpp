@@ -27,12 +27,7 @@ void PoliceManAI::awake() {
         if (GameObject* gun = GunsLists[i].try_get()) IniPositions[i] = gun->transform().local_rotation();
     TargetOffsetToUse = TargetOffset;
     // How the template has him, for a pooled policeman's next life.
-    rest_layer_ = game_object().layer();
-    if (const Rigidbody* body = get_component<Rigidbody>()) {
-        rest_mass_ = body->mass();
-        rest_kinematic_ = body->is_kinematic();
-        rest_gravity_ = body->use_gravity();
-    }
+    rest_body_.record(game_object());
     weapon_shown_.assign(WeaponLists.size(), false);
     for (std::size_t i = 0; i < WeaponLists.size(); ++i)
         if (const GameObject* w = WeaponLists[i].try_get()) weapon_shown_[i] = w->active_self();
@@ -170,15 +165,7 @@ void PoliceManAI::reset_to_rest() {
     dead = false;
     YPrevAngle = 0.0f;
     m_Yaw = 0.0f;
-    GameObject& self_object = game_object();
-    self_object.set_layer(rest_layer_);
-    if (Rigidbody* body = get_component<Rigidbody>()) {
-        body->set_velocity(Vec3(0.0f));
-        body->set_angular_velocity(Vec3(0.0f));
-        body->set_mass(rest_mass_);
-        body->set_is_kinematic(rest_kinematic_);
-        body->set_use_gravity(rest_gravity_);
-    }
+    rest_body_.restore(game_object());
     // Switching him off hid his guns: they show as the template has them, unfired and aimed as
     // they were made.
     for (std::size_t i = 0; i < WeaponLists.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/LayerMask.h"
+#include "platform/kits/BodyRest.h"
 #include "platform/nav/NavMeshAgent.h"
 
 #include <vector>
@@ -83,9 +84,6 @@ class PoliceManAI : public Behaviour<PoliceManAI> {
     void aim_gun(bool dragon);
 
     // How the template has him (see reset_to_rest).
-    int rest_layer_ = 0;
-    float rest_mass_ = 1.0f;
-    bool rest_kinematic_ = true;
-    bool rest_gravity_ = false;
+    BodyRest rest_body_;
     std::vector<bool> weapon_shown_;
 };

@@ -20,12 +20,7 @@ std::uint64_t warned_load = 0;
 
 void RobotAI::awake() {
     // How the template has it, for a pooled robot's next life.
-    rest_layer_ = game_object().layer();
-    if (const Rigidbody* body = get_component<Rigidbody>()) {
-        rest_mass_ = body->mass();
-        rest_kinematic_ = body->is_kinematic();
-        rest_gravity_ = body->use_gravity();
-    }
+    rest_body_.record(game_object());
     if (navAgent) rest_update_rotation_ = navAgent->update_rotation;
     if (const DamageManager* damage = get_component<DamageManager>()) {
         rest_effect_ = damage->Effect;
@@ -162,15 +157,7 @@ void RobotAI::reset_to_rest() {
         model->set_active(false);
         if (::HumanoidAI* fighter = model->get_component<::HumanoidAI>()) fighter->reset_to_rest();
     }
-    GameObject& self_object = game_object();
-    self_object.set_layer(rest_layer_);
-    if (Rigidbody* body = get_component<Rigidbody>()) {
-        body->set_velocity(Vec3(0.0f));
-        body->set_angular_velocity(Vec3(0.0f));
-        body->set_mass(rest_mass_);
-        body->set_is_kinematic(rest_kinematic_);
-        body->set_use_gravity(rest_gravity_);
-    }
+    rest_body_.restore(game_object());
     if (navAgent) {
         navAgent->update_rotation = rest_update_rotation_;
         navAgent->set_enabled(true);

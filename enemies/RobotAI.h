@@ -9,6 +9,7 @@
 #include "platform/core/EnumNames.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/TemplateRef.h"
+#include "platform/kits/BodyRest.h"
 #include "platform/nav/NavMeshAgent.h"
 
 class RobotAI : public Behaviour<RobotAI> {
@@ -99,10 +100,7 @@ class RobotAI : public Behaviour<RobotAI> {
     void face_target(float dt);
 
     // How the template has it (see reset_to_rest).
-    int rest_layer_ = 0;
-    float rest_mass_ = 1.0f;
-    bool rest_kinematic_ = true;
-    bool rest_gravity_ = false;
+    BodyRest rest_body_;
     bool rest_update_rotation_ = true;
     TemplateRef rest_effect_;
     bool rest_can_destroy_ = false;
