@@ -25,6 +25,10 @@ void FightingPed::start() {
     // The ground-hit effects of a street fight, made ahead: each lives 2 s, and the street's
     // fighters, the hero and the helicopters share the template, so a few cover every landing.
     if (GroundImact) scene().extension<KitPool>().prepare(GroundImact.get(), k_prepared_impacts);
+    // The hero's ragdoll double and its camera wait switched off until a blow lands; their
+    // set-up (the parts' marks, rest pose, animator, bodies) is done now, not in that frame.
+    if (GameObject* d = Ragdollplayer.try_get()) scene().extension<KitPool>().wake_ahead(*d);
+    if (GameObject* cam = ragdollcam.try_get()) scene().extension<KitPool>().wake_ahead(*cam);
     animator_ = Ref<Animator>(get_component<Animator>());
     checkplayerinrange = true;
     effectonetime = true;

@@ -68,6 +68,15 @@ void Animator::reset_to_defaults() {
         pose_.reset(nullptr);
         return;
     }
+    values_.reserve(bound_->parameters.size());
+    layers_.reserve(bound_->layers.size());
+    // Room for the most clips a layer mixes in a frame (a transition between two blend trees)
+    // and for a blend tree's weights: posing never grows them in play.
+    std::size_t widest = 1;
+    for (const AnimatorLayer& l : bound_->layers)
+        for (const AnimatorState& st : l.states) widest = std::max(widest, st.children.size());
+    motions_.reserve(2 * widest);
+    weights_.reserve(widest);
     for (const AnimatorParameter& p : bound_->parameters) {
         Value v;
         v.f = p.default_float;

@@ -137,6 +137,18 @@ bool KitPool::release(GameObject& copy) {
     return true;
 }
 
+void KitPool::wake_ahead(GameObject& object) {
+    if (object.active_self() || object.is_destroying()) return;
+    const HandleId id = object.handle_id();
+    if (std::find(woken_ahead_.begin(), woken_ahead_.end(), id) != woken_ahead_.end()) return;
+    woken_ahead_.push_back(id);
+    const Random::State sequence = Random::state();
+    object.set_active(true);
+    if (object.active_in_hierarchy()) bind_models(object);
+    object.set_active(false);
+    Random::set_state(sequence);
+}
+
 void KitPool::bind_models(GameObject& object) {
     if (Model* model = object.get_component<Model>()) model->ensure_bound();
     for (Transform* child : object.transform().children()) bind_models(child->game_object());

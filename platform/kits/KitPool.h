@@ -37,6 +37,16 @@ class KitPool : public SceneExtension {
     /// Makes copies of `original` ahead of need, switched off and waiting, until `count` of them
     /// exist in all (waiting or out): what is first needed in play then comes without cloning.
     void prepare(const GameObject& original, std::size_t count);
+    /// Records the joints of every model in the object not posed yet (see Model::ensure_bound):
+    /// a copy made ahead of need (by a spawner keeping its own spares too), still as its template
+    /// made it, then poses for the first time in play without the heap.
+    static void bind_models(GameObject& object);
+    /// Sets up a switched-off scene object that play will first switch on later (the hero's
+    /// ragdoll double), once, now: its components wake and are enabled and disabled again, and
+    /// its models are bound. Its first switch-on in play then finds its set-up done (bodies are
+    /// not built: the physics world is left as it was). The game's random sequence is left as it was; an active object, or one set up
+    /// already, is left alone.
+    void wake_ahead(GameObject& object);
     /// Gives the copy back `seconds` of game time from now, unless it has been given back and
     /// taken again by then (a timer never ends a later use). An object that did not come from
     /// this pool is destroyed after that time instead.
@@ -96,12 +106,11 @@ class KitPool : public SceneExtension {
     /// Switches the parts of a reused copy (still off) on or off as the template's are: a part
     /// that switched itself off in its last use (a spent blast) shows again.
     static void match_parts(GameObject& copy, const GameObject& original);
-    /// Records the joints of every model in the copy not posed yet (see Model::ensure_bound).
-    static void bind_models(GameObject& object);
 
     Scene& scene_;
     std::vector<Group> groups_;
     std::unordered_map<std::uint64_t, Member> member_; // copy -> its group and use
     std::vector<Timed> timed_;
+    std::vector<HandleId> woken_ahead_; // objects wake_ahead set up
     std::size_t created_ = 0;
 };

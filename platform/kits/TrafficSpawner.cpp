@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/kits/KitPool.h"
 #include "platform/kits/SimpleCar.h"
 #include "platform/kits/TrafficDriver.h"
 #include "platform/kits/TrafficSystem.h"
@@ -61,6 +62,7 @@ void TrafficSpawner::make_spares() {
         if (!original) continue; // reported when it is picked
         for (int i = 0; i < spares; ++i) {
             GameObject& car = instantiate(*original, original->transform().position(), math::identity());
+            KitPool::bind_models(car);
             car.set_active(false);
             pool_.push_back(Pooled{Ref<GameObject>(car), m});
             ++created_;

@@ -9,7 +9,11 @@
 
 using namespace physics_detail;
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() {
+    // Room for one collider, as most bodies have: a body first built in play (a spare switched
+    // on, a query syncing a body just enabled) fills its part list without the heap.
+    parts_.reserve(1);
+}
 
 Rigidbody::~Rigidbody() {
     if (world_) world_->remove_body(*this);
