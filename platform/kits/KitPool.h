@@ -43,9 +43,9 @@ class KitPool : public SceneExtension {
     static void bind_models(GameObject& object);
     /// Sets up a switched-off scene object that play will first switch on later (the hero's
     /// ragdoll double), once, now: its components wake and are enabled and disabled again, and
-    /// its models are bound. Its first switch-on in play then finds its set-up done (bodies are
-    /// not built: the physics world is left as it was). The game's random sequence is left as it was; an active object, or one set up
-    /// already, is left alone.
+    /// its models are bound. Its first switch-on in play then finds its set-up done. The game's
+    /// random sequence and the physics world are left as they were (no body is built); an active
+    /// object, or one set up already, is left alone.
     void wake_ahead(GameObject& object);
     /// Gives the copy back `seconds` of game time from now, unless it has been given back and
     /// taken again by then (a timer never ends a later use). An object that did not come from
