@@ -7,6 +7,8 @@ Mixer::VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float gain, bo
     if (!clip || clip->samples().empty()) return 0;
     const VoiceId id = next_id_++;
     if (next_id_ == 0) next_id_ = 1;
+    // Room for a busy fight's sounds at the first one: a new voice then never takes memory.
+    if (voices_.capacity() == 0) voices_.reserve(k_voice_room);
     voices_.push_back(Voice{id, std::move(clip), 0, std::max(gain, 0.0f), loop, bus});
     return id;
 }

@@ -57,6 +57,7 @@ class Mixer {
     const Voice* find(VoiceId id) const;
     void run(float* out, int frames);
 
+    static constexpr std::size_t k_voice_room = 64;
     std::vector<Voice> voices_;
     VoiceId next_id_ = 1;
     float limiter_gain_ = 1.0f;

@@ -10,6 +10,9 @@ HandleId HandleTable::acquire(Object* object) {
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.push_back(Slot{});
+        // The free list never holds more than the slots: it grows with them, so releasing a
+        // handle (an object destroyed in play) never takes memory.
+        if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
     }
     Slot& slot = slots_[index];
     slot.object = object;

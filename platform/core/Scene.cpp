@@ -166,6 +166,13 @@ void Scene::begin() {
     all.reserve(objects_.size());
     for (const auto& g : objects_) all.push_back(g.get());
     for (Component* c : wake_order(all)) refresh_component(*c);
+    // Room for what play destroys in a frame, so that the first destructions (a kill's parts,
+    // a clone's subtree) do not take memory mid-fight.
+    constexpr std::size_t k_destroy_room = 256;
+    pending_destroy_.reserve(k_destroy_room);
+    destroy_batch_.reserve(k_destroy_room);
+    delayed_destroy_.reserve(k_destroy_room);
+    destroy_snapshots_.reserve(k_destroy_room);
 }
 
 // [Lifecycle]
@@ -420,7 +427,7 @@ void Scene::run_destroy_hooks(GameObject& g) {
     for (std::size_t i = 0; i < g.components_.size(); ++i) end_component(*g.components_[i]);
     // A snapshot of the children (hooks may reshape the tree) in one buffer kept between calls,
     // each nested call's above its caller's; indices, as a nested call may grow it.
-    thread_local std::vector<Transform*> snapshots;
+    std::vector<Transform*>& snapshots = destroy_snapshots_;
     const std::vector<Transform*>& live = g.transform_.children();
     const std::size_t base = snapshots.size();
     const std::size_t n = live.size();

@@ -170,6 +170,9 @@ class Scene {
     std::vector<HandleId> pending_destroy_;
     std::vector<HandleId> destroy_batch_; // the destructions being carried out (buffer kept)
     std::vector<DelayedDestroy> delayed_destroy_;
+    // The children of the objects whose destroy hooks are running, each nested call's above its
+    // caller's (hooks may reshape the tree).
+    std::vector<Transform*> destroy_snapshots_;
     bool lists_dirty_ = false;
     // A list holds components out of execution order (sorted before its next pass).
     bool lists_unsorted_[k_hook_count] = {};

@@ -65,6 +65,8 @@ void KitPool::prepare(const GameObject& original, std::size_t count) {
         ++created_;
         release(copy);
     }
+    // An effect made ahead knows its life before its first use (finding it walks its parts).
+    if (groups_[g].effect_life < 0.0f) groups_[g].effect_life = effect_lifetime(original);
     Random::set_state(sequence);
 }
 
@@ -128,6 +130,7 @@ bool KitPool::release(GameObject& copy) {
     // their shapes: its first use in play then allocates for neither.
     if (it->second.made_in == Time::frame_count()) {
         bind_models(copy);
+        for (ParticleSystem* p : copy.get_components_in_children<ParticleSystem>(true)) p->reserve_room();
         if (PhysicsWorld* physics = scene_.find_extension<PhysicsWorld>()) physics->sync();
     }
     copy.set_active(false);

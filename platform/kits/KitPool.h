@@ -19,7 +19,7 @@ class Scene;
 
 class KitPool : public SceneExtension {
   public:
-    explicit KitPool(Scene& scene) : scene_(scene) {}
+    explicit KitPool(Scene& scene) : scene_(scene) { timed_.reserve(k_timed_room); }
 
     /// A copy of `original` placed at the pose and active: a waiting one when there is one, else
     /// a new clone. The copy is a root object of the scene (a reused copy someone had parented,
@@ -107,6 +107,7 @@ class KitPool : public SceneExtension {
     /// that switched itself off in its last use (a spent blast) shows again.
     static void match_parts(GameObject& copy, const GameObject& original);
 
+    static constexpr std::size_t k_timed_room = 256; // timers running at once in a busy fight
     Scene& scene_;
     std::vector<Group> groups_;
     std::unordered_map<std::uint64_t, Member> member_; // copy -> its group and use

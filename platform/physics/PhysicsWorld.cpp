@@ -60,6 +60,15 @@ PhysicsWorld::PhysicsWorld(Scene& /*scene*/) {
     world_ = make_swept_world(*dispatcher_, *broadphase_, *solver_, *config_, &PhysicsWorld::around_integrate,
                               this);
     filter_ = std::make_unique<PairFilter>();
+    // Room for a busy street's touching pairs, their events and contacts, and the shapes retired
+    // in a frame: the step's lists grow past it only in a larger scene than the city's.
+    constexpr std::size_t k_pair_room = 1024;
+    raw_.reserve(k_pair_room);
+    pairs_.reserve(k_pair_room);
+    new_pairs_.reserve(k_pair_room);
+    events_.reserve(k_pair_room / 4);
+    contacts_.reserve(k_pair_room);
+    retired_shapes_.reserve(k_pair_room / 16);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(bt(gravity_));
     // Static colliders get their bounds refreshed only when they move (see sync_poses_before_step).

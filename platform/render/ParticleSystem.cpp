@@ -57,11 +57,15 @@ void ParticleSystem::emit(int count) {
     for (int i = 0; i < std::min(count, room); ++i) emit_one();
 }
 
+void ParticleSystem::reserve_room() {
+    if (particles_.capacity() == 0)
+        particles_.reserve(static_cast<std::size_t>(std::clamp(max_particles, 0, 4096)));
+}
+
 void ParticleSystem::emit_one() {
     if (static_cast<int>(particles_.size()) >= std::max(0, max_particles)) return;
     // Room for the whole budget at the first particle: a pooled effect that plays again reuses it.
-    if (particles_.capacity() == 0)
-        particles_.reserve(static_cast<std::size_t>(std::min(max_particles, 4096)));
+    reserve_room();
     const Transform& t = transform();
     Particle p;
     // A random point inside the start sphere.

@@ -55,6 +55,9 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
     void stop();
     /// Stops and removes every particle.
     void clear();
+    /// Takes the room for the whole budget now (a copy made ahead of need), so that its first
+    /// emission in play takes no memory.
+    void reserve_room();
     void emit(int count);
     bool is_playing() const { return playing_; }
     /// Emitting or still showing particles.

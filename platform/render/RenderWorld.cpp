@@ -35,6 +35,9 @@ Camera* RenderWorld::main_camera() const {
 }
 
 void RenderWorld::animate(Scene&, float) {
+    // The copy keeps the list's own room, so a new most of posed models grows it only when
+    // the list itself grew.
+    if (posing_.capacity() < models.capacity()) posing_.reserve(models.capacity());
     posing_.assign(models.begin(), models.end());
     for (Model* m : posing_) {
         Scene::guarded(*m, "apply_pose", [&] { m->apply_pose(); });

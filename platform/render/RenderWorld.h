@@ -23,7 +23,7 @@ class StaticBatch;
 class RenderWorld : public SceneExtension {
   public:
     ProfileSection profile_section() const override { return ProfileSection::Render; }
-    explicit RenderWorld(Scene& scene) : scene_(&scene), id_(++last_id_) {}
+    explicit RenderWorld(Scene& scene) : scene_(&scene), id_(++last_id_) { cameras.reserve(8); }
 
     template <class T> static void add_to(std::vector<T*>& list, T* item) {
         if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
