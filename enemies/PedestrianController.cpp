@@ -11,14 +11,17 @@
 
 #include <algorithm>
 
-void PedestrianController::start() {
-    if (PedsRagdoll && prepared_ragdolls > 0)
-        scene().extension<KitPool>().prepare(PedsRagdoll.get(), static_cast<std::size_t>(prepared_ragdolls));
-    if (Rigidbody* b = get_component<Rigidbody>()) body = *b;
+void PedestrianController::awake() {
     if (Animator* a = get_component<Animator>()) {
         animator = *a;
         locomotion = std::make_unique<Locomotion>(*a);
     }
+}
+
+void PedestrianController::start() {
+    if (PedsRagdoll && prepared_ragdolls > 0)
+        scene().extension<KitPool>().prepare(PedsRagdoll.get(), static_cast<std::size_t>(prepared_ragdolls));
+    if (Rigidbody* b = get_component<Rigidbody>()) body = *b;
     if (TrafficDriver* driver = get_component<TrafficDriver>()) {
         // The driver outlives nothing it calls: a removed controller turns the callbacks into no-ops.
         const Ref<PedestrianController> self(*this);

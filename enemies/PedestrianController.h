@@ -70,6 +70,9 @@ class PedestrianController : public Behaviour<PedestrianController>, public Blas
     }
 
   protected:
+    /// Finds its Animator and makes the locomotion helper as the copy is made (a street spare
+    /// too), so that its first walk takes no memory.
+    void awake() override;
     void start() override;
     /// Switched on again (a knocked-down pedestrian placed anew by the spawner): standing, with
     /// no double and no blast of its last walk.

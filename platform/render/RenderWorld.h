@@ -23,7 +23,12 @@ class StaticBatch;
 class RenderWorld : public SceneExtension {
   public:
     ProfileSection profile_section() const override { return ProfileSection::Render; }
-    explicit RenderWorld(Scene& scene) : scene_(&scene), id_(++last_id_) { cameras.reserve(8); }
+    explicit RenderWorld(Scene& scene) : scene_(&scene), id_(++last_id_) {
+        // Room for the cameras and the effects' particle systems of a busy fight: effects
+        // switched on in play join their list without taking memory.
+        cameras.reserve(8);
+        particles.reserve(512);
+    }
 
     template <class T> static void add_to(std::vector<T*>& list, T* item) {
         if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);

@@ -1,9 +1,11 @@
 // The scene's pool of reused copies: a timer never ends a later use of its copy, a copy waiting
 // in the pool belongs to nobody, prepared copies wait switched off, and wrecks kept in the world
-// are taken back oldest first, never one the camera may see.
+// are taken back oldest first, never one the camera may see. An object set up ahead of play
+// wakes once and starts only when play switches it on.
 #include "platform/kits/KitPool.h"
 #include "platform/app/Log.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/TemplateLibrary.h"
@@ -17,6 +19,20 @@
 #include <string>
 
 namespace {
+
+/// Counts its hooks; waking draws a random number, as a particle system seeding itself does.
+class WakeLog : public Behaviour<WakeLog> {
+  public:
+    int awakes = 0, starts = 0, enables = 0, disables = 0;
+    void awake() override {
+        ++awakes;
+        Random::next_u64();
+    }
+    void start() override { ++starts; }
+    void on_enable() override { ++enables; }
+    void on_disable() override { ++disables; }
+    static void describe(Describe<WakeLog>&) {}
+};
 
 class KitPoolTest : public ::testing::Test {
   protected:
@@ -159,3 +175,35 @@ TEST_F(KitPoolTest, AWreckGivenBackOrRemovedNoLongerCountsTowardsTheLimit) {
 }
 
 } // namespace
+
+TEST_F(KitPoolTest, AnObjectWokenAheadIsSetUpOnceAndStartsOnlyWhenPlaySwitchesItOn) {
+    GameObject& waiting = scene_->create_object("Double");
+    waiting.set_active(false);
+    const WakeLog& hooks = waiting.add_component<WakeLog>();
+    GameObject& live = scene_->create_object("Live");
+    const WakeLog& live_hooks = live.add_component<WakeLog>();
+
+    const Random::State sequence = Random::state();
+    pool().wake_ahead(waiting);
+    const std::uint64_t next = Random::next_u64();
+    Random::set_state(sequence);
+    EXPECT_EQ(Random::next_u64(), next) << "the game's random sequence is as it was";
+    EXPECT_FALSE(waiting.active_self());
+    EXPECT_EQ(hooks.awakes, 1);
+    EXPECT_EQ(hooks.enables, 1);
+    EXPECT_EQ(hooks.disables, 1);
+
+    pool().wake_ahead(waiting);
+    pool().wake_ahead(live);
+    seconds(0.1);
+    EXPECT_EQ(hooks.enables, 1) << "set up once";
+    EXPECT_EQ(hooks.starts, 0) << "no start while it waits";
+    EXPECT_TRUE(live.active_self()) << "an active object is left alone";
+    EXPECT_EQ(live_hooks.disables, 0);
+
+    waiting.set_active(true);
+    seconds(0.1);
+    EXPECT_EQ(hooks.awakes, 1);
+    EXPECT_EQ(hooks.enables, 2);
+    EXPECT_EQ(hooks.starts, 1) << "it starts when play switches it on";
+}
