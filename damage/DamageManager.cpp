@@ -94,7 +94,7 @@ void DamageManager::ApplyDamage(int damage) {
         // still goes off where the object died, not where it will come back.
         died_at_ = transform().position();
         hand_to_spawner();
-        Log::info("enemycount: " + std::to_string(GamePlay::EnemyCount));
+        Log::info({"enemycount: ", Log::Number(GamePlay::EnemyCount)});
         Dead();
         died_at_.reset();
     }

@@ -85,7 +85,7 @@ void WorldBounds::Check() {
         DamageManager* d = g->get_component<DamageManager>();
         if (!d || !g->active_in_hierarchy()) continue;
         if (d->hp > 0) {
-            Log::info("WorldBounds: '" + g->name() + "' left the field; destroyed");
+            Log::info({"WorldBounds: '", g->name(), "' left the field; destroyed"});
             // As if a blast had finished it: its points, then its death.
             WantedCaller* worth = g->get_component<WantedCaller>();
             if (worth && WantedStarsManager::instance) worth->CallWanted();

@@ -29,7 +29,7 @@ void TankSpawner::SpawnAI(Ref<GameObject> finished) {
     GameObject* point = SpawnRing{MinDist, MaxDist}.first_point(SpawnPoints, Target->transform().position());
     if (!point) return;
     Tank = finished;
-    Log::info("tankfalsename" + object.name());
+    Log::info({"tankfalsename", object.name()});
     invoke("TankShow", k_return_delay);
     object.transform().set_position(point->transform().position());
 }

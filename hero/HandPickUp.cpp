@@ -120,7 +120,7 @@ void HandPickUp::TankGrab(Collider& collider, TankController& tank) {
     Car = ::Ref<GameObject>(wreck);
 
     GamePlay::EnemyCount += 1;
-    Log::info("EnemyCount: " + std::to_string(GamePlay::EnemyCount));
+    Log::info({"EnemyCount: ", Log::Number(GamePlay::EnemyCount)});
 
     GameObject* gameplay = scene().find_with_tag("GamePlay");
     TankSpawner* spawner = gameplay ? gameplay->get_component<TankSpawner>() : nullptr;

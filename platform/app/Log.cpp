@@ -7,7 +7,7 @@
 
 namespace {
 struct LogState {
-    std::deque<std::string> recent;
+    LogLines recent{Log::k_kept, Log::k_kept_chars};
     std::ofstream file;
     bool echo = true;
 };
@@ -19,15 +19,19 @@ LogState& state() {
 } // namespace
 
 void Log::info(std::string_view text) {
-    write(std::string(text));
+    write({}, {text});
+}
+
+void Log::info(std::initializer_list<std::string_view> pieces) {
+    write({}, pieces);
 }
 
 void Log::warning(std::string_view text) {
-    write("warning: " + std::string(text));
+    write("warning: ", {text});
 }
 
 void Log::error(std::string_view text) {
-    write("error: " + std::string(text));
+    write("error: ", {text});
 }
 
 bool Log::open_file(const std::filesystem::path& path) {
@@ -48,7 +52,7 @@ void Log::set_echo(bool echo) {
     state().echo = echo;
 }
 
-const std::deque<std::string>& Log::recent() {
+const LogLines& Log::recent() {
     return state().recent;
 }
 
@@ -65,16 +69,16 @@ std::size_t Log::count(std::string_view line) {
     return static_cast<std::size_t>(std::count(r.begin(), r.end(), line));
 }
 
-void Log::write(std::string line) {
+void Log::write(std::string_view prefix, std::initializer_list<std::string_view> pieces) {
     auto& s = state();
+    const std::string_view line = s.recent.push(prefix, pieces);
     if (s.echo) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
     if (s.file.is_open()) {
-        s.file << line << '\n';
+        s.file.write(line.data(), static_cast<std::streamsize>(line.size()));
+        s.file.put('\n');
         s.file.flush();
     }
-    s.recent.push_back(std::move(line));
-    if (s.recent.size() > k_kept) s.recent.pop_front();
 }

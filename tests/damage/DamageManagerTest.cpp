@@ -261,7 +261,7 @@ TEST_F(DamageTest, WithoutASpawnerTheDeathStillRunsAndOneWarningIsWritten) {
     EXPECT_FALSE(b.game_object().active_self());
     EXPECT_EQ(GamePlay::EnemyCount, 2);
     int warnings = 0;
-    for (const std::string& line : Log::recent())
+    for (std::string_view line : Log::recent())
         warnings += line.find("no object tagged \"GamePlay\"") != std::string::npos ? 1 : 0;
     EXPECT_EQ(warnings, 1);
 }

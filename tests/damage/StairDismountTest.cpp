@@ -60,7 +60,7 @@ class StairDismountTest : public ::testing::Test {
     }
     static int warnings_about(const std::string& what) {
         int n = 0;
-        for (const std::string& line : Log::recent()) n += line.find(what) != std::string::npos ? 1 : 0;
+        for (std::string_view line : Log::recent()) n += line.find(what) != std::string::npos ? 1 : 0;
         return n;
     }
 

@@ -69,9 +69,9 @@ std::vector<std::string> in_process(const std::vector<std::string>& args) {
     GameApp app(options);
     EXPECT_EQ(app.run(), 0);
     std::vector<std::string> out;
-    for (const std::string& line : Log::recent()) {
+    for (std::string_view line : Log::recent()) {
         if (line.find("checksum: frame ") != std::string::npos)
-            out.push_back(line.substr(line.find("checksum: ")));
+            out.emplace_back(line.substr(line.find("checksum: ")));
     }
     return out;
 }

@@ -102,7 +102,7 @@ TEST_F(FighterRun, AFighterKnocksTheHeroDownAndTheHeroIsBackSevenSecondsLater) {
     EXPECT_NEAR(glm::length(hero->transform().position() - double_.transform().position()), 0.0f, 0.01f)
         << "back where the double got up";
     EXPECT_FLOAT_EQ(fighter.get_component<FightingPed>()->punchRate, 7.0f);
-    for (const std::string& line : Log::recent())
+    for (std::string_view line : Log::recent())
         EXPECT_EQ(line.find("MissingReference"), std::string::npos) << line;
 }
 

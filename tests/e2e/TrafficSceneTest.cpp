@@ -68,7 +68,7 @@ TEST(TrafficScene, StreetsStayFullAndNobodyCrashes) {
         }
     }
     EXPECT_EQ(let_go, 0);
-    for (const std::string& line : Log::recent()) {
+    for (std::string_view line : Log::recent()) {
         if (line.starts_with("error") || line.starts_with("warning")) ADD_FAILURE() << line;
     }
     SceneManager::reset();

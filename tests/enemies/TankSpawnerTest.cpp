@@ -109,7 +109,7 @@ TEST(TankSpawner, AWaitingObjectDestroyedBeforeItsReturnStaysGone) {
     s.spawner->SpawnAI(car);
     s.w.scene().destroy(car);
     s.w.seconds(8.0);
-    for (const std::string& line : Log::recent())
+    for (std::string_view line : Log::recent())
         EXPECT_EQ(line.find("MissingReference"), std::string::npos) << line;
 }
 

@@ -210,8 +210,8 @@ class InspectTest : public ::testing::Test {
         EXPECT_TRUE(runner_->load_text(script, error)) << script << " -> " << error;
         for (int i = 0; i < 10; ++i) engine_->frame(1.0f / 60.0f);
         std::string errors;
-        for (const std::string& line : Log::recent()) {
-            if (line.find("error: script line") != std::string::npos) errors += line + "\n";
+        for (std::string_view line : Log::recent()) {
+            if (line.find("error: script line") != std::string::npos) (errors += line) += "\n";
         }
         return errors;
     }

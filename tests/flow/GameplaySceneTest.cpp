@@ -24,7 +24,7 @@ class ShippedScene {
         world_.load("Gameplay 1");
     }
     ~ShippedScene() {
-        for (const std::string& line : Log::recent()) {
+        for (std::string_view line : Log::recent()) {
             if (line.starts_with("error") || line.starts_with("warning")) ADD_FAILURE() << line;
         }
     }

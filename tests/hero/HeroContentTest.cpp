@@ -28,7 +28,7 @@ TEST(HeroContent, ControllerHasEveryParameterAndStateTheMotorUses) {
         a.set_trigger(t);
         a.reset_trigger(t);
     }
-    for (const std::string& line : Log::recent()) ADD_FAILURE() << line;
+    for (std::string_view line : Log::recent()) ADD_FAILURE() << line;
 
     struct Case {
         int layer;

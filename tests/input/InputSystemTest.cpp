@@ -182,7 +182,7 @@ TEST_F(InputSystemTest, ShippedSettingsCarryTheDefaultBindingsWithoutProblems) {
     input->load_bindings_from_settings();
     EXPECT_EQ(Settings::section("keys"), InputBindings::default_keys());
     EXPECT_EQ(Settings::section("pad"), InputBindings::default_pad());
-    for (const std::string& line : Log::recent()) ADD_FAILURE() << line;
+    for (std::string_view line : Log::recent()) ADD_FAILURE() << line;
     Settings::reset();
     fs::remove(user);
 }

@@ -92,7 +92,7 @@ class PrefStoreDiskTest : public ::testing::Test {
     }
     static long warnings() {
         long n = 0;
-        for (const std::string& line : Log::recent()) n += line.rfind("warning:", 0) == 0;
+        for (std::string_view line : Log::recent()) n += line.rfind("warning:", 0) == 0;
         return n;
     }
 

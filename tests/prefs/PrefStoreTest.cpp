@@ -195,7 +195,7 @@ TEST_P(PrefStoreDamageTest, DamagedFileIsMovedAsideWithOneLogLineAndAFreshStoreW
         EXPECT_EQ(read_bytes(aside.string() + side), "left by a crash " + side) << side;
 
     ASSERT_EQ(Log::recent().size(), 1u);
-    const std::string& line = Log::recent().front();
+    const std::string line(Log::recent().front());
     EXPECT_THAT(line, StartsWith("warning: "));
     EXPECT_THAT(line, HasSubstr(file().string()));
     EXPECT_THAT(line, HasSubstr(aside.string()));

@@ -34,7 +34,7 @@ class ShippedLevel {
         EXPECT_TRUE(SceneManager::load_now("Gameplay 1", report)) << report.text();
     }
     ~ShippedLevel() {
-        for (const std::string& line : Log::recent()) {
+        for (std::string_view line : Log::recent()) {
             if (line.starts_with("error") || line.starts_with("warning")) ADD_FAILURE() << line;
         }
         SceneManager::reset();

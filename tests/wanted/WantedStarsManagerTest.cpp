@@ -112,7 +112,7 @@ TEST(WantedStarsManager, MissingListEntriesAreSkippedWithOneWarningAndTheRestApp
     EXPECT_EQ(m.hero->hp, 1200);
     EXPECT_EQ(GamePlay::TotalEnemies, 12);
     int warnings = 0;
-    for (const std::string& line : Log::recent())
+    for (std::string_view line : Log::recent())
         warnings += line.find("needs entries the scene lacks (tank 1, helicopter 1, helicopter 2)") !=
                             std::string::npos
                         ? 1
@@ -165,7 +165,7 @@ TEST(WantedStarsManager, ReachingTheLevelsTotalWinsAndALevelWithoutOneNeverDoes)
         m.w.frames(1);
         EXPECT_FALSE(m.w.active("SuccessPanel")) << "the first blast cannot end the level";
         int warnings = 0;
-        for (const std::string& line : Log::recent())
+        for (std::string_view line : Log::recent())
             warnings +=
                 line.find("no positive destruction-points total for level index 1") != std::string::npos;
         EXPECT_EQ(warnings, 1);
@@ -224,7 +224,7 @@ TEST(WantedCaller, WithoutAMeterInTheSceneThePointsAreDroppedWithOneWarning) {
     caller.CallWanted();
     caller.CallWanted(); // a second blast reaching it in the same scene
     int warnings = 0;
-    for (const std::string& line : Log::recent())
+    for (std::string_view line : Log::recent())
         warnings += line.find("no WantedStarsManager") != std::string::npos;
     EXPECT_EQ(warnings, 1);
 }
