@@ -17,10 +17,28 @@ bool WorldBounds::inside(Vec3 p) const {
 }
 
 void WorldBounds::update() {
-    since_check_ += Time::delta_time();
-    if (since_check_ < CheckEvery) return;
-    since_check_ = 0.0f;
-    Check();
+    // A whole look round the field every CheckEvery seconds, spread over the frames in between:
+    // each frame looks at its share of the scene's objects (thousands in a city level, most of
+    // them far apart in memory), so no single frame pays for all of them.
+    const std::size_t count = scene().objects().size();
+    if (CheckEvery <= 0.0f) {
+        look_at(0, count);
+    } else {
+        share_ += static_cast<double>(count) * Time::delta_time() / CheckEvery;
+        const auto n = std::min(count, static_cast<std::size_t>(share_));
+        share_ -= static_cast<double>(n);
+        if (cursor_ >= count) cursor_ = 0;
+        const std::size_t first = cursor_;
+        const std::size_t end = std::min(count, first + n);
+        cursor_ = end;
+        look_at(first, end);
+        // Past the end of the list the round goes on from its start.
+        if (first + n > count) {
+            cursor_ = std::min(count, first + n - count);
+            look_at(0, cursor_);
+        }
+    }
+    act_on_found();
 }
 
 void WorldBounds::remember(GameObject& hero) {
@@ -55,16 +73,21 @@ void WorldBounds::put_back(GameObject& hero) {
 }
 
 void WorldBounds::Check() {
+    look_at(0, scene().objects().size());
+    act_on_found();
+}
+
+void WorldBounds::look_at(std::size_t first, std::size_t end) {
     // Collected first, into lists kept between looks (no heap once they have grown): a death
     // switches objects off and clones wrecks and blasts.
-    out_.clear();
-    loose_.clear();
-    for (const auto& owned : scene().objects()) {
-        GameObject& g = *owned;
+    const auto& objects = scene().objects();
+    for (std::size_t i = first; i < end; ++i) {
+        GameObject& g = *objects[i];
         if (g.is_destroying() || !g.active_in_hierarchy()) continue;
-        DamageManager* d = g.get_component<DamageManager>();
+        // Nearly everything is inside: the component look-ups wait for the few that are not
+        // (and for the hero's forms).
         if (g.compare_tag("Player")) {
-            if (!d) continue;
+            if (!g.get_component<DamageManager>()) continue;
             if (inside(g.transform().position())) {
                 remember(g);
             } else {
@@ -73,7 +96,7 @@ void WorldBounds::Check() {
             continue;
         }
         if (inside(g.transform().position())) continue;
-        if (d) {
+        if (g.get_component<DamageManager>()) {
             out_.push_back(&g);
             continue;
         }
@@ -81,6 +104,9 @@ void WorldBounds::Check() {
         const Rigidbody* body = g.get_component<Rigidbody>();
         if (body && !body->is_kinematic() && !g.transform().parent()) loose_.push_back(&g);
     }
+}
+
+void WorldBounds::act_on_found() {
     for (GameObject* g : out_) {
         DamageManager* d = g->get_component<DamageManager>();
         if (!d || !g->active_in_hierarchy()) continue;
@@ -96,4 +122,6 @@ void WorldBounds::Check() {
         if (g->active_in_hierarchy() && !inside(g->transform().position())) g->set_active(false);
     }
     for (GameObject* g : loose_) g->set_active(false);
+    out_.clear();
+    loose_.clear();
 }

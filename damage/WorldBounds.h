@@ -9,6 +9,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 
+#include <cstddef>
 #include <vector>
 
 class GameObject;
@@ -18,7 +19,7 @@ class WorldBounds : public Behaviour<WorldBounds> {
     /// The playing field's corners: a thing whose position leaves this box is out of the world.
     Vec3 Min{-1000.0f, -10.0f, -1000.0f};
     Vec3 Max{1000.0f, 1000.0f, 1000.0f};
-    /// Seconds of game time between two looks round the field.
+    /// Seconds of game time a whole look round the field takes (spread over its frames).
     float CheckEvery = 0.25f;
 
     /// A hero faster than this (m/s) is being flung: where it is then is not a place to put it back.
@@ -45,8 +46,13 @@ class WorldBounds : public Behaviour<WorldBounds> {
     };
     void put_back(GameObject& hero);
     void remember(GameObject& hero);
+    /// Collects what is out of the field among the scene's objects [first, end).
+    void look_at(std::size_t first, std::size_t end);
+    /// Ends the lives of what the looks collected.
+    void act_on_found();
 
-    float since_check_ = 0.0f;
+    double share_ = 0.0;             // objects owed to the round in progress
+    std::size_t cursor_ = 0;         // where the round goes on
     std::vector<HeroPlace> places_;  // one per hero form seen
     std::vector<GameObject*> out_;   // with hit points, outside
     std::vector<GameObject*> loose_; // loose bodies, outside

@@ -272,7 +272,14 @@ void MyThirdPersonCharacter::on_animator_ik(int /*layer*/) {
         anim.set_ik_position_weight(AvatarIKGoal::RightHand, 1.0f);
     }
     if (Gun) {
-        if (GameObject* cam = scene().find_with_tag("MainCamera")) {
+        // The main camera is looked up once and again only when it stops being one (a search
+        // of the whole scene each frame is the dearest part of a city frame's animation).
+        GameObject* cam = main_camera_.try_get();
+        if (!cam || cam->is_destroying() || !cam->active_in_hierarchy() || !cam->compare_tag("MainCamera")) {
+            cam = scene().find_with_tag("MainCamera");
+            main_camera_ = Ref<GameObject>(cam);
+        }
+        if (cam) {
             const Vec3 aim = transform().position() + cam->transform().forward() * k_aim_distance;
             Gun->transform().look_at(aim);
         }

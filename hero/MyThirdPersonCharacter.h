@@ -158,4 +158,5 @@ class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter> {
 
     Ref<Rigidbody> m_Rigidbody;
     Ref<Animator> m_Animator;
+    Ref<GameObject> main_camera_; // the one the gun aims along, while it stays the main camera
 };

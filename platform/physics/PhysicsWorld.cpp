@@ -10,7 +10,9 @@
 #include "platform/physics/PhysicsConvert.h"
 #include "platform/physics/PhysicsWorldDetail.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TriggerDepthSolver.h"
 
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -53,6 +55,11 @@ PhysicsWorld::PhysicsWorld(Scene& /*scene*/) {
     BulletPool::install();
     BulletPool::world_created();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Convex pairs ask our depth solver, which answers trigger overlaps cheaply.
+    depth_solver_ = std::make_unique<TriggerDepthSolver>();
+    static_cast<btConvexConvexAlgorithm::CreateFunc*>(
+        config_->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE))
+        ->m_pdSolver = depth_solver_.get();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -317,6 +324,7 @@ void PhysicsWorld::rebuild_collider(Collider& c) {
         c.shape_key_ = want;
     }
     if (!c.shape_) return;
+    TriggerDepthSolver::mark_trigger_shape(*c.shape_, c.is_trigger_);
     // Meshes never join a moving body: they stay static where they are.
     const bool is_mesh = dynamic_cast<MeshCollider*>(&c) != nullptr;
     if (c.attached_ && !c.is_trigger_ && !is_mesh) return; // part of its body's compound

@@ -27,6 +27,7 @@ class Collider;
 class Joint;
 class Rigidbody;
 class Scene;
+class TriggerDepthSolver;
 
 class PhysicsWorld : public SceneExtension {
   public:
@@ -143,6 +144,7 @@ class PhysicsWorld : public SceneExtension {
     bool accepts(const Collider* c, std::uint32_t layer_mask, QueryTriggerInteraction triggers) const;
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    std::unique_ptr<TriggerDepthSolver> depth_solver_; // outlives the algorithms that use it
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;

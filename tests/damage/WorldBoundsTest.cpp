@@ -134,4 +134,51 @@ TEST_F(WorldBoundsTest, TheFieldIsLookedAtEveryFewTenthsOfASecondOfPlay) {
     EXPECT_EQ(GamePlay::EnemyCount, 1);
     EXPECT_FALSE(g.active_self());
 }
+
+TEST_F(WorldBoundsTest, EachLookRoundTheFieldReachesEveryObjectWhereverItStandsInTheScene) {
+    // The look is spread over the frames of its period: whatever leaves, at the head of the
+    // scene's objects, in the middle or at the end, and whenever in the round it leaves, is
+    // found within one period. Frame lengths that do not divide the period leave a share of an
+    // object over from frame to frame.
+    struct Case {
+        const char* name;
+        int frames_before_leaving; // where the round in progress has got to
+        float frame;
+    };
+    const Case cases[] = {
+        {"at the start of a round", 0, CombatWorld::k_frame},
+        {"half a round in", 7, CombatWorld::k_frame},
+        {"at the end of a round", 14, CombatWorld::k_frame},
+        {"long frames", 3, 0.1f},
+        {"short frames", 5, 0.004f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GameObject*> crowd;
+        for (int i = 0; i < 40; ++i) {
+            GameObject& g = body("Car " + std::to_string(i), Vec3(-40.0f + 2.0f * i, 0.5f, 0.0f), 100);
+            g.get_component<Rigidbody>()->set_use_gravity(false);
+            crowd.push_back(&g);
+        }
+        GamePlay::EnemyCount = 0;
+        for (int i = 0; i < c.frames_before_leaving; ++i) w.engine().frame(c.frame);
+        // The first, a middle and the last of them, and a wreck made last, leave.
+        GameObject* leaving[] = {crowd.front(), crowd[20], crowd.back(),
+                                 &body("Wreck", Vec3(0.0f, 0.5f, 0.0f))};
+        for (GameObject* g : leaving)
+            g->transform().set_position(g->transform().position() + Vec3(0.0f, 0.0f, 120.0f));
+        for (float t = 0.0f; t < bounds_->CheckEvery + c.frame * 1.5f; t += c.frame)
+            w.engine().frame(c.frame);
+        for (GameObject* g : leaving) EXPECT_FALSE(g->active_self()) << g->name();
+        EXPECT_EQ(GamePlay::EnemyCount, 3);
+        for (GameObject* g : crowd) {
+            if (g != crowd.front() && g != crowd[20] && g != crowd.back()) {
+                EXPECT_TRUE(g->active_self()) << g->name();
+            }
+        }
+        for (GameObject* g : crowd) w.scene().destroy(*g);
+        w.scene().destroy(*leaving[3]);
+        w.frames(1);
+    }
+}
 } // namespace

@@ -218,3 +218,35 @@ TEST(MyThirdPersonCharacter, RestingOnABoxsEdgeBesideTheRayIsGroundedAndWalksOff
         EXPECT_TRUE(w.character().m_IsGrounded);
     }
 }
+
+TEST(MyThirdPersonCharacter, TheGunAimsAlongWhicheverCameraIsTheMainOneNow) {
+    struct Case {
+        const char* name;
+        void (*retire)(Scene&, GameObject&); // how the first camera stops being the main one
+    };
+    const Case cases[] = {
+        {"switched off", [](Scene&, GameObject& cam) { cam.set_active(false); }},
+        {"tagged otherwise", [](Scene&, GameObject& cam) { cam.set_tag("Untagged"); }},
+        {"destroyed", [](Scene& scene, GameObject& cam) { scene.destroy(cam); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeroWorld w(true, 0.0f);
+        GameObject& gun = w.scene().create_object("Gun");
+        gun.transform().set_position(Vec3(0.5f, 1.5f, 0.0f));
+        w.character().Gun = Ref<GameObject>(&gun);
+        const auto aims_along = [&](const GameObject& cam) {
+            const Vec3 aim = w.hero().transform().position() + cam.transform().forward() * 100.0f;
+            return glm::dot(gun.transform().forward(), glm::normalize(aim - gun.transform().position()));
+        };
+        w.frames(2);
+        EXPECT_GT(aims_along(*w.camera()), 0.9999f);
+
+        GameObject& second = w.scene().create_object("Second Camera");
+        second.transform().set_euler_angles(Vec3(0.0f, 120.0f, 0.0f));
+        second.set_tag("MainCamera");
+        c.retire(w.scene(), *w.camera());
+        w.frames(2);
+        EXPECT_GT(aims_along(second), 0.9999f);
+    }
+}

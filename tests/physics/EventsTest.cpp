@@ -2,6 +2,7 @@
 #include "PhysicsFixture.h"
 
 #include "platform/core/AssetLibrary.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "tests/support/TempDir.h"
 
@@ -100,6 +101,91 @@ TEST_F(TriggerTest, KinematicTriggerUnderABodyMeetsOtherBodiesNotItsOwn) {
     steps(2);
     EXPECT_EQ(hand_log.count("enter:Car"), 1);
     EXPECT_EQ(hero_log.count("enter:Car"), 1) << "the attached body's object hears it too";
+}
+
+TEST_F(TriggerTest, AShapeIsInsideATriggerWhileTheyOverlapHoweverDeep) {
+    // A visitor (a kinematic body, as an animated limb is) is carried through a trigger along x
+    // in 5 cm steps, and is inside while the two overlap: half widths along x add up. Deep
+    // inside (a limb inside its fighter's reach volume) is as inside as just touching. On the
+    // way out the contact Bullet keeps lets the visitor go a step or two after the surfaces part.
+    enum class Shape { Box, Sphere, Capsule };
+    struct Case {
+        const char* name;
+        Shape trigger;
+        float trigger_half; // along x
+        Vec3 trigger_center;
+        Shape visitor;
+        float visitor_half; // along x
+        Vec3 visitor_center;
+    };
+    const Case cases[] = {
+        {"sphere through a cube", Shape::Box, 1.0f, Vec3(0), Shape::Sphere, 0.25f, Vec3(0)},
+        {"upright capsule through a cube", Shape::Box, 1.0f, Vec3(0), Shape::Capsule, 0.2f, Vec3(0)},
+        {"off-centre capsule through an off-centre cube", Shape::Box, 1.5f, Vec3(0.5f, 1.5f, 0),
+         Shape::Capsule, 0.2f, Vec3(0, 1.5f, 0)},
+        {"cube through a cube", Shape::Box, 1.0f, Vec3(0), Shape::Box, 0.3f, Vec3(0)},
+        {"capsule through a sphere", Shape::Sphere, 1.2f, Vec3(0), Shape::Capsule, 0.2f, Vec3(0)},
+        {"cube through a capsule", Shape::Capsule, 0.8f, Vec3(0), Shape::Box, 0.3f, Vec3(0.0f, 0.5f, 0.0f)},
+    };
+    const auto add_shape = [](GameObject& g, Shape shape, float half, Vec3 center) -> Collider& {
+        switch (shape) {
+        case Shape::Box: {
+            auto& c = g.add_component<BoxCollider>();
+            c.set_size(Vec3(2.0f * half, 1.6f, 2.0f * half));
+            c.set_center(center);
+            return c;
+        }
+        case Shape::Sphere: {
+            auto& c = g.add_component<SphereCollider>();
+            c.set_radius(half);
+            c.set_center(center);
+            return c;
+        }
+        case Shape::Capsule: {
+            auto& c = g.add_component<CapsuleCollider>();
+            c.set_radius(half);
+            c.set_height(std::max(1.2f, 4.0f * half));
+            c.set_center(center);
+            return c;
+        }
+        }
+        return g.add_component<BoxCollider>();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& zone = make("Zone", Vec3(0));
+        add_shape(zone, c.trigger, c.trigger_half, c.trigger_center).set_is_trigger(true);
+        auto& log = zone.add_component<EventLog>();
+        GameObject& visitor = make("Visitor", Vec3(-4, 0, 0));
+        add_shape(visitor, c.visitor, c.visitor_half, c.visitor_center);
+        auto& body = visitor.add_component<Rigidbody>();
+        body.set_is_kinematic(true);
+        steps(1);
+        const float reach = c.trigger_half + c.visitor_half;
+        for (int i = -80; i <= 80; ++i) {
+            const float x = c.trigger_center.x + 0.05f * static_cast<float>(i);
+            visitor.transform().set_position(Vec3(x, 0, 0));
+            log.events.clear();
+            steps(1);
+            const float gap = std::abs(x - c.trigger_center.x) - reach;
+            if (gap > -0.03f && gap < (x > c.trigger_center.x ? 0.2f : 0.03f)) continue;
+            const bool inside = log.count("enter:Visitor") + log.count("stay:Visitor") > 0;
+            EXPECT_EQ(inside, gap < 0.0f) << "at x = " << x;
+        }
+        // Put straight in deep, with no contact kept from the way in.
+        for (const Vec3 deep : {Vec3(0), Vec3(0.1f, 0.2f, -0.1f), Vec3(-0.15f, -0.1f, 0.2f)}) {
+            visitor.transform().set_position(Vec3(-4, 0, 0));
+            steps(1);
+            visitor.transform().set_position(Vec3(c.trigger_center.x, 0, 0) + deep);
+            log.events.clear();
+            steps(1);
+            EXPECT_EQ(log.count("enter:Visitor"), 1)
+                << "put in at " << deep.x << ", " << deep.y << ", " << deep.z;
+        }
+        scene().destroy(zone);
+        scene().destroy(visitor);
+        steps(1);
+    }
 }
 
 TEST_F(PhysicsTest, CollisionEnterOnceToColliderAndBodyObjects) {
