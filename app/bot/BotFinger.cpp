@@ -1,5 +1,7 @@
 #include "app/bot/BotFinger.h"
 
+#include "app/bot/BotLookup.h"
+
 #include "platform/ads/FullScreenAdOverlay.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -16,7 +18,7 @@ constexpr int k_finger_id = 7; // a finger of its own, apart from the mouse and 
 }
 
 bool BotFinger::tap(Scene& scene, const std::string& name) {
-    GameObject* g = scene.find(name);
+    GameObject* g = BotLookup::find(scene, name);
     if (!g || !g->active_in_hierarchy()) return false;
     for (const auto& c : g->components()) {
         if (auto* t = dynamic_cast<Tappable*>(c.get())) return t->tap();

@@ -1,5 +1,7 @@
 #include "app/bot/BotSight.h"
 
+#include "app/bot/BotLookup.h"
+
 #include "damage/DamageManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerNames.h"
@@ -93,13 +95,13 @@ void BotSight::look(Scene& scene) {
         camera_right = Vec3(camera_forward.z, 0.0f, -camera_forward.x);
     }
     health = 1.0f;
-    if (GameObject* bar = scene.find("Canvas/ActionControls/Hud/HeroHealth/Fill")) {
+    if (GameObject* bar = BotLookup::find(scene, "Canvas/ActionControls/Hud/HeroHealth/Fill")) {
         if (const Image* image = bar->get_component<Image>()) health = image->fill_amount;
     }
     // The HUD's count under the health bar: "DESTROYED 12 / 30".
     kills = 0;
     goal = 0;
-    if (GameObject* count = scene.find("Canvas/ActionControls/Hud/KillCount")) {
+    if (GameObject* count = BotLookup::find(scene, "Canvas/ActionControls/Hud/KillCount")) {
         const Label* text = count->get_component<Label>();
         if (text && count->active_in_hierarchy() &&
             std::sscanf(text->text.c_str(), "DESTROYED %d / %d", &kills, &goal) != 2) {
@@ -130,6 +132,6 @@ void BotSight::look(Scene& scene) {
 }
 
 bool BotSight::shown(Scene& scene, const std::string& name) {
-    const GameObject* g = scene.find(name);
+    const GameObject* g = BotLookup::find(scene, name);
     return g && g->active_in_hierarchy();
 }
