@@ -8,13 +8,6 @@ namespace {
 constexpr float k_lift = 0.5f;     // metres above the origin the look down starts
 constexpr float k_reach = 2000.0f; // metres below that it looks
 constexpr int k_looks = 8;         // things looked past before it gives up and stays
-
-bool belongs_to(const Collider& c, const GameObject& object) {
-    for (const Transform* t = &c.transform(); t; t = t->parent()) {
-        if (&t->game_object() == &object) return true;
-    }
-    return false;
-}
 } // namespace
 
 void SettleOnGround::Settle() {
@@ -27,7 +20,8 @@ void SettleOnGround::Settle() {
         if (!Physics::raycast(from, Vec3(0.0f, -1.0f, 0.0f), hit, k_reach, GroundLayer.bits,
                               QueryTriggerInteraction::Ignore))
             return;
-        const bool passes = hit.collider && (hit.rigidbody || belongs_to(*hit.collider, game_object()));
+        const bool passes =
+            hit.collider && (hit.rigidbody || hit.collider->transform().is_child_of(transform()));
         if (!passes) {
             // Only down. Dying half inside a pile, it goes on down to the street: static boxes may overlap.
             if (hit.point.y < at.y) transform().set_position(Vec3(at.x, hit.point.y, at.z));

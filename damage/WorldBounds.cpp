@@ -25,17 +25,15 @@ void WorldBounds::update() {
         look_at(0, count);
     } else {
         share_ += static_cast<double>(count) * Time::delta_time() / CheckEvery;
-        const auto n = std::min(count, static_cast<std::size_t>(share_));
+        std::size_t n = std::min(count, static_cast<std::size_t>(share_));
         share_ -= static_cast<double>(n);
-        if (cursor_ >= count) cursor_ = 0;
-        const std::size_t first = cursor_;
-        const std::size_t end = std::min(count, first + n);
-        cursor_ = end;
-        look_at(first, end);
         // Past the end of the list the round goes on from its start.
-        if (first + n > count) {
-            cursor_ = std::min(count, first + n - count);
-            look_at(0, cursor_);
+        while (n > 0) {
+            if (cursor_ >= count) cursor_ = 0;
+            const std::size_t end = std::min(count, cursor_ + n);
+            look_at(cursor_, end);
+            n -= end - cursor_;
+            cursor_ = end;
         }
     }
     act_on_found();

@@ -2,7 +2,7 @@
 
 #include "enemies/PoliceCar.h"
 #include "enemies/PoliceManAI.h"
-#include "enemies/ShotReserve.h"
+#include "enemies/SpawnReserve.h"
 #include "enemies/SpawnRing.h"
 #include "enemies/TankSpawner.h"
 
@@ -21,28 +21,20 @@ void PoliceAISpawner::describe(Describe<PoliceAISpawner>& d) {
 
 void PoliceAISpawner::start() {
     if (PoolSize <= 0) return;
-    // Made where cars appear, and switched off at once: nothing of them plays before their spawn.
     const Transform& here =
         SpawnPoints.empty() || !SpawnPoints[0] ? transform() : SpawnPoints[0]->transform();
     KitPool& pool = scene().extension<KitPool>();
-    std::vector<GameObject*> made;
+    std::size_t made = 0;
     for (const TemplateRef& pick : RobotAITemplates) {
         if (!pick) continue;
         const PoliceCar* car = pick->get_component<PoliceCar>();
-        GameObject* man = car && car->PoliceMan ? car->PoliceMan.root.try_get() : nullptr;
-        for (int i = 0; i < PoolSize; ++i) {
-            made.push_back(&pool.acquire(pick.get(), here.position(), math::identity()));
-            if (man) made.push_back(&pool.acquire(*man, here.position(), math::identity()));
-        }
-        reserve_shots(pool, pick.get(), PoolSize);
-        if (man) reserve_shots(pool, *man, PoolSize);
+        const GameObject* man = car && car->PoliceMan ? car->PoliceMan.root.try_get() : nullptr;
+        made += reserve_spawns(pool, here.position(), pick.get(), man, PoolSize);
     }
-    // Given back last first: spawns use them in the order they were made.
-    for (auto it = made.rbegin(); it != made.rend(); ++it) pool.release(**it);
     // The lists hold what the pool holds without growing in play.
-    in_play_.reserve(made.size());
-    PoliceCarAIs.reserve(made.size());
-    PoliceManAIs.reserve(made.size());
+    in_play_.reserve(made);
+    PoliceCarAIs.reserve(made);
+    PoliceManAIs.reserve(made);
 }
 
 void PoliceAISpawner::update() {

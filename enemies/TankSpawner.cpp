@@ -36,13 +36,6 @@ void TankSpawner::SpawnAI(Ref<GameObject> finished) {
 
 namespace {
 constexpr float k_pile_probe = 6.0f; // metres above the return point searched for a pile
-
-bool part_of(const Collider& c, const GameObject& object) {
-    for (const Transform* t = &c.transform(); t; t = t->parent()) {
-        if (&t->game_object() == &object) return true;
-    }
-    return false;
-}
 } // namespace
 
 float TankSpawner::ReturnHeight(const GameObject& object, Vec3 at) {
@@ -52,7 +45,7 @@ float TankSpawner::ReturnHeight(const GameObject& object, Vec3 at) {
     const Vec3 from = at + Vec3(0.0f, k_pile_probe, 0.0f);
     for (const RaycastHit& h : Physics::world(scene()).raycast_all(
              from, Vec3(0.0f, -1.0f, 0.0f), k_pile_probe, k_all_layers, QueryTriggerInteraction::Ignore)) {
-        if (!h.collider || part_of(*h.collider, object)) continue;
+        if (!h.collider || h.collider->transform().is_child_of(object.transform())) continue;
         return std::max(at.y, h.point.y);
     }
     return at.y;

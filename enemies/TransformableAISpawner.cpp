@@ -2,7 +2,7 @@
 
 #include "enemies/HumanoidAI.h"
 #include "enemies/RobotAI.h"
-#include "enemies/ShotReserve.h"
+#include "enemies/SpawnReserve.h"
 #include "enemies/SpawnRing.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -10,16 +10,9 @@
 
 void TransformableAISpawner::start() {
     if (PoolSize <= 0 || !RobotAITemplate) return;
-    // Made where robots appear and switched off at once: nothing of them plays before a spawn.
     const Transform& here =
         SpawnPoints.empty() || !SpawnPoints[0] ? transform() : SpawnPoints[0]->transform();
-    KitPool& pool = scene().extension<KitPool>();
-    std::vector<GameObject*> made;
-    for (int i = 0; i < PoolSize; ++i)
-        made.push_back(&pool.acquire(RobotAITemplate.get(), here.position(), math::identity()));
-    reserve_shots(pool, RobotAITemplate.get(), PoolSize);
-    // Given back last first: spawns use them in the order they were made.
-    for (auto it = made.rbegin(); it != made.rend(); ++it) pool.release(**it);
+    reserve_spawns(scene().extension<KitPool>(), here.position(), RobotAITemplate.get(), nullptr, PoolSize);
 }
 
 void TransformableAISpawner::update() {
