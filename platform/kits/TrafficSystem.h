@@ -61,8 +61,6 @@ class TrafficSystem : public SceneExtension {
 
     /// Whether `w` is one of the registered (active) waypoints.
     bool has(const TrafficWaypoint& w) const;
-    /// The registered drivers whose current segment ends at `w` (any kind), in no set order.
-    static const std::vector<TrafficDriver*>& heading_for(const TrafficWaypoint& w);
     /// A registered driver's segment now ends at `to` instead of `from_to` (either may be null):
     /// the lane index follows.
     static void lane_changed(TrafficDriver& d, TrafficWaypoint* old_to, TrafficWaypoint* to);
