@@ -268,10 +268,10 @@ float TrafficDriver::find_gap() const {
     const auto consider = [&](const TrafficDriver* o) {
         best = std::min(best, gap_to(*o, position, to_local, remaining));
     };
-    for (const TrafficDriver* o = to_ ? to_->first_arriving() : nullptr; o; o = o->next_arriving())
-        consider(o);
-    for (const TrafficDriver* o = after_ ? after_->first_arriving() : nullptr; o; o = o->next_arriving())
-        consider(o);
+    if (to_)
+        for (const TrafficDriver* o : TrafficSystem::heading_for(*to_)) consider(o);
+    if (after_)
+        for (const TrafficDriver* o : TrafficSystem::heading_for(*after_)) consider(o);
     sys.for_each_near(position, k_sight, consider);
     return best;
 }

@@ -76,8 +76,6 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
     float brake() const { return brake_; }
     float throttle() const { return throttle_; }
     bool is_upside_down() const;
-    /// The next registered driver heading for the same point (see TrafficWaypoint::first_arriving).
-    const TrafficDriver* next_arriving() const { return next_arriving_; }
 
     /// Explicit callbacks (a pedestrian registers its own); they take the place of a listener
     /// component.
@@ -148,8 +146,4 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
     std::function<void(float&)> speed_query_;
     Transform* road_parent_ = nullptr; // the parent it drives under (a scene's group), if any
     bool listed_ = false;              // in the system's lane index (registered)
-    // The other drivers heading for the same point as this one (the lane index's list).
-    TrafficDriver* prev_arriving_ = nullptr;
-    TrafficDriver* next_arriving_ = nullptr;
-    friend class TrafficSystem;
 };

@@ -10,6 +10,8 @@
 
 void TrafficSystem::add(TrafficWaypoint& w) {
     if (std::find(waypoints_.begin(), waypoints_.end(), &w) == waypoints_.end()) waypoints_.push_back(&w);
+    // Room for the drivers heading for it, as the level loads rather than as the first cars arrive.
+    w.arriving_.reserve(k_arriving_room);
     ++version_;
 }
 
@@ -34,23 +36,20 @@ bool TrafficSystem::has(const TrafficWaypoint& w) const {
     return std::find(waypoints_.begin(), waypoints_.end(), &w) != waypoints_.end();
 }
 
+const std::vector<TrafficDriver*>& TrafficSystem::heading_for(const TrafficWaypoint& w) {
+    return w.arriving_;
+}
+
 void TrafficSystem::lane_changed(TrafficDriver& d, TrafficWaypoint* old_to, TrafficWaypoint* to) {
     if (old_to == to) return;
     if (old_to) {
-        // Out of the old point's list (doubly linked through the drivers).
-        if (d.prev_arriving_) {
-            d.prev_arriving_->next_arriving_ = d.next_arriving_;
-        } else if (old_to->first_arriving_ == &d) {
-            old_to->first_arriving_ = d.next_arriving_;
+        auto& list = old_to->arriving_;
+        if (auto it = std::find(list.begin(), list.end(), &d); it != list.end()) {
+            *it = list.back();
+            list.pop_back();
         }
-        if (d.next_arriving_) d.next_arriving_->prev_arriving_ = d.prev_arriving_;
-        d.prev_arriving_ = d.next_arriving_ = nullptr;
     }
-    if (to) {
-        d.next_arriving_ = to->first_arriving_;
-        if (to->first_arriving_) to->first_arriving_->prev_arriving_ = &d;
-        to->first_arriving_ = &d;
-    }
+    if (to) to->arriving_.push_back(&d);
 }
 
 void TrafficSystem::physics_step(Scene& /*scene*/, float /*step*/) {

@@ -61,6 +61,8 @@ class TrafficSystem : public SceneExtension {
 
     /// Whether `w` is one of the registered (active) waypoints.
     bool has(const TrafficWaypoint& w) const;
+    /// The registered drivers whose current segment ends at `w` (any kind), in no set order.
+    static const std::vector<TrafficDriver*>& heading_for(const TrafficWaypoint& w);
     /// A registered driver's segment now ends at `to` instead of `from_to` (either may be null):
     /// the lane index follows.
     static void lane_changed(TrafficDriver& d, TrafficWaypoint* old_to, TrafficWaypoint* to);
@@ -74,6 +76,7 @@ class TrafficSystem : public SceneExtension {
     // The grid: drivers sorted by the cell their position fell in when it was gathered. Cars
     // move between gatherings only within one phase of a step (a few metres at the most): the
     // search widens by `k_grid_slack` for that.
+    static constexpr std::size_t k_arriving_room = 8; // drivers heading for one point, reserved
     static constexpr float k_grid_cell = 32.0f;
     static constexpr float k_grid_slack = 5.0f;
     struct Cell {

@@ -33,9 +33,6 @@ class TrafficWaypoint : public Behaviour<TrafficWaypoint> {
     /// joining, or marked `junction`.
     bool is_junction() const;
     Vec3 position() const { return transform().position(); }
-    /// The first of the registered drivers whose segment ends here (then `next_arriving()` of
-    /// each), kept by the TrafficSystem for the drivers' gap search.
-    const TrafficDriver* first_arriving() const { return first_arriving_; }
 
     static void describe(Describe<TrafficWaypoint>& d) {
         d.field("next", &TrafficWaypoint::next)
@@ -54,6 +51,5 @@ class TrafficWaypoint : public Behaviour<TrafficWaypoint> {
     mutable std::vector<TrafficWaypoint*> exits_;
     mutable std::uint64_t exits_version_ = ~0ull;
     int incoming_ = 0;
-    TrafficDriver* first_arriving_ = nullptr; // registered drivers whose segment ends here (a list
-                                              // through the drivers: no allocation as they move)
+    std::vector<TrafficDriver*> arriving_; // registered drivers whose segment ends here
 };
