@@ -45,6 +45,8 @@ const char* CommandLine::usage() {
            "  --list-types        print every component type with its fields and methods\n"
            "  --check             check every scene and template against the game's scene-data\n"
            "                      contract and exit (2 on a violation, with file and object)\n"
+           "  --bake-navmesh      build every scene's navmesh into the content's navmesh folder\n"
+           "                      (the game loads it from there instead of building it)\n"
            "  --help, --version\n";
 }
 

@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/AssetFolder.h"
+#include "app/NavMeshBaker.h"
 #include "app/bot/AutoplayBot.h"
 #include "game/GameTypes.h"
 #include "platform/ads/AdNetworks.h"
@@ -245,7 +246,9 @@ bool GameApp::set_up(int& exit_code) {
         // A store that cannot be written or read says so itself and serves the session from memory.
         Prefs::open(Paths::data_dir());
     }
-    // Navmeshes are kept by a hash of their geometry, so a scene's second load skips the build.
+    // Navmeshes are kept by a hash of their geometry: the content's own, built ahead, and those
+    // this player's runs built for geometry the content has none for, so no load builds twice.
+    NavMesh::set_baked_folder(assets / NavMeshBaker::k_folder);
     NavMesh::set_cache_folder(Paths::state_dir() / "navmesh");
 
     if (options_.headless) Screen::set_size(Vec2(options_.window_width, options_.window_height));

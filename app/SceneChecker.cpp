@@ -1,6 +1,7 @@
 #include "app/SceneChecker.h"
 
 #include "app/ComponentRule.h"
+#include "app/NavMeshBaker.h"
 
 #include "damage/DamageManager.h"
 #include "damage/ExplosiveProp.h"
@@ -31,7 +32,9 @@
 #include "platform/kits/Launcher.h"
 #include "platform/kits/Locomotion.h"
 #include "platform/kits/RagdollGetUp.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -191,6 +194,7 @@ void SceneChecker::check_scene(const Scene& scene, const std::string& file) {
     for (GameObject* root : scene.root_objects()) check_explosives(*root, file);
     check_world_bounds(scene, file);
     for (GameObject* root : scene.root_objects()) check_limbs(*root, file);
+    check_navmesh(scene, file);
     // The combat contract holds for the scenes that run a level (those with a GamePlay); any
     // other scene has no "GamePlay" object, which the damage model would take for a level's.
     if (!all_of_type<GamePlay>(scene).empty()) {
@@ -1301,5 +1305,22 @@ void SceneChecker::check_limbs(const GameObject& root, const std::string& file) 
                         "clips would shove the hero without limit (put it on a layer layers.json's "
                         "\"ignore\" keeps apart from Player)");
         }
+    }
+}
+
+// [Navmesh] every walkable surface has its navmesh built ahead for the geometry it has now, so
+// the level starts without building it; streets or buildings changed since are a stale file.
+
+void SceneChecker::check_navmesh(const Scene& scene, const std::string& file) {
+    for (const NavMeshSurface* surface : scene.find_objects_of_type<NavMeshSurface>()) {
+        if (!surface->enabled()) continue;
+        const std::uint64_t key =
+            NavMesh::content_key(scene, surface->settings, static_cast<std::uint32_t>(surface->layer_mask));
+        const fs::path baked = assets_ / NavMeshBaker::k_folder / NavMesh::file_name(key);
+        std::string why;
+        if (!NavMesh::check_file(baked, key, why))
+            problem(file, &surface->game_object(), "NavMeshSurface",
+                    "has no navmesh built ahead for its walkable geometry as it is now (" + baked.string() +
+                        ": " + why + "): run monsterhero --bake-navmesh");
     }
 }

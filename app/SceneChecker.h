@@ -31,6 +31,8 @@ class SceneChecker {
 
   private:
     void check_scene(const Scene& scene, const std::string& file);
+    /// Each walkable surface has a sound navmesh built ahead for the scene's geometry as it is.
+    void check_navmesh(const Scene& scene, const std::string& file);
     void check_gameplay(const Scene& scene, const std::string& file);
     /// The level setup's three start lists: seven set entries each, every one on walkable ground.
     void check_level_starts(const Scene& scene, const std::string& file);

@@ -1,6 +1,7 @@
 // The game executable: parses the command line and runs the game.
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/NavMeshBaker.h"
 #include "app/SceneChecker.h"
 #include "game/GameTypes.h"
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     if (const auto check = std::find(args.begin(), args.end(), "--check"); check != args.end()) {
         args.erase(check);
         return SceneChecker::main(args);
+    }
+    if (const auto bake = std::find(args.begin(), args.end(), "--bake-navmesh"); bake != args.end()) {
+        args.erase(bake);
+        return NavMeshBaker::main(args);
     }
     CommandLine options;
     std::string error;

@@ -1,7 +1,9 @@
 // Loading the city scene (the template, the hero, the navmesh over the whole city) and the
 // gameplay scene "Gameplay 1" (the city with the cast, the HUD and the dialogs; level index 1)
-// with the navmesh cache cold and warm, and one frame of the city drawn at 1280x720 from the hero's camera
-// and from above. The frame figures need a display; run under Xvfb:
+// with the navmesh cache cold and warm (cold: a first run, the navmesh read from the file built
+// ahead with the content; "NoBakedNavmesh": a first run without that file, building it), and one frame of the
+// city drawn at 1280x720 from the hero's camera and from above. The frame figures need a display; run under
+// Xvfb:
 //   xvfb-run -s "-screen 0 1280x720x24" build/release/bench/bench_city
 #include "flow/GlobalScripts.h"
 #include "game/GameTypes.h"
@@ -59,11 +61,13 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
 
 /// Loads `scene_name` and runs its first frame (where the navmesh is built or read from the
 /// cache). Templates are read afresh each time, as a new run of the game would.
-void load_city(benchmark::State& state, bool warm, const char* scene_name = "city") {
+void load_city(benchmark::State& state, bool warm, const char* scene_name = "city", bool baked = true) {
     if (!prepare()) {
         state.SkipWithError("content root not found");
         return;
     }
+    NavMesh::set_baked_folder(baked ? std::filesystem::path(MH_SOURCE_DIR) / "assets" / "navmesh"
+                                    : std::filesystem::path());
     NavMesh::set_cache_folder(cache_dir());
     std::filesystem::remove_all(cache_dir());
     std::vector<double> ms, nav_ms;
@@ -110,11 +114,14 @@ void load_city(benchmark::State& state, bool warm, const char* scene_name = "cit
         if (!warm) {
             // The navmesh build alone, from the same geometry, without the cache.
             NavMesh::set_cache_folder({});
+            const std::filesystem::path baked_folder = NavMesh::baked_folder();
+            NavMesh::set_baked_folder({});
             NavMeshSurface* surface = scene.find_object_of_type<NavMeshSurface>();
             const auto b0 = std::chrono::steady_clock::now();
             if (surface) surface->build();
             nav_ms.push_back(ms_since(b0));
             NavMesh::set_cache_folder(cache_dir());
+            NavMesh::set_baked_folder(baked_folder);
         }
         state.ResumeTiming();
     }
@@ -127,6 +134,7 @@ void load_city(benchmark::State& state, bool warm, const char* scene_name = "cit
     state.counters["objects"] = objects;
     SceneManager::reset();
     std::filesystem::remove_all(cache_dir());
+    NavMesh::set_baked_folder({});
 }
 
 void BM_LoadCityColdNavCache(benchmark::State& state) {
@@ -146,7 +154,12 @@ void BM_LoadGameplayWarmNavCache(benchmark::State& state) {
     GlobalScripts::CurrLevelIndex = 1;
     load_city(state, true, "Gameplay 1");
 }
+void BM_LoadGameplayNoBakedNavmesh(benchmark::State& state) {
+    GlobalScripts::CurrLevelIndex = 1;
+    load_city(state, false, "Gameplay 1", false);
+}
 BENCHMARK(BM_LoadGameplayColdNavCache)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadGameplayNoBakedNavmesh)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LoadGameplayWarmNavCache)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 /// One frame of the city at 1280x720 with shadows: 0 from the hero's camera at level 0's start,

@@ -2,6 +2,10 @@
 // hero (kept alive) walking a circuit, punching and kicking through it, as the headless game runs
 // it. Reports the simulation cost per frame (everything but drawing) as median and 99th
 // percentile, split by engine system, and the heap allocations of the measured frames.
+//
+// A busier city: BENCH_DENSITY=N (environment) raises every street spawner's `density` (the
+// traffic's and the pavement's) by N before the level starts, e.g. BENCH_DENSITY=100 for 100 more
+// cars and 100 more pedestrians kept round the hero. Unset or 0: the level as shipped.
 #include "damage/DamageManager.h"
 #include "enemies/FightingPed.h"
 #include "enemies/HeliController.h"
@@ -41,6 +45,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -104,6 +109,15 @@ struct Percentiles {
     double p99 = 0.0;
 };
 
+/// The extra street density asked for by BENCH_DENSITY (0 when unset or not a whole number >= 0).
+int extra_density() {
+    const char* text = std::getenv("BENCH_DENSITY");
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    return *end == '\0' && n >= 0 && n <= 10000 ? static_cast<int>(n) : 0;
+}
+
 Percentiles percentiles(std::vector<double> v) {
     if (v.empty()) return {};
     std::sort(v.begin(), v.end());
@@ -152,6 +166,10 @@ void BM_GameLevel6(benchmark::State& state) {
         return;
     }
     Scene& scene = *SceneManager::active_scene();
+    const int extra = extra_density();
+    for (TrafficSpawner* spawner : scene.find_objects_of_type<TrafficSpawner>(true))
+        spawner->density += extra;
+    state.counters["extra_density"] = extra;
     DamageManager* hero = nullptr;
     if (GameObject* h = scene.find_with_tag("Player")) hero = h->get_component<DamageManager>();
     // The fight's blasts: every two seconds a kill's blast (a rocket impact or a wreck's) goes off a few

@@ -35,13 +35,31 @@ Vec3 flat(Vec3 v) {
 } // namespace
 
 void TrafficDriver::on_enable() {
-    scene().extension<TrafficSystem>().add(*this);
+    TrafficSystem& sys = scene().extension<TrafficSystem>();
+    sys.add(*this);
+    // A lane point that went away while this driver was off is no lane to come back to.
+    if ((from_ && !sys.has(*from_)) || (to_ && !sys.has(*to_))) {
+        from_ = to_ = after_ = nullptr;
+        lane_sought_ = false;
+    } else if (after_ && !sys.has(*after_)) {
+        after_ = nullptr;
+    }
+    listed_ = true;
+    TrafficSystem::lane_changed(*this, nullptr, to_);
     sense_step_ = g_next_sense_phase++ % k_sense_interval;
     obstacle_gap_ = k_no_gap;
 }
 
 void TrafficDriver::on_disable() {
+    if (listed_) TrafficSystem::lane_changed(*this, to_, nullptr);
+    listed_ = false;
     if (TrafficSystem* s = scene().find_extension<TrafficSystem>()) s->remove(*this);
+}
+
+void TrafficDriver::set_segment(TrafficWaypoint* from, TrafficWaypoint* to) {
+    if (listed_) TrafficSystem::lane_changed(*this, to_, to);
+    from_ = from;
+    to_ = to;
 }
 
 void TrafficDriver::start() {
@@ -51,7 +69,8 @@ void TrafficDriver::start() {
 
 void TrafficDriver::forget_waypoint(const TrafficWaypoint& w) {
     if (from_ == &w || to_ == &w) {
-        from_ = to_ = after_ = nullptr;
+        set_segment(nullptr, nullptr);
+        after_ = nullptr;
         lane_sought_ = false;
     } else if (after_ == &w) {
         after_ = nullptr;
@@ -73,8 +92,7 @@ void TrafficDriver::find_lane() {
         }
     }
     if (!place) place = sys.nearest_lane(transform().position(), transform().forward(), pavement);
-    from_ = place.from;
-    to_ = place.to;
+    set_segment(place.from, place.to);
     progress_ = place.distance;
     segment_length_ = from_ ? glm::length(to_->position() - from_->position()) : 0.0f;
     after_ = nullptr;
@@ -91,8 +109,8 @@ void TrafficDriver::choose_exit() {
 }
 
 void TrafficDriver::place(TrafficWaypoint& from, TrafficWaypoint& to, float distance) {
-    from_ = &from;
-    to_ = &to;
+    set_segment(&from, &to);
+    if (TrafficSystem* sys = scene().find_extension<TrafficSystem>()) sys->moved();
     const Vec3 a = from.position();
     const Vec3 seg = to.position() - a;
     segment_length_ = glm::length(seg);
@@ -183,8 +201,7 @@ bool TrafficDriver::follow(Vec3 position) {
         progress_ = segment_length_ > 1e-4f ? glm::dot(position - a, seg / segment_length_) : 0.0f;
         if (progress_ < segment_length_ || !after_) return true;
         // Past the end of the segment: on to the chosen exit.
-        from_ = to_;
-        to_ = after_;
+        set_segment(to_, after_);
         choose_exit();
     }
     return true;
@@ -204,43 +221,58 @@ Vec3 TrafficDriver::point_ahead(float distance) const {
     return b + (c - b) * t;
 }
 
+float TrafficDriver::gap_to(const TrafficDriver& o, Vec3 position, const Quat& to_local,
+                            float remaining) const {
+    if (&o == this || !o.from_ || o.pavement != pavement) return k_no_gap;
+    const Vec3 other = o.transform().position();
+    const float half_lengths = 0.5f * (length + o.length);
+    float centre = k_no_gap;
+    if (o.from_ == from_ && o.to_ == to_ && o.progress_ > progress_) {
+        // Ahead on the same segment.
+        centre = o.progress_ - progress_;
+    } else if (after_ && o.from_ == to_ && o.to_ == after_) {
+        // Already on the segment this car turns into.
+        centre = remaining + std::max(o.progress_, 0.0f);
+    } else if (o.driving_ && o.to_ == to_ && o.from_ != from_) {
+        // Another lane joins at the same point: whoever is nearer goes first.
+        const float theirs = o.segment_length_ - o.progress_;
+        if (theirs < remaining) centre = remaining - theirs;
+    }
+    if (!o.driving_ && centre < k_no_gap) {
+        // A car let go of counts only while it still sits on its lane.
+        const Vec3 a = o.from_->position();
+        const Vec3 seg = o.to_->position() - a;
+        const float t =
+            std::clamp(glm::dot(other - a, seg) / std::max(glm::dot(seg, seg), 1e-6f), 0.0f, 1.0f);
+        if (glm::length(flat(other - (a + seg * t))) > k_lane_half_width) centre = k_no_gap;
+    }
+    // Anything right in front, whatever its lane (a crossing, a car let go of across the road).
+    const Vec3 d = other - position;
+    if (d.x * d.x + d.z * d.z < k_sight * k_sight) {
+        const Vec3 local = to_local * d;
+        if (local.z > 0.0f && std::abs(local.x) < k_lane_half_width) centre = std::min(centre, local.z);
+    }
+    return centre < k_no_gap ? centre - half_lengths : k_no_gap;
+}
+
 float TrafficDriver::find_gap() const {
-    float best = k_no_gap;
+    // Only three kinds of driver can be in the way: those heading for the same point (ahead on
+    // this segment, or merging into it), those on the segment this car turns into, and those in
+    // sight ahead. The first two come from the lane index, the last from the grid; the nearest
+    // of them all is the gap, whichever order they are met in.
+    const TrafficSystem& sys = scene().extension<TrafficSystem>();
     const float remaining = segment_length_ - progress_;
     const Vec3 position = transform().position();
     const Quat to_local = glm::inverse(transform().rotation());
-    for (const TrafficDriver* o : scene().extension<TrafficSystem>().drivers()) {
-        if (o == this || !o->from_ || o->pavement != pavement) continue;
-        const Vec3 other = o->transform().position();
-        const float half_lengths = 0.5f * (length + o->length);
-        float centre = k_no_gap;
-        if (o->from_ == from_ && o->to_ == to_ && o->progress_ > progress_) {
-            // Ahead on the same segment.
-            centre = o->progress_ - progress_;
-        } else if (after_ && o->from_ == to_ && o->to_ == after_) {
-            // Already on the segment this car turns into.
-            centre = remaining + std::max(o->progress_, 0.0f);
-        } else if (o->driving_ && o->to_ == to_ && o->from_ != from_) {
-            // Another lane joins at the same point: whoever is nearer goes first.
-            const float theirs = o->segment_length_ - o->progress_;
-            if (theirs < remaining) centre = remaining - theirs;
-        }
-        if (!o->driving_ && centre < k_no_gap) {
-            // A car let go of counts only while it still sits on its lane.
-            const Vec3 a = o->from_->position();
-            const Vec3 seg = o->to_->position() - a;
-            const float t =
-                std::clamp(glm::dot(other - a, seg) / std::max(glm::dot(seg, seg), 1e-6f), 0.0f, 1.0f);
-            if (glm::length(flat(other - (a + seg * t))) > k_lane_half_width) centre = k_no_gap;
-        }
-        // Anything right in front, whatever its lane (a crossing, a car let go of across the road).
-        const Vec3 d = other - position;
-        if (d.x * d.x + d.z * d.z < k_sight * k_sight) {
-            const Vec3 local = to_local * d;
-            if (local.z > 0.0f && std::abs(local.x) < k_lane_half_width) centre = std::min(centre, local.z);
-        }
-        if (centre < k_no_gap) best = std::min(best, centre - half_lengths);
-    }
+    float best = k_no_gap;
+    const auto consider = [&](const TrafficDriver* o) {
+        best = std::min(best, gap_to(*o, position, to_local, remaining));
+    };
+    if (to_)
+        for (const TrafficDriver* o : TrafficSystem::heading_for(*to_)) consider(o);
+    if (after_)
+        for (const TrafficDriver* o : TrafficSystem::heading_for(*after_)) consider(o);
+    sys.for_each_near(position, k_sight, consider);
     return best;
 }
 

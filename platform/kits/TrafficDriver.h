@@ -110,6 +110,10 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
     void on_transform_parent_changed() override;
 
   private:
+    /// Every change of the current segment goes through here, so the lane index stays true.
+    void set_segment(TrafficWaypoint* from, TrafficWaypoint* to);
+    /// The gap to one other driver (`k_no_gap`-large when it is not in the way).
+    float gap_to(const TrafficDriver& o, Vec3 position, const Quat& to_local, float remaining) const;
     void find_lane();
     void choose_exit();
     /// Moves along the lane to the segment holding `position`; false when the lane is lost.
@@ -141,4 +145,5 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
     std::function<void(float, float, float, bool)> update_;
     std::function<void(float&)> speed_query_;
     Transform* road_parent_ = nullptr; // the parent it drives under (a scene's group), if any
+    bool listed_ = false;              // in the system's lane index (registered)
 };

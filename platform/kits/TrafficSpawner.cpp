@@ -33,11 +33,13 @@ int TrafficSpawner::driving_near() const {
     if (!t) return 0;
     const Vec3 centre = t->transform().position();
     int n = 0;
-    for (const Ref<GameObject>& c : cars_) {
-        const GameObject* g = c.try_get();
-        if (!g || !g->active_in_hierarchy()) continue;
-        const TrafficDriver* d = g->get_component<TrafficDriver>();
-        if (d && d->is_driving() && flat_distance(g->transform().position(), centre) <= radius + margin) ++n;
+    for (std::size_t i = 0; i < cars_.size(); ++i) {
+        const TrafficDriver* d = car_driver_[i].try_get();
+        if (!d || !d->is_driving()) continue;
+        const GameObject* g = cars_[i].try_get();
+        if (g && g->active_in_hierarchy() &&
+            flat_distance(g->transform().position(), centre) <= radius + margin)
+            ++n;
     }
     return n;
 }
@@ -87,7 +89,7 @@ void TrafficSpawner::recycle(Vec3 centre) {
             }
             continue;
         }
-        const TrafficDriver* d = g->get_component<TrafficDriver>();
+        const TrafficDriver* d = car_driver_[i].try_get();
         const float dist = flat_distance(g->transform().position(), centre);
         const bool driving = d && d->is_driving();
         const bool far = dist > radius + margin;
@@ -106,10 +108,12 @@ void TrafficSpawner::recycle(Vec3 centre) {
         }
         cars_[keep] = cars_[i];
         car_template_[keep] = car_template_[i];
+        car_driver_[keep] = car_driver_[i];
         ++keep;
     }
     cars_.resize(keep);
     car_template_.resize(keep);
+    car_driver_.resize(keep);
     reclaim();
 }
 
@@ -200,9 +204,11 @@ bool TrafficSpawner::spawn_one(Vec3 centre) {
         }
         car->set_active(true);
         if (SimpleCar* motor = car->get_component<SimpleCar>()) motor->reset_body();
-        if (TrafficDriver* driver = car->get_component<TrafficDriver>()) driver->place(*from, *to, distance);
+        TrafficDriver* driver = car->get_component<TrafficDriver>();
+        if (driver) driver->place(*from, *to, distance);
         cars_.push_back(Ref<GameObject>(car));
         car_template_.push_back(pick);
+        car_driver_.push_back(Ref<TrafficDriver>(driver));
         return true;
     }
     return false;

@@ -12,10 +12,10 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/TemplateRef.h"
+#include "platform/kits/TrafficDriver.h"
 
 #include <vector>
 
-class TrafficDriver;
 class TrafficWaypoint;
 
 class TrafficSpawner : public Behaviour<TrafficSpawner> {
@@ -90,7 +90,8 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
         std::size_t template_index;
     };
     std::vector<Ref<GameObject>> cars_;
-    std::vector<std::size_t> car_template_; // template index of cars_[i]
+    std::vector<std::size_t> car_template_;      // template index of cars_[i]
+    std::vector<Ref<TrafficDriver>> car_driver_; // the driver of cars_[i], found once as it is placed
     std::vector<Pooled> pool_;
     struct SwitchedOff {
         Ref<GameObject> car;

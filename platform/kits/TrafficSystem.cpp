@@ -5,10 +5,13 @@
 #include "platform/kits/TrafficWaypoint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 void TrafficSystem::add(TrafficWaypoint& w) {
     if (std::find(waypoints_.begin(), waypoints_.end(), &w) == waypoints_.end()) waypoints_.push_back(&w);
+    // Room for the drivers heading for it, as the level loads rather than as the first cars arrive.
+    w.arriving_.reserve(k_arriving_room);
     ++version_;
 }
 
@@ -21,10 +24,61 @@ void TrafficSystem::remove(TrafficWaypoint& w) {
 
 void TrafficSystem::add(TrafficDriver& d) {
     if (std::find(drivers_.begin(), drivers_.end(), &d) == drivers_.end()) drivers_.push_back(&d);
+    grid_fresh_ = false;
 }
 
 void TrafficSystem::remove(TrafficDriver& d) {
     drivers_.erase(std::remove(drivers_.begin(), drivers_.end(), &d), drivers_.end());
+    grid_fresh_ = false;
+}
+
+bool TrafficSystem::has(const TrafficWaypoint& w) const {
+    return std::find(waypoints_.begin(), waypoints_.end(), &w) != waypoints_.end();
+}
+
+const std::vector<TrafficDriver*>& TrafficSystem::heading_for(const TrafficWaypoint& w) {
+    return w.arriving_;
+}
+
+void TrafficSystem::lane_changed(TrafficDriver& d, TrafficWaypoint* old_to, TrafficWaypoint* to) {
+    if (old_to == to) return;
+    if (old_to) {
+        auto& list = old_to->arriving_;
+        if (auto it = std::find(list.begin(), list.end(), &d); it != list.end()) {
+            *it = list.back();
+            list.pop_back();
+        }
+    }
+    if (to) to->arriving_.push_back(&d);
+}
+
+void TrafficSystem::physics_step(Scene& /*scene*/, float /*step*/) {
+    grid_fresh_ = false;
+}
+
+void TrafficSystem::end_frame(Scene& /*scene*/) {
+    grid_fresh_ = false;
+}
+
+int TrafficSystem::cell_of(float v) {
+    // Far beyond any city: clamped into the outermost cells, which the search still reaches.
+    float c = std::floor(v / k_grid_cell);
+    if (!(c == c)) c = 0.0f; // not a number: such a place is near nothing
+    return static_cast<int>(std::clamp(c, -30000.0f, 30000.0f));
+}
+
+std::uint32_t TrafficSystem::cell_key(int x, int z) {
+    return (static_cast<std::uint32_t>(x + 32768) << 16) | static_cast<std::uint32_t>(z + 32768);
+}
+
+void TrafficSystem::gather_grid() const {
+    grid_.clear();
+    for (TrafficDriver* d : drivers_) {
+        const Vec3 p = d->transform().position();
+        grid_.push_back(Cell{cell_key(cell_of(p.x), cell_of(p.z)), d});
+    }
+    std::sort(grid_.begin(), grid_.end());
+    grid_fresh_ = true;
 }
 
 void TrafficSystem::refresh() const {

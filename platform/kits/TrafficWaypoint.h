@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class TrafficDriver;
+
 class TrafficWaypoint : public Behaviour<TrafficWaypoint> {
   public:
     /// The points a car may drive to from here (one-way), each an object with a TrafficWaypoint.
@@ -49,4 +51,5 @@ class TrafficWaypoint : public Behaviour<TrafficWaypoint> {
     mutable std::vector<TrafficWaypoint*> exits_;
     mutable std::uint64_t exits_version_ = ~0ull;
     int incoming_ = 0;
+    std::vector<TrafficDriver*> arriving_; // registered drivers whose segment ends here
 };

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 namespace {
 constexpr std::uint64_t k_cache_format = 1;
@@ -134,10 +135,14 @@ void NavMesh::reset_mesh() {
 
 // [Build]
 
-bool NavMesh::build(const NavMeshSettings& settings, std::uint32_t layer_mask) {
+namespace {
+// The walkable geometry of a scene: its static (bodiless), enabled, non-trigger colliders on the
+// mask's layers. The same in a loaded scene that has not run yet (the content tools, the scene
+// checker) as in the running game before its first frame, so that both agree on the content key.
+Geometry gather(const Scene& scene, std::uint32_t layer_mask) {
     Geometry geo;
-    for (Collider* c : scene_.find_objects_of_type<Collider>()) {
-        if (!c->is_active_and_enabled() || c->is_trigger()) continue;
+    for (Collider* c : scene.find_objects_of_type<Collider>()) {
+        if (!c->enabled() || !c->game_object().active_in_hierarchy() || c->is_trigger()) continue;
         if (!(layer_mask & (1u << static_cast<unsigned>(c->game_object().layer())))) continue;
         if (c->attached_rigidbody()) continue; // bodies move (parked cars drive off): they are no ground
         const Transform& t = c->transform();
@@ -153,7 +158,25 @@ bool NavMesh::build(const NavMeshSettings& settings, std::uint32_t layer_mask) {
             geo.add_box(t, capsule->center(), half);
         }
     }
+    return geo;
+}
+} // namespace
+
+bool NavMesh::build(const NavMeshSettings& settings, std::uint32_t layer_mask) {
+    const Geometry geo = gather(scene_, layer_mask);
     return build_from_triangles(geo.vertices, geo.triangles, settings);
+}
+
+std::uint64_t NavMesh::content_key(const Scene& scene, const NavMeshSettings& settings,
+                                   std::uint32_t layer_mask) {
+    const Geometry geo = gather(scene, layer_mask);
+    return content_hash(geo.vertices, geo.triangles, settings);
+}
+
+std::string NavMesh::file_name(std::uint64_t key) {
+    char name[40];
+    std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(key));
+    return name;
 }
 
 bool NavMesh::init_from_data(unsigned char* data, int size) {
@@ -240,13 +263,15 @@ bool NavMesh::build_from_triangles(const std::vector<float>& verts, const std::v
         return false;
     }
 
-    // A cached build of the same geometry and settings?
+    // Built ahead with the content, or cached by an earlier run, for the same geometry and settings?
     const std::uint64_t hash = content_hash(verts, tris, s);
+    if (!baked_folder_.empty() && load_cache(baked_folder_ / file_name(hash), hash)) {
+        Log::info("navmesh loaded from the built-ahead file in " + ms_text(ms_since(start)) + " ms");
+        return true;
+    }
     std::filesystem::path cache_file;
     if (!cache_folder_.empty()) {
-        char name[40];
-        std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(hash));
-        cache_file = cache_folder_ / name;
+        cache_file = cache_folder_ / file_name(hash);
         if (load_cache(cache_file, hash)) {
             Log::info("navmesh loaded from cache in " + ms_text(ms_since(start)) + " ms");
             return true;
@@ -375,21 +400,79 @@ struct CacheHeader {
 };
 } // namespace
 
-bool NavMesh::load_cache(const std::filesystem::path& file, std::uint64_t hash) {
+bool NavMesh::read_cache(const std::filesystem::path& file, std::uint64_t hash, unsigned char*& data,
+                         int& size, std::string& why) {
+    data = nullptr;
+    size = 0;
+    why.clear();
+    std::error_code ec;
+    const std::uintmax_t length = std::filesystem::file_size(file, ec);
+    if (ec) return false; // no such file: nothing to say
     std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
     CacheHeader h{};
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return false;
-    if (std::memcmp(h.magic, k_cache_magic, sizeof h.magic) != 0 || h.hash != hash || h.size == 0 ||
-        h.size > (1ull << 30))
+    if (!in || length < sizeof h || !in.read(reinterpret_cast<char*>(&h), sizeof h)) {
+        why = "it is shorter than its header";
         return false;
-    std::vector<char> bytes(static_cast<std::size_t>(h.size));
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
-    if (fnv1a(14695981039346656037ull, bytes.data(), bytes.size()) != h.checksum) return false;
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
-    if (!data) return false;
-    std::memcpy(data, bytes.data(), bytes.size());
-    return init_from_data(data, static_cast<int>(bytes.size()));
+    }
+    if (std::memcmp(h.magic, k_cache_magic, sizeof h.magic) != 0) {
+        why = "it is no navmesh file of this game";
+        return false;
+    }
+    if (h.hash != hash) {
+        why = "it was built from other geometry or settings";
+        return false;
+    }
+    // The data must be exactly what the file holds after the header, and no more than Detour
+    // takes: a header that claims more (a cut or damaged file, or one made to lie) is refused
+    // before anything of that size is allocated.
+    const std::uintmax_t held = length - sizeof h;
+    if (h.size == 0 || h.size != held ||
+        h.size > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+        why = "its header claims " + std::to_string(h.size) + " bytes of data, the file holds " +
+              std::to_string(held);
+        return false;
+    }
+    auto* bytes = static_cast<unsigned char*>(dtAlloc(static_cast<int>(h.size), DT_ALLOC_PERM));
+    if (!bytes) {
+        why = "no memory for its " + std::to_string(h.size) + " bytes";
+        return false;
+    }
+    if (!in.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(h.size))) {
+        dtFree(bytes);
+        why = "it could not be read";
+        return false;
+    }
+    if (fnv1a(14695981039346656037ull, bytes, static_cast<std::size_t>(h.size)) != h.checksum) {
+        dtFree(bytes);
+        why = "its data does not match its checksum";
+        return false;
+    }
+    data = bytes;
+    size = static_cast<int>(h.size);
+    return true;
+}
+
+bool NavMesh::check_file(const std::filesystem::path& file, std::uint64_t hash, std::string& why) {
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!read_cache(file, hash, data, size, why)) {
+        if (why.empty()) why = "it is missing";
+        return false;
+    }
+    dtFree(data);
+    return true;
+}
+
+bool NavMesh::load_cache(const std::filesystem::path& file, std::uint64_t hash) {
+    unsigned char* data = nullptr;
+    int size = 0;
+    std::string why;
+    if (!read_cache(file, hash, data, size, why)) {
+        // A file that is there but not to be trusted is replaced by the build that follows.
+        if (!why.empty()) Log::warning("navmesh: ignoring " + file.string() + ": " + why);
+        return false;
+    }
+    return init_from_data(data, size);
 }
 
 void NavMesh::save_cache(const std::filesystem::path& file, std::uint64_t hash, const unsigned char* data,

@@ -58,6 +58,19 @@ class NavMesh : public SceneExtension {
     /// Folder for cached builds (keyed by a hash of the geometry and settings); empty: no cache.
     static void set_cache_folder(std::filesystem::path folder) { cache_folder_ = std::move(folder); }
     static const std::filesystem::path& cache_folder() { return cache_folder_; }
+    /// Folder of navmeshes built ahead with the content (`--bake-navmesh`), read only and looked in
+    /// before the cache folder; empty: none. Logs "navmesh loaded from the built-ahead file in X ms".
+    static void set_baked_folder(std::filesystem::path folder) { baked_folder_ = std::move(folder); }
+    static const std::filesystem::path& baked_folder() { return baked_folder_; }
+    /// The key a scene's navmesh is kept under: a hash of the walkable geometry `build` would use
+    /// (from a running scene or one only loaded) and of the settings.
+    static std::uint64_t content_key(const Scene& scene, const NavMeshSettings& settings,
+                                     std::uint32_t layer_mask = 0xffffffffu);
+    /// The file a navmesh of that key is kept in, in either folder.
+    static std::string file_name(std::uint64_t key);
+    /// Whether `file` holds a sound navmesh of that key; else `why` says what is wrong ("it is
+    /// missing", "it was built from other geometry or settings", ...).
+    static bool check_file(const std::filesystem::path& file, std::uint64_t key, std::string& why);
     /// Most agents one crowd moves at once.
     static constexpr int k_max_agents = 512;
 
@@ -78,6 +91,10 @@ class NavMesh : public SceneExtension {
     bool fits_limits(const std::vector<float>& vertices, const NavMeshSettings& settings);
     bool init_from_data(unsigned char* data, int size);
     bool load_cache(const std::filesystem::path& file, std::uint64_t hash);
+    /// Reads a kept navmesh: on success `data` (from dtAlloc, `size` bytes) is the caller's; else
+    /// `why` says what was wrong with the file (empty when there is none).
+    static bool read_cache(const std::filesystem::path& file, std::uint64_t hash, unsigned char*& data,
+                           int& size, std::string& why);
     void save_cache(const std::filesystem::path& file, std::uint64_t hash, const unsigned char* data,
                     int size);
     bool place(NavMeshAgent& agent);
@@ -90,4 +107,5 @@ class NavMesh : public SceneExtension {
     std::vector<NavMeshAgent*> agents_;
     std::string refusal_;
     static inline std::filesystem::path cache_folder_;
+    static inline std::filesystem::path baked_folder_;
 };

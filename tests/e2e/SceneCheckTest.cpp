@@ -249,6 +249,12 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
         {"a car tag on a prop that cannot be thrown",
          [](json& s) { s["objects"].push_back(json::parse(R"({"name": "Crate", "tag": "TrafficCar"})")); },
          "Crate: is tagged \"TrafficCar\" (a car to grab and kick) but has no Rigidbody"},
+        {"a kiosk added to the streets after the navmesh was built ahead",
+         [](json& s) {
+             s["objects"].push_back(json::parse(R"({"name": "Kiosk", "transform": {"position": [3, 0.5, 3]},
+                 "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]})"));
+         },
+         "City: NavMeshSurface: has no navmesh built ahead for its walkable geometry as it is now"},
         {"a world box turned inside out",
          [](json& s) { component(root_object(s, "WorldBounds"), "WorldBounds")["Max"][0] = -500.0f; },
          "WorldBounds: WorldBounds.Min: must lie below Max on every axis"},

@@ -124,6 +124,65 @@ TEST_F(TrafficKit, FollowerKeepsItsGapToASlowerCarAndStopsBehindAStoppedOne) {
     EXPECT_TRUE(driver(follower).is_driving());
 }
 
+// The gap search looks only at the drivers that can be in the way, found by lane and by place:
+// whichever way the car ahead got where it is (placed there, driving on to the next segment,
+// merging from another lane, switched off and on again, crossing in sight), the follower sees it.
+TEST_F(TrafficKit, FollowerSeesTheCarAheadHoweverItGotThere) {
+    struct Case {
+        const char* name;
+        float expected_gap; // bumper to bumper, metres
+    };
+    const Case cases[] = {
+        {"placed 60 m ahead on the same segment", 60.0f - 4.4f},
+        {"on the segment after the next point", 50.0f + 20.0f - 4.4f},
+        {"merging, 10 m from the shared point", 50.0f - 10.0f - 4.4f},
+        {"switched off and on again 40 m ahead", 40.0f - 4.4f},
+        {"standing across the lane 15 m ahead", 15.0f - 4.4f},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        // Each case on its own lanes, far from the others.
+        const float x = -800.0f + 400.0f * static_cast<float>(i);
+        const std::vector<TrafficWaypoint*> road = lane({{x, 0, 0}, {x, 0, 100}, {x, 0, 200}, {x, 0, 300}});
+        GameObject& follower = car(Vec3(x, 0, 0), "Follower");
+        GameObject& other = car(Vec3(x + 150.0f, 0, -150), "Other");
+        frames(1);
+        driver(follower).cruise_speed = 0.0f; // both stand, so the gap stays what it was set up as
+        driver(other).cruise_speed = 0.0f;
+        driver(follower).place(*road[0], *road[1], i == 1 || i == 2 ? 50.0f : 0.0f);
+        switch (i) {
+        case 0:
+            driver(other).place(*road[0], *road[1], 60.0f);
+            break;
+        case 1:
+            driver(other).place(*road[1], *road[2], 20.0f);
+            break;
+        case 2: {
+            TrafficWaypoint& side = point(Vec3(x - 100.0f, 0, 100));
+            link(side, *road[1]);
+            driver(other).place(side, *road[1], 90.0f);
+            break;
+        }
+        case 3:
+            driver(other).place(*road[0], *road[1], 40.0f);
+            frames(1);
+            other.set_active(false);
+            frames(1);
+            other.set_active(true);
+            break;
+        case 4: {
+            const std::vector<TrafficWaypoint*> cross = lane({{x - 50.0f, 0, 15}, {x + 50.0f, 0, 15}});
+            driver(other).place(*cross[0], *cross[1], 50.0f);
+            break;
+        }
+        }
+        frames(2);
+        EXPECT_NEAR(driver(follower).gap_ahead(), cases[i].expected_gap, i == 4 ? 1.2f : 0.5f);
+        other.set_active(false);
+        follower.set_active(false);
+    }
+}
+
 TEST_F(TrafficKit, CarLetGoBlocksItsLaneForTheCarsBehind) {
     lane({{0, 0, 0}, {0, 0, 400}});
     GameObject& lead = car(Vec3(0, 0, 60), "Lead");

@@ -13,8 +13,12 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <DetourAlloc.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,6 +40,7 @@ class NavTest : public ::testing::Test {
         register_physics_statics();
         StaticRegistry::reset_all();
         NavMesh::set_cache_folder({});
+        NavMesh::set_baked_folder({});
         engine_ = std::make_unique<Engine>();
         scene_ = &SceneManager::start_scene(std::make_unique<Scene>("nav"));
     }
@@ -400,4 +405,91 @@ TEST_F(NavTest, TheGridLimitsComeFromTheSettings) {
         << scene_->extension<NavMesh>().refusal();
     Settings::reset();
     std::filesystem::remove_all(dir);
+}
+
+// A kept navmesh file whose header claims more data than the file holds (cut, damaged, or made to
+// lie) is refused from its length alone: nothing of the claimed size is allocated, the warning
+// names the claim, and the mesh is built again.
+TEST_F(NavTest, ACacheFileThatLiesAboutItsSizeIsRefusedBeforeAnythingOfThatSizeIsAllocated) {
+    const auto folder = std::filesystem::temp_directory_path() / ("mh_nav_lie_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    NavMesh::set_cache_folder(folder);
+    street();
+    ASSERT_TRUE(mesh().built());
+    std::filesystem::path file;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) file = entry.path();
+    ASSERT_FALSE(file.empty());
+    // 132 bytes: the 32-byte header (magic, key, size, checksum) and 100 bytes of the data, with
+    // the size field saying 1 GiB.
+    std::filesystem::resize_file(file, 132);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        const std::uint64_t claim = 1ull << 30;
+        f.seekp(16);
+        f.write(reinterpret_cast<const char*>(&claim), sizeof claim);
+    }
+    static std::size_t largest = 0;
+    largest = 0;
+    dtAllocSetCustom(
+        [](std::size_t size, dtAllocHint) -> void* {
+            largest = std::max(largest, size);
+            return std::malloc(size);
+        },
+        [](void* p) { std::free(p); });
+    Log::clear_recent();
+    const bool built = mesh().build(NavMeshSettings{});
+    dtAllocSetCustom(nullptr, nullptr);
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(log_has_prefix("navmesh built in "));
+    bool named = false;
+    for (const auto& line : Log::recent())
+        named = named || line.find("its header claims 1073741824 bytes of data, the file holds 100") !=
+                             std::string::npos;
+    EXPECT_TRUE(named) << "the warning names the lie";
+    EXPECT_LT(largest, std::size_t{1} << 24) << "the loader asked for the claimed size";
+    std::string why;
+    EXPECT_TRUE(NavMesh::check_file(file, NavMesh::content_key(*scene_, NavMeshSettings{}), why))
+        << "the file is replaced by the new build: " << why;
+    std::filesystem::remove_all(folder);
+}
+
+// Navmeshes built ahead with the content: a scene whose geometry has one loads it and builds
+// nothing; once its streets change the file no longer fits (the checker's "stale") and the scene
+// builds its own.
+TEST_F(NavTest, ANavmeshBuiltAheadIsLoadedUntilTheGeometryChanges) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("mh_nav_baked_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    GameObject& ground = box("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+    GameObject& wall = box("Wall", Vec3(0, 1.5f, 0), Vec3(16, 3, 1));
+    const std::uint64_t before = NavMesh::content_key(*scene_, NavMeshSettings{});
+    // Built ahead: into the folder, as the content tool does.
+    NavMesh::set_cache_folder(folder);
+    ASSERT_TRUE(mesh().build(NavMeshSettings{}));
+    NavMesh::set_cache_folder({});
+    const std::filesystem::path baked = folder / NavMesh::file_name(before);
+    std::string why;
+    ASSERT_TRUE(NavMesh::check_file(baked, before, why)) << why;
+
+    NavMesh::set_baked_folder(folder);
+    Log::clear_recent();
+    ground.add_component<NavMeshSurface>();
+    frames(1);
+    EXPECT_TRUE(log_has_prefix("navmesh loaded from the built-ahead file in "));
+    EXPECT_FALSE(log_has_prefix("navmesh built in "));
+    NavMeshHit hit;
+    EXPECT_TRUE(mesh().find_nearest(Vec3(5, 0, -5), hit, 1.0f)) << "the loaded mesh works";
+
+    wall.transform().set_position(Vec3(0, 1.5f, 8));
+    const std::uint64_t after = NavMesh::content_key(*scene_, NavMeshSettings{});
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(NavMesh::check_file(folder / NavMesh::file_name(after), after, why));
+    EXPECT_EQ(why, "it is missing");
+    EXPECT_FALSE(NavMesh::check_file(baked, after, why));
+    EXPECT_EQ(why, "it was built from other geometry or settings");
+    Log::clear_recent();
+    ASSERT_TRUE(mesh().build(NavMeshSettings{}));
+    EXPECT_TRUE(log_has_prefix("navmesh built in "));
+    NavMesh::set_baked_folder({});
+    std::filesystem::remove_all(folder);
 }
