@@ -33,15 +33,8 @@ std::uint64_t warned_load = 0;
 } // namespace
 
 void DamageManager::describe(Describe<DamageManager>& d) {
-    d.field("HealthBar", &DamageManager::HealthBar)
-        .field("HitSound", &DamageManager::HitSound)
-        .field("Effect", &DamageManager::Effect)
-        .field("UseRotationOf", &DamageManager::UseRotationOf)
-        .field("HP", &DamageManager::HP)
-        .field("hp", &DamageManager::hp)
-        .field("CanDestroy", &DamageManager::CanDestroy)
-        .method("ApplyDamage", &DamageManager::ApplyDamage)
-        .method("Dead", &DamageManager::Dead);
+    MH_FIELDS(d, HealthBar, HitSound, Effect, UseRotationOf, HP, hp, CanDestroy);
+    MH_METHODS(d, ApplyDamage, Dead);
 }
 
 void DamageManager::on_enable() {

@@ -12,6 +12,7 @@
 #include "platform/core/TemplateRef.h"
 #include "platform/kits/Damageable.h"
 #include "platform/ui/Image.h"
+#include "wanted/HitPointTotal.h"
 
 #include <cstdint>
 #include <string_view>
@@ -19,7 +20,7 @@
 
 class KitPool;
 
-class DamageManager : public Behaviour<DamageManager>, public Damageable {
+class DamageManager : public Behaviour<DamageManager>, public Damageable, public HitPointTotal {
   public:
     /// Which rotation a spawned death effect gets.
     enum class EffectRotations : std::int32_t {
@@ -38,6 +39,8 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable {
     EffectRotations UseRotationOf = EffectRotations::Effect;
     /// Maximum hit points (the wave table writes the hero's at level start).
     std::int32_t HP = 100;
+    /// The wave table's total: written into HP.
+    void set_hit_point_total(std::int32_t total) override { HP = total; }
     /// Current hit points.
     std::int32_t hp = 0;
     /// A death with an effect destroys the object when set, else only deactivates it.

@@ -46,7 +46,7 @@ BlastRagdoll* ragdoll_of(const GameObject& g, std::string_view type) {
 
 void MyExplosion::describe(Describe<MyExplosion>& d) {
     MH_FIELDS(d, CenterOffset, ExplosionDelay, Radius, DetectLayer, pushForce, forceDirection);
-    d.method("Exlode", &MyExplosion::Exlode);
+    MH_METHODS(d, Exlode);
 }
 
 void MyExplosion::awake() {

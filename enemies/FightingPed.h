@@ -5,6 +5,7 @@
 // where the double lies.
 #pragma once
 
+#include "damage/FightOnFoot.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Ref.h"
@@ -17,8 +18,10 @@
 class Animator;
 class Collider;
 
-class FightingPed : public Behaviour<FightingPed> {
+class FightingPed : public Behaviour<FightingPed>, public FightOnFoot {
   public:
+    /// A knockdown switches the fighter off while it lies and on again once it is up.
+    void set_fighting(bool on) override { set_enabled(on); }
     /// The fighter's own mover.
     Ref<NavMeshAgent> navAgent;
     /// The hero: chased, faced and hit.

@@ -66,7 +66,7 @@ class PedestrianController : public Behaviour<PedestrianController>, public Blas
         MH_FIELDS(d, direction, PedsRagdoll);
         d.field("prepared_ragdolls", &PedestrianController::prepared_ragdolls,
                 field_range::between(0.0, 64.0));
-        d.method("delayragdoll", &PedestrianController::delayragdoll);
+        MH_METHODS(d, delayragdoll);
     }
 
   protected:

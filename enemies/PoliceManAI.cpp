@@ -18,7 +18,7 @@ void PoliceManAI::describe(Describe<PoliceManAI>& d) {
               IniPositions, CurrentWeapon, shoot, YPrevAngle, m_Yaw, dead, none, PAIS);
     d.method("LaunchWeapon", static_cast<void (PoliceManAI::*)()>(&PoliceManAI::LaunchWeapon));
     MH_METHODS(d, SelectWeapon, Die, DeadNDisappear);
-    d.method("put_away", &PoliceManAI::put_away);
+    MH_METHODS(d, put_away);
 }
 
 void PoliceManAI::awake() {

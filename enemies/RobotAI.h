@@ -70,25 +70,10 @@ class RobotAI : public Behaviour<RobotAI> {
     void reset_to_rest();
 
     static void describe(Describe<RobotAI>& d) {
-        d.field("TransformState", &RobotAI::TransformState)
-            .field("LastTransformState", &RobotAI::LastTransformState)
-            .field("Target", &RobotAI::Target)
-            .field("navAgent", &RobotAI::navAgent)
-            .field("distance", &RobotAI::distance)
-            .field("TargetDistance", &RobotAI::TargetDistance)
-            .field("TransformableBot", &RobotAI::TransformableBot)
-            .field("TransformableBotAnim", &RobotAI::TransformableBotAnim)
-            .field("HumanoidAI", &RobotAI::HumanoidAI)
-            .field("HumanoidAIAnim", &RobotAI::HumanoidAIAnim)
-            .field("YPrevAngle", &RobotAI::YPrevAngle)
-            .field("m_Yaw", &RobotAI::m_Yaw)
-            .field("dead", &RobotAI::dead)
-            .field("CarDeadEffect", &RobotAI::CarDeadEffect)
-            .field("none", &RobotAI::none)
-            .method("TransformationComplete", &RobotAI::TransformationComplete)
-            .method("Die", &RobotAI::Die)
-            .method("DeadNDisappear", &RobotAI::DeadNDisappear)
-            .method("put_away", &RobotAI::put_away);
+        MH_FIELDS(d, TransformState, LastTransformState, Target, navAgent, distance, TargetDistance,
+                  TransformableBot, TransformableBotAnim, HumanoidAI, HumanoidAIAnim, YPrevAngle, m_Yaw, dead,
+                  CarDeadEffect, none);
+        MH_METHODS(d, TransformationComplete, Die, DeadNDisappear, put_away);
     }
 
   protected:

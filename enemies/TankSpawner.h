@@ -38,13 +38,7 @@ class TankSpawner : public Behaviour<TankSpawner> {
     float ReturnHeight(const GameObject& object, Vec3 at);
 
     static void describe(Describe<TankSpawner>& d) {
-        d.field("Target", &TankSpawner::Target)
-            .field("SpawnPoints", &TankSpawner::SpawnPoints)
-            .field("MaxDist", &TankSpawner::MaxDist)
-            .field("MinDist", &TankSpawner::MinDist)
-            .field("Tank", &TankSpawner::Tank)
-            .field("transformpoint", &TankSpawner::transformpoint)
-            .method("SpawnAI", &TankSpawner::SpawnAI)
-            .method("TankShow", &TankSpawner::TankShow);
+        MH_FIELDS(d, Target, SpawnPoints, MaxDist, MinDist, Tank, transformpoint);
+        MH_METHODS(d, SpawnAI, TankShow);
     }
 };

@@ -3,13 +3,14 @@
 // dragon dies.
 #pragma once
 
+#include "enemies/HeroForm.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
 
-class DragonController : public Behaviour<DragonController> {
+class DragonController : public Behaviour<DragonController>, public HeroForm {
   public:
     /// Upward speed of the leap, m/s.
     float m_JumpPower = 12.0f;
@@ -48,6 +49,8 @@ class DragonController : public Behaviour<DragonController> {
     bool downBtn = false;
     /// The dragon has died. Policemen and robots read it to stop firing at the dragon.
     bool dead = false;
+    /// What the enemies aim at: the dragon while it lives.
+    TargetForm target_form() const override { return dead ? TargetForm::None : TargetForm::Dragon; }
     /// The dragon's on-screen control panel, and the on-foot hero's.
     Ref<GameObject> Controls;
     Ref<GameObject> RobotControls;

@@ -6,6 +6,7 @@
 // MyThirdPersonCharacterAttacks.cpp.
 #pragma once
 
+#include "enemies/HeroForm.h"
 #include "hero/CharaterModes.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -20,7 +21,7 @@
 
 #include <cstdint>
 
-class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter> {
+class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter>, public HeroForm {
   public:
     /// Current mode; the input component sets it every frame.
     CharaterModes CharacterMode = CharaterModes::Adventure;
@@ -104,6 +105,8 @@ class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter> {
     Ref<BoxCollider> HandCollider;
     /// The hero has died.
     bool dead = false;
+    /// What the enemies aim at: the hero while he lives.
+    TargetForm target_form() const override { return dead ? TargetForm::None : TargetForm::Hero; }
     /// Pending animation triggers, fired at the next physics step.
     bool carPick = false;
     bool carThrow = false;

@@ -206,8 +206,10 @@ TEST_F(DamageTest, DeathRunsTheFirstRowThatFitsTheObject) {
         }
         EXPECT_EQ(clones(), c.clones);
         if (c.clones == 1) {
+            const GameObject* made = clone();
+            ASSERT_NE(made, nullptr);
             const float expected_yaw = c.rotation == 1 ? 30.0f : 90.0f;
-            EXPECT_NEAR(clone()->transform().euler_angles().y, expected_yaw, 1e-3);
+            EXPECT_NEAR(made->transform().euler_angles().y, expected_yaw, 1e-3);
         }
         EXPECT_EQ(manager_->is_invoking("OnFail"), c.fails);
         EXPECT_EQ(buttons.active_self(), !c.fails) << "the driving buttons go with the driven car";
