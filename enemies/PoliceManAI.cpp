@@ -120,6 +120,9 @@ void PoliceManAI::SelectWeapon(int index) {
 }
 
 void PoliceManAI::Die() {
+    // He dies once: a second call would schedule a second removal and lower the dispatcher's
+    // count twice.
+    if (dead) return;
     shoot = false;
     dead = true;
     ThisAnim->set_bool("dead", true);

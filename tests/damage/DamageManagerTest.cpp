@@ -103,9 +103,9 @@ TEST_F(DamageTest, HitsCountDownToADeathThatIsCountedAndHandedToTheSpawner) {
     };
     const Hit hits[] = {
         {50, 50, 0, 0, true, 0.5f},
-        {50, 0, 1, 1, true, 0.0f},     // exactly 0: dead
-        {50, -50, 2, 2, true, -0.5f},  // still active at 0: counted and dead again
-        {50, -50, 2, 2, false, -0.5f}, // below 0: nothing at all, not even the sound
+        {50, 0, 1, 1, true, 0.0f},   // exactly 0: dead
+        {50, 0, 1, 1, false, 0.0f},  // still active in its death: nothing at all, not even the sound
+        {-50, 0, 1, 1, false, 0.0f}, // nor does a heal bring it back
     };
     for (const Hit& h : hits) {
         SCOPED_TRACE("hit down to " + std::to_string(h.hp));
@@ -119,9 +119,17 @@ TEST_F(DamageTest, HitsCountDownToADeathThatIsCountedAndHandedToTheSpawner) {
     }
     EXPECT_FALSE(marker.visible) << "the dead object's map marker is hidden";
     EXPECT_EQ(Log::count("enemycount: 1"), 1u);
-    EXPECT_EQ(Log::count("enemycount: 2"), 1u);
+    EXPECT_EQ(Log::count("enemycount: 2"), 0u);
     EXPECT_EQ(spawner_->Tank.try_get(), &d.game_object()) << "handed to the spawner, which keeps it";
     EXPECT_EQ(d.game_object().transform().position(), Vec3(30, 0, 0)) << "moved to the spawn point";
+
+    // Switched off and on again (a returning tank) it is whole and dies, and counts, once more.
+    d.game_object().set_active(false);
+    d.game_object().set_active(true);
+    d.ApplyDamage(100);
+    d.ApplyDamage(50);
+    EXPECT_EQ(GamePlay::EnemyCount, 2);
+    EXPECT_EQ(die_calls.size(), 2u);
 }
 
 TEST_F(DamageTest, ANegativeHitHealsWithoutACapAndAnEmptySoundListStillHits) {
