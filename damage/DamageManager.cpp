@@ -45,10 +45,13 @@ void DamageManager::describe(Describe<DamageManager>& d) {
 }
 
 void DamageManager::on_enable() {
-    // A re-enabled enemy comes back whole; the hero keeps what it had.
+    // A re-enabled enemy comes back whole, and its bar shows it (the fill saved when it was
+    // switched off is from before the blow that finished it); the hero keeps what it had.
     if (!compare_tag("Player")) {
         hp = HP;
         died_ = false;
+        set_bar(fill());
+        return;
     }
     if (HealthBar) HealthBar->set_fill_amount(temphp);
 }

@@ -274,7 +274,7 @@ TEST_F(DamageTest, WithoutASpawnerTheDeathStillRunsAndOneWarningIsWritten) {
     EXPECT_EQ(warnings, 1);
 }
 
-TEST_F(DamageTest, ReEnablingKeepsTheHerosHitPointsAndResetsAnEnemysAndTheBarShowsTheSavedFill) {
+TEST_F(DamageTest, ReEnablingKeepsTheHerosHitPointsAndBarAndBringsAnEnemyBackWhole) {
     for (const bool hero : {true, false}) {
         SCOPED_TRACE(hero ? "hero" : "enemy");
         DamageManager& d = w.damageable(hero ? "Hero" : "Tank", 200, hero ? "Player" : "");
@@ -286,10 +286,27 @@ TEST_F(DamageTest, ReEnablingKeepsTheHerosHitPointsAndResetsAnEnemysAndTheBarSho
         bar.set_fill_amount(0.2f); // whatever the bar shows meanwhile
         d.game_object().set_active(true);
         EXPECT_EQ(d.hp, hero ? 150 : 200);
-        EXPECT_FLOAT_EQ(bar.fill_amount, 0.75f) << "the fill it had when deactivated";
-        d.ApplyDamage(0);
-        EXPECT_FLOAT_EQ(bar.fill_amount, hero ? 0.75f : 1.0f) << "the next hit sets it from hp / HP";
+        EXPECT_FLOAT_EQ(bar.fill_amount, hero ? 0.75f : 1.0f)
+            << "the bar shows the hit points it comes back with";
     }
+}
+
+// A tank's death switches it off before its bar is set from the killing blow; 7 s later it is
+// back with full hit points, and its bar shows them, not the fill from before the blow.
+TEST_F(DamageTest, AReturningTankShowsItsFullHealth) {
+    DamageManager& d = w.damageable("Tank", 200);
+    d.Effect = effect();
+    Image& bar = w.object("Bar").add_component<Image>();
+    d.HealthBar = bar;
+    w.frames(1);
+    d.ApplyDamage(150);
+    ASSERT_FLOAT_EQ(bar.fill_amount, 0.25f);
+    d.ApplyDamage(50);
+    ASSERT_FALSE(d.game_object().active_self()) << "the death switched it off";
+    w.seconds(7.1);
+    ASSERT_TRUE(d.game_object().active_self()) << "the tank spawner brought it back";
+    EXPECT_EQ(d.hp, 200);
+    EXPECT_FLOAT_EQ(bar.fill_amount, 1.0f);
 }
 
 TEST_F(DamageTest, ABarOverNoHitPointsNeverShowsANaNOrInfinity) {
