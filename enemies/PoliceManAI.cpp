@@ -49,7 +49,8 @@ void PoliceManAI::update() {
     GameObject& target = *Target;
     const TargetForm form = target_form(target);
     const bool dragon = form == TargetForm::Dragon;
-    if (!target.active_in_hierarchy() || form == TargetForm::None) {
+    // A dying man holds his fire whatever his rifle layer still shows.
+    if (dead || !target.active_in_hierarchy() || form == TargetForm::None) {
         shoot = false;
     } else {
         const AnimatorStateInfo aim = ThisAnim->get_current_state_info(1);

@@ -146,6 +146,7 @@ TEST(PoliceManAI, DiesFallsLooseAndIsRemovedSixSecondsAfterDying) {
     r.p.hero->transform().set_position(Vec3(-30, 0, 0));
     r.p.w.seconds(0.5);
     EXPECT_TRUE(r.anim().get_current_state_info(0).is_name("Dying") || r.anim().is_in_transition(0));
+    EXPECT_FALSE(r.ai->shoot) << "a dying man holds his fire";
     EXPECT_LT(math::angle_between(r.man->transform().rotation(), facing), 0.01f) << "the dead turn no more";
 
     Rigidbody& body = *r.man->get_component<Rigidbody>();
