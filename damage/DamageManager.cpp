@@ -38,13 +38,20 @@ void DamageManager::describe(Describe<DamageManager>& d) {
 }
 
 void DamageManager::on_enable() {
-    // A re-enabled enemy comes back whole; the hero keeps what it had.
-    if (!compare_tag("Player")) hp = HP;
+    // A re-enabled enemy comes back whole, and its bar shows it (the fill saved when it was
+    // switched off is from before the blow that finished it); the hero keeps what it had.
+    if (!compare_tag("Player")) {
+        hp = HP;
+        died_ = false;
+        set_bar(fill());
+        return;
+    }
     if (HealthBar) HealthBar->set_fill_amount(temphp);
 }
 
 void DamageManager::start() {
     hp = HP;
+    died_ = false;
     if (HealthBar) HealthBar->set_fill_amount(1.0f);
     prepare_effect(scene().extension<KitPool>());
 }
@@ -72,8 +79,9 @@ void DamageManager::set_bar(float value) {
 }
 
 void DamageManager::ApplyDamage(int damage) {
-    // An object standing at exactly 0 still takes hits; below 0 it takes none.
-    if (hp < 0) return;
+    // A dead object takes no more hits: one standing at exactly 0 through its death animation
+    // would otherwise be counted, and die, a second time.
+    if (died_ || hp < 0) return;
     if (!HitSound.empty()) {
         const int pick = Random::range(0, static_cast<int>(HitSound.size()));
         const Asset<AudioClip>& clip = HitSound[static_cast<std::size_t>(pick)];
@@ -81,6 +89,7 @@ void DamageManager::ApplyDamage(int damage) {
     }
     hp -= damage;
     if (hp <= 0) {
+        died_ = true;
         if (MinimapMarker* marker = get_component<MinimapMarker>()) marker->hide();
         ++GamePlay::EnemyCount;
         // The spawner moves a returning object to its spawn point at once: the death effect

@@ -46,7 +46,10 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable, public
     /// A death with an effect destroys the object when set, else only deactivates it.
     bool CanDestroy = false;
 
-    /// Takes a hit of `damage` points; a negative amount heals, without a cap.
+    /// Takes a hit of `damage` points; a negative amount heals, without a cap. An object dies
+    /// once: hits after its death (a policeman or robot still standing in its death animation)
+    /// change nothing and count nothing, until it comes back whole (switched on again, or a new
+    /// level).
     void ApplyDamage(int damage);
     /// Runs the death of this object's kind.
     void Dead();
@@ -82,5 +85,6 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable, public
     void hand_to_spawner();
 
     float temphp = 0.0f;
+    bool died_ = false; // the death ran and was counted; cleared when the object comes back whole
     std::optional<Vec3> died_at_; // where the object stood when its hit points ran out
 };

@@ -89,6 +89,8 @@ void RobotAI::TransformationComplete() {
 }
 
 void RobotAI::Die() {
+    // It dies once: a second call would schedule a second removal (or a second car-form effect).
+    if (dead) return;
     dead = true;
     if (TransformState == TransformStates::robot) {
         if (::HumanoidAI* fighter = HumanoidAI->get_component<::HumanoidAI>()) fighter->shoot = false;

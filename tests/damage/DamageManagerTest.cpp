@@ -103,9 +103,9 @@ TEST_F(DamageTest, HitsCountDownToADeathThatIsCountedAndHandedToTheSpawner) {
     };
     const Hit hits[] = {
         {50, 50, 0, 0, true, 0.5f},
-        {50, 0, 1, 1, true, 0.0f},     // exactly 0: dead
-        {50, -50, 2, 2, true, -0.5f},  // still active at 0: counted and dead again
-        {50, -50, 2, 2, false, -0.5f}, // below 0: nothing at all, not even the sound
+        {50, 0, 1, 1, true, 0.0f},   // exactly 0: dead
+        {50, 0, 1, 1, false, 0.0f},  // still active in its death: nothing at all, not even the sound
+        {-50, 0, 1, 1, false, 0.0f}, // nor does a heal bring it back
     };
     for (const Hit& h : hits) {
         SCOPED_TRACE("hit down to " + std::to_string(h.hp));
@@ -119,9 +119,17 @@ TEST_F(DamageTest, HitsCountDownToADeathThatIsCountedAndHandedToTheSpawner) {
     }
     EXPECT_FALSE(marker.visible) << "the dead object's map marker is hidden";
     EXPECT_EQ(Log::count("enemycount: 1"), 1u);
-    EXPECT_EQ(Log::count("enemycount: 2"), 1u);
+    EXPECT_EQ(Log::count("enemycount: 2"), 0u);
     EXPECT_EQ(spawner_->Tank.try_get(), &d.game_object()) << "handed to the spawner, which keeps it";
     EXPECT_EQ(d.game_object().transform().position(), Vec3(30, 0, 0)) << "moved to the spawn point";
+
+    // Switched off and on again (a returning tank) it is whole and dies, and counts, once more.
+    d.game_object().set_active(false);
+    d.game_object().set_active(true);
+    d.ApplyDamage(100);
+    d.ApplyDamage(50);
+    EXPECT_EQ(GamePlay::EnemyCount, 2);
+    EXPECT_EQ(die_calls.size(), 2u);
 }
 
 TEST_F(DamageTest, ANegativeHitHealsWithoutACapAndAnEmptySoundListStillHits) {
@@ -268,7 +276,7 @@ TEST_F(DamageTest, WithoutASpawnerTheDeathStillRunsAndOneWarningIsWritten) {
     EXPECT_EQ(warnings, 1);
 }
 
-TEST_F(DamageTest, ReEnablingKeepsTheHerosHitPointsAndResetsAnEnemysAndTheBarShowsTheSavedFill) {
+TEST_F(DamageTest, ReEnablingKeepsTheHerosHitPointsAndBarAndBringsAnEnemyBackWhole) {
     for (const bool hero : {true, false}) {
         SCOPED_TRACE(hero ? "hero" : "enemy");
         DamageManager& d = w.damageable(hero ? "Hero" : "Tank", 200, hero ? "Player" : "");
@@ -280,10 +288,27 @@ TEST_F(DamageTest, ReEnablingKeepsTheHerosHitPointsAndResetsAnEnemysAndTheBarSho
         bar.set_fill_amount(0.2f); // whatever the bar shows meanwhile
         d.game_object().set_active(true);
         EXPECT_EQ(d.hp, hero ? 150 : 200);
-        EXPECT_FLOAT_EQ(bar.fill_amount, 0.75f) << "the fill it had when deactivated";
-        d.ApplyDamage(0);
-        EXPECT_FLOAT_EQ(bar.fill_amount, hero ? 0.75f : 1.0f) << "the next hit sets it from hp / HP";
+        EXPECT_FLOAT_EQ(bar.fill_amount, hero ? 0.75f : 1.0f)
+            << "the bar shows the hit points it comes back with";
     }
+}
+
+// A tank's death switches it off before its bar is set from the killing blow; 7 s later it is
+// back with full hit points, and its bar shows them, not the fill from before the blow.
+TEST_F(DamageTest, AReturningTankShowsItsFullHealth) {
+    DamageManager& d = w.damageable("Tank", 200);
+    d.Effect = effect();
+    Image& bar = w.object("Bar").add_component<Image>();
+    d.HealthBar = bar;
+    w.frames(1);
+    d.ApplyDamage(150);
+    ASSERT_FLOAT_EQ(bar.fill_amount, 0.25f);
+    d.ApplyDamage(50);
+    ASSERT_FALSE(d.game_object().active_self()) << "the death switched it off";
+    w.seconds(7.1);
+    ASSERT_TRUE(d.game_object().active_self()) << "the tank spawner brought it back";
+    EXPECT_EQ(d.hp, 200);
+    EXPECT_FLOAT_EQ(bar.fill_amount, 1.0f);
 }
 
 TEST_F(DamageTest, ABarOverNoHitPointsNeverShowsANaNOrInfinity) {
