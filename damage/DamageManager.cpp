@@ -1,17 +1,17 @@
 #include "damage/DamageManager.h"
 
+#include "damage/DeathRoutine.h"
 #include "damage/DestroyObject.h"
+#include "damage/HeroEffect.h"
+#include "damage/Respawner.h"
 #include "damage/WreckLimit.h"
-#include "enemies/TankSpawner.h"
 #include "flow/GameManager.h"
 #include "flow/GamePlay.h"
-#include "hero/HeroEffect.h"
-#include "hero/MyThirdPersonCharacter.h"
 #include "platform/app/Log.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/OncePerScene.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/core/SceneManager.h"
 #include "platform/kits/CarController.h"
 #include "platform/kits/CarControls.h"
 #include "platform/kits/ExplosionEffect.h"
@@ -22,14 +22,8 @@
 #include <string>
 
 namespace {
-/// The first live component of `g` whose registered type has this name.
-Component* component_named(const GameObject& g, std::string_view type) {
-    return g.get_component_named(type);
-}
-
-/// The scene run last warned about a missing "GamePlay" spawner (one warning per scene run).
-const Scene* warned_scene = nullptr;
-std::uint64_t warned_load = 0;
+// A level without a spawner warns once per run.
+OncePerScene no_spawner_warning;
 } // namespace
 
 void DamageManager::describe(Describe<DamageManager>& d) {
@@ -105,12 +99,10 @@ void DamageManager::ApplyDamage(int damage) {
 
 void DamageManager::hand_to_spawner() {
     GameObject* level = scene().find_with_tag("GamePlay");
-    TankSpawner* spawner = level ? level->get_component<TankSpawner>() : nullptr;
+    Respawner* spawner = level ? level->get_component<Respawner>() : nullptr;
     if (!spawner) {
         // The death still runs; the object just never comes back.
-        if (warned_scene != &scene() || warned_load != SceneManager::load_count()) {
-            warned_scene = &scene();
-            warned_load = SceneManager::load_count();
+        if (no_spawner_warning.first(scene())) {
             Log::warning("DamageManager: no object tagged \"GamePlay\" with a TankSpawner in scene '" +
                          scene().name() + "'; dead objects are not respawned");
         }
@@ -166,15 +158,11 @@ void DamageManager::Dead() {
         }
         return;
     }
-    if (Component* robot = component_named(self_object, "RobotAI")) {
-        robot->call("Die");
-    } else if (MyThirdPersonCharacter* hero = get_component<MyThirdPersonCharacter>()) {
-        hero->die();
-    } else if (Component* dragon = component_named(self_object, "DragonController")) {
-        dragon->call("Die");
+    // Without an effect the controller dies by its own routine (the hero, the dragon, a robot, a
+    // policeman); a car without one is only switched off; anything else keeps standing.
+    if (DeathRoutine* routine = get_component<DeathRoutine>()) {
+        routine->run_death();
     } else if (get_component<CarController>()) {
         self_object.set_active(false);
-    } else if (Component* police = component_named(self_object, "PoliceManAI")) {
-        police->call("Die");
     }
 }

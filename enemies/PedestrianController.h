@@ -6,7 +6,7 @@
 // (the weapon kit's projectiles) knock it over the same way, flung along the way they came.
 #pragma once
 
-#include "damage/BlastRagdoll.h"
+#include "damage/PedestrianRagdoll.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Math.h"
@@ -20,7 +20,9 @@
 class Animator;
 class Rigidbody;
 
-class PedestrianController : public Behaviour<PedestrianController>, public BlastRagdoll, public Damageable {
+class PedestrianController : public Behaviour<PedestrianController>,
+                             public PedestrianRagdoll,
+                             public Damageable {
   public:
     /// Steering from the AI, -1 (left) .. 1 (right); the locomotion turn is 45 degrees per unit.
     float direction = 0.0f;

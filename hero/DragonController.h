@@ -3,6 +3,7 @@
 // dragon dies.
 #pragma once
 
+#include "damage/DeathRoutine.h"
 #include "enemies/HeroForm.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
@@ -10,7 +11,7 @@
 #include "platform/core/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
 
-class DragonController : public Behaviour<DragonController>, public HeroForm {
+class DragonController : public Behaviour<DragonController>, public HeroForm, public DeathRoutine {
   public:
     /// Upward speed of the leap, m/s.
     float m_JumpPower = 12.0f;
@@ -59,6 +60,7 @@ class DragonController : public Behaviour<DragonController>, public HeroForm {
     void Move(Vec3 move, bool jump);
     /// The dragon's death: the fire goes out, it falls, the death plays and the level fails.
     void Die();
+    void run_death() override { Die(); }
     /// Enters flight mode (the delayed call 1.2 s after a leap).
     void ForceFly();
 

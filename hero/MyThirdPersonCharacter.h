@@ -6,6 +6,7 @@
 // MyThirdPersonCharacterAttacks.cpp.
 #pragma once
 
+#include "damage/DeathRoutine.h"
 #include "enemies/HeroForm.h"
 #include "hero/CharaterModes.h"
 #include "platform/anim/Animator.h"
@@ -21,7 +22,9 @@
 
 #include <cstdint>
 
-class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter>, public HeroForm {
+class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter>,
+                               public HeroForm,
+                               public DeathRoutine {
   public:
     /// Current mode; the input component sets it every frame.
     CharaterModes CharacterMode = CharaterModes::Adventure;
@@ -119,6 +122,7 @@ class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter>, public 
     void Move(Vec3 move, bool crouch, bool jump);
     /// Plays the death, removes input and motion, and starts the level-failed sequence.
     void die();
+    void run_death() override { die(); }
 
     // [Attacks] bound to on-screen buttons and animation events by name.
     void PickTheCar();

@@ -1,9 +1,10 @@
 // Hit points, the bar, the death count and the death that fits each kind of object.
 #include "tests/support/CombatWorld.h"
 
+#include "damage/DeathRoutine.h"
+#include "damage/HeroEffect.h"
 #include "damage/WreckLimit.h"
 #include "enemies/TankSpawner.h"
-#include "hero/HeroEffect.h"
 #include "platform/kits/CarController.h"
 #include "platform/kits/CarControls.h"
 #include "platform/kits/KitPool.h"
@@ -15,10 +16,11 @@
 namespace {
 std::vector<std::string> die_calls;
 
-/// Stand-ins for controllers that die by their own routine, under the type names the damage
-/// model looks for. A robot in car form stores its car-form effect and calls Dead back.
-class RobotAI : public Behaviour<RobotAI> {
+/// Stand-ins for controllers that die by their own routine (the damage model runs it through
+/// DeathRoutine). A robot in car form stores its car-form effect and calls Dead back.
+class RobotAI : public Behaviour<RobotAI>, public DeathRoutine {
   public:
+    void run_death() override { Die(); }
     TemplateRef car_form_effect;
     void Die() {
         die_calls.push_back("RobotAI");
@@ -30,13 +32,15 @@ class RobotAI : public Behaviour<RobotAI> {
     }
     static void describe(Describe<RobotAI>& d) { d.method("Die", &RobotAI::Die); }
 };
-class DragonController : public Behaviour<DragonController> {
+class DragonController : public Behaviour<DragonController>, public DeathRoutine {
   public:
+    void run_death() override { Die(); }
     void Die() { die_calls.push_back("DragonController"); }
     static void describe(Describe<DragonController>& d) { d.method("Die", &DragonController::Die); }
 };
-class PoliceManAI : public Behaviour<PoliceManAI> {
+class PoliceManAI : public Behaviour<PoliceManAI>, public DeathRoutine {
   public:
+    void run_death() override { Die(); }
     void Die() { die_calls.push_back("PoliceManAI"); }
     static void describe(Describe<PoliceManAI>& d) { d.method("Die", &PoliceManAI::Die); }
 };
