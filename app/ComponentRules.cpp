@@ -9,6 +9,8 @@ std::vector<ComponentRule> make_rules() {
     std::vector<ComponentRule> rules;
     // Reports a rewarded video once it has loaded, polling itself.
     rules.push_back({.type = "AdScript", .delayed_calls = {"CheckRewardedVideoLoaded"}});
+    // The dragon hands the controls back to the on-foot hero's panel.
+    rules.push_back({.type = "DragonController", .set_fields = {"RobotControls"}});
     // Success and failure open their dialogs after a delay.
     // The level flow opens the dialogs and shows banners and full-screen ads.
     rules.push_back({.type = "GameDialogs", .scene_needs = {"AdScript"}});
@@ -26,6 +28,8 @@ std::vector<ComponentRule> make_rules() {
                      .set_fields = {"body"},
                      .carries = {{"body", {"BoxCollider", "Rigidbody"}}},
                      .delayed_calls = {"disableIt"}});
+    // A robot's fighting form hangs under its robot parent.
+    rules.push_back({.type = "HumanoidAI", .set_fields = {"RoboParent"}});
     // The HUD's count of destroyed enemies writes into its label.
     rules.push_back({.type = "KillCounter", .set_fields = {"text"}});
     // The menus show banners.
@@ -79,14 +83,23 @@ std::vector<ComponentRule> make_rules() {
         {.type = "MyThirdPersonUserControl",
          .buttons = {"Crouch", "GroundPunch", "GroundPunch1", "GroundPunch2", "Jump", "Sprint", "kick"},
          .axes = {"Horizontal", "Vertical"}});
+    // A police car lets its policeman out at its spawn point.
+    rules.push_back({.type = "PoliceCar", .set_fields = {"PoliceMan", "SpawnPoint"}});
+    // The climb out switches on the policeman's agent, AI, capsule and hit points.
+    rules.push_back({.type = "PoliceManKickStart", .set_fields = {"navAgent", "PolicManAi", "Cap", "dam"}});
     // A dead policeman falls loose after his death animation and is removed (or put back in the
     // pool) later.
     rules.push_back({.type = "PoliceManAI", .delayed_calls = {"DeadNDisappear", "put_away"}});
     // A dead robot likewise, after its death animation or its car-form death.
-    rules.push_back({.type = "RobotAI", .delayed_calls = {"DeadNDisappear", "put_away"}});
+    // Its car model unfolds into the fighting form, each with its own animator.
+    rules.push_back({.type = "RobotAI",
+                     .set_fields = {"TransformableBot", "TransformableBotAnim", "HumanoidAIAnim"},
+                     .delayed_calls = {"DeadNDisappear", "put_away"}});
     // A grabbed tank hides its map marker; its wreck is hidden later.
     rules.push_back({.type = "TankController", .with = {"MinimapMarker"}, .delayed_calls = {"disableIt"}});
     rules.push_back({.type = "TankSpawner", .delayed_calls = {"TankShow"}});
+    // A turret fires its rocket template.
+    rules.push_back({.type = "TurretController", .set_fields = {"rocket"}});
     // The star meter's points text blinks and the camera text goes away after a while.
     // The action panel offers pick buttons only while its car check is on, from the level's start.
     rules.push_back({.type = "UIControlsHandler", .true_fields = {"EnableCarCheck"}});

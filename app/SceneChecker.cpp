@@ -611,7 +611,6 @@ void SceneChecker::check_people(const GameObject& root, const std::string& file)
             }
         }
         for (const TurretController* turret : g->get_components<TurretController>()) {
-            if (!turret->rocket) problem(file, g, "TurretController.rocket", "is not set");
             for (std::size_t i = 0; i < turret->rocketSpawn.size(); ++i) {
                 if (!turret->rocketSpawn[i])
                     problem(file, g, "TurretController.rocketSpawn[" + std::to_string(i) + "]", "is not set");
@@ -889,9 +888,6 @@ void SceneChecker::check_robots(const GameObject& root, const std::string& file)
             if (!(r->TargetDistance > 0.0f))
                 problem(file, g, "RobotAI.TargetDistance",
                         "is " + std::to_string(r->TargetDistance) + ": a robot would never transform");
-            if (!r->TransformableBot) problem(file, g, "RobotAI.TransformableBot", "is not set");
-            if (!r->TransformableBotAnim) problem(file, g, "RobotAI.TransformableBotAnim", "is not set");
-            if (!r->HumanoidAIAnim) problem(file, g, "RobotAI.HumanoidAIAnim", "is not set");
             if (!r->HumanoidAI) {
                 problem(file, g, "RobotAI.HumanoidAI", "is not set");
             } else if (!r->HumanoidAI->get_component<HumanoidAI>()) {
@@ -916,7 +912,6 @@ void SceneChecker::check_robots(const GameObject& root, const std::string& file)
                     problem(file, weapon, "",
                             "(HumanoidAI.WeaponLists[" + std::to_string(i) + "]) has no Launcher");
             }
-            if (!h->RoboParent) problem(file, g, "HumanoidAI.RoboParent", "is not set");
         }
     }
 }
@@ -985,21 +980,12 @@ void SceneChecker::check_police(const GameObject& root, const std::string& file)
                 controller_lacks(car->CarAnim.try_get(),
                                  {{"Open", ParameterType::Trigger}, {"Close", ParameterType::Trigger}}, {});
             if (!door.empty()) problem(file, g, "PoliceCar.CarAnim", door);
-            if (!car->PoliceMan) problem(file, g, "PoliceCar.PoliceMan", "is not set");
-            if (!car->SpawnPoint) problem(file, g, "PoliceCar.SpawnPoint", "is not set");
             if (!g->compare_tag("PoliceCar"))
                 problem(file, g, "", "carries a PoliceCar but is not tagged \"PoliceCar\" (grab and kick)");
         }
         if (const PoliceManKickStart* out = g->get_component<PoliceManKickStart>()) {
             const std::string climb = controller_lacks(out->Anim.try_get(), {}, {{0, "GettingOutOfVehicle"}});
             if (!climb.empty()) problem(file, g, "PoliceManKickStart.Anim", climb);
-            const auto wired = [&](bool set, const char* field) {
-                if (!set) problem(file, g, std::string("PoliceManKickStart.") + field, "is not set");
-            };
-            wired(static_cast<bool>(out->navAgent), "navAgent");
-            wired(static_cast<bool>(out->PolicManAi), "PolicManAi");
-            wired(static_cast<bool>(out->Cap), "Cap");
-            wired(static_cast<bool>(out->dam), "dam");
         }
         if (const PoliceManAI* ai = g->get_component<PoliceManAI>()) {
             const std::string moves = controller_lacks(ai->ThisAnim.try_get(),
@@ -1173,7 +1159,6 @@ void SceneChecker::check_dragons(const GameObject& root, const std::string& file
         if (!dragon) continue;
         if (!g->get_component<DragonUserInput>()) problem(file, g, "", "the dragon has no DragonUserInput");
         if (!g->get_component<Rigidbody>()) problem(file, g, "", "the dragon has no Rigidbody");
-        if (!dragon->RobotControls) problem(file, g, "DragonController.RobotControls", "is not set");
         // Its panel offers every name the input reads.
         if (const GameObject* panel = dragon->Controls.try_get()) {
             std::vector<std::string> axes, buttons;

@@ -1,17 +1,17 @@
 #include "damage/DamageManager.h"
 
+#include "damage/DeathRoutine.h"
 #include "damage/DestroyObject.h"
+#include "damage/HeroEffect.h"
+#include "damage/Respawner.h"
 #include "damage/WreckLimit.h"
-#include "enemies/TankSpawner.h"
 #include "flow/GameManager.h"
 #include "flow/GamePlay.h"
-#include "hero/HeroEffect.h"
-#include "hero/MyThirdPersonCharacter.h"
 #include "platform/app/Log.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/OncePerScene.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/core/SceneManager.h"
 #include "platform/kits/CarController.h"
 #include "platform/kits/CarControls.h"
 #include "platform/kits/ExplosionEffect.h"
@@ -22,36 +22,30 @@
 #include <string>
 
 namespace {
-/// The first live component of `g` whose registered type has this name.
-Component* component_named(const GameObject& g, std::string_view type) {
-    return g.get_component_named(type);
-}
-
-/// The scene run last warned about a missing "GamePlay" spawner (one warning per scene run).
-const Scene* warned_scene = nullptr;
-std::uint64_t warned_load = 0;
+// A level without a spawner warns once per run.
+OncePerScene no_spawner_warning;
 } // namespace
 
 void DamageManager::describe(Describe<DamageManager>& d) {
-    d.field("HealthBar", &DamageManager::HealthBar)
-        .field("HitSound", &DamageManager::HitSound)
-        .field("Effect", &DamageManager::Effect)
-        .field("UseRotationOf", &DamageManager::UseRotationOf)
-        .field("HP", &DamageManager::HP)
-        .field("hp", &DamageManager::hp)
-        .field("CanDestroy", &DamageManager::CanDestroy)
-        .method("ApplyDamage", &DamageManager::ApplyDamage)
-        .method("Dead", &DamageManager::Dead);
+    MH_FIELDS(d, HealthBar, HitSound, Effect, UseRotationOf, HP, hp, CanDestroy);
+    MH_METHODS(d, ApplyDamage, Dead);
 }
 
 void DamageManager::on_enable() {
-    // A re-enabled enemy comes back whole; the hero keeps what it had.
-    if (!compare_tag("Player")) hp = HP;
+    // A re-enabled enemy comes back whole, and its bar shows it (the fill saved when it was
+    // switched off is from before the blow that finished it); the hero keeps what it had.
+    if (!compare_tag("Player")) {
+        hp = HP;
+        died_ = false;
+        set_bar(fill());
+        return;
+    }
     if (HealthBar) HealthBar->set_fill_amount(temphp);
 }
 
 void DamageManager::start() {
     hp = HP;
+    died_ = false;
     if (HealthBar) HealthBar->set_fill_amount(1.0f);
     prepare_effect(scene().extension<KitPool>());
 }
@@ -79,8 +73,9 @@ void DamageManager::set_bar(float value) {
 }
 
 void DamageManager::ApplyDamage(int damage) {
-    // An object standing at exactly 0 still takes hits; below 0 it takes none.
-    if (hp < 0) return;
+    // A dead object takes no more hits: one standing at exactly 0 through its death animation
+    // would otherwise be counted, and die, a second time.
+    if (died_ || hp < 0) return;
     if (!HitSound.empty()) {
         const int pick = Random::range(0, static_cast<int>(HitSound.size()));
         const Asset<AudioClip>& clip = HitSound[static_cast<std::size_t>(pick)];
@@ -88,6 +83,7 @@ void DamageManager::ApplyDamage(int damage) {
     }
     hp -= damage;
     if (hp <= 0) {
+        died_ = true;
         if (MinimapMarker* marker = get_component<MinimapMarker>()) marker->hide();
         ++GamePlay::EnemyCount;
         // The spawner moves a returning object to its spawn point at once: the death effect
@@ -103,12 +99,10 @@ void DamageManager::ApplyDamage(int damage) {
 
 void DamageManager::hand_to_spawner() {
     GameObject* level = scene().find_with_tag("GamePlay");
-    TankSpawner* spawner = level ? level->get_component<TankSpawner>() : nullptr;
+    Respawner* spawner = level ? level->get_component<Respawner>() : nullptr;
     if (!spawner) {
         // The death still runs; the object just never comes back.
-        if (warned_scene != &scene() || warned_load != SceneManager::load_count()) {
-            warned_scene = &scene();
-            warned_load = SceneManager::load_count();
+        if (no_spawner_warning.first(scene())) {
             Log::warning("DamageManager: no object tagged \"GamePlay\" with a TankSpawner in scene '" +
                          scene().name() + "'; dead objects are not respawned");
         }
@@ -164,15 +158,11 @@ void DamageManager::Dead() {
         }
         return;
     }
-    if (Component* robot = component_named(self_object, "RobotAI")) {
-        robot->call("Die");
-    } else if (MyThirdPersonCharacter* hero = get_component<MyThirdPersonCharacter>()) {
-        hero->die();
-    } else if (Component* dragon = component_named(self_object, "DragonController")) {
-        dragon->call("Die");
+    // Without an effect the controller dies by its own routine (the hero, the dragon, a robot, a
+    // policeman); a car without one is only switched off; anything else keeps standing.
+    if (DeathRoutine* routine = get_component<DeathRoutine>()) {
+        routine->run_death();
     } else if (get_component<CarController>()) {
         self_object.set_active(false);
-    } else if (Component* police = component_named(self_object, "PoliceManAI")) {
-        police->call("Die");
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/core/TemplateRef.h"
 #include "platform/kits/Damageable.h"
 #include "platform/ui/Image.h"
+#include "wanted/HitPointTotal.h"
 
 #include <cstdint>
 #include <string_view>
@@ -19,7 +20,7 @@
 
 class KitPool;
 
-class DamageManager : public Behaviour<DamageManager>, public Damageable {
+class DamageManager : public Behaviour<DamageManager>, public Damageable, public HitPointTotal {
   public:
     /// Which rotation a spawned death effect gets.
     enum class EffectRotations : std::int32_t {
@@ -38,12 +39,17 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable {
     EffectRotations UseRotationOf = EffectRotations::Effect;
     /// Maximum hit points (the wave table writes the hero's at level start).
     std::int32_t HP = 100;
+    /// The wave table's total: written into HP.
+    void set_hit_point_total(std::int32_t total) override { HP = total; }
     /// Current hit points.
     std::int32_t hp = 0;
     /// A death with an effect destroys the object when set, else only deactivates it.
     bool CanDestroy = false;
 
-    /// Takes a hit of `damage` points; a negative amount heals, without a cap.
+    /// Takes a hit of `damage` points; a negative amount heals, without a cap. An object dies
+    /// once: hits after its death (a policeman or robot still standing in its death animation)
+    /// change nothing and count nothing, until it comes back whole (switched on again, or a new
+    /// level).
     void ApplyDamage(int damage);
     /// Runs the death of this object's kind.
     void Dead();
@@ -79,5 +85,6 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable {
     void hand_to_spawner();
 
     float temphp = 0.0f;
+    bool died_ = false;           // the death ran and was counted; cleared when the object comes back whole
     std::optional<Vec3> died_at_; // where the object stood when its hit points ran out
 };

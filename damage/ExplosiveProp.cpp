@@ -1,7 +1,7 @@
 #include "damage/ExplosiveProp.h"
 
 #include "damage/DamageManager.h"
-#include "hero/KickImact.h"
+#include "damage/MeleeBlow.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -16,8 +16,9 @@ void ExplosiveProp::hit(int damage) {
 void ExplosiveProp::on_trigger_enter(Collider& other) {
     // The kick volume only damages what it launches (cars); a prop it touches while open takes
     // the kick's damage here. A closed volume (the kick has already hit) does nothing.
-    if (!other.enabled() || !other.game_object().get_component<KickImact>()) return;
-    hit(KickImact::k_kick_damage);
+    const MeleeBlow* blow = other.game_object().get_component<MeleeBlow>();
+    if (!other.enabled() || !blow) return;
+    hit(blow->blow_damage());
 }
 
 void ExplosiveProp::on_collision_enter(const Collision& collision) {

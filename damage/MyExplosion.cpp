@@ -2,6 +2,9 @@
 
 #include "damage/BlastRagdoll.h"
 #include "damage/DamageManager.h"
+#include "damage/FightOnFoot.h"
+#include "damage/PedestrianRagdoll.h"
+#include "damage/StairDismount.h"
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MissingReference.h"
@@ -19,11 +22,6 @@
 #include <unordered_set>
 
 namespace {
-/// The first live component of `g` whose registered type has this name.
-Component* component_named(const GameObject& g, std::string_view type) {
-    return g.get_component_named(type);
-}
-
 /// Objects already warned about a missing piece (one warning per object and kind).
 std::unordered_set<std::string>& warned() {
     static std::unordered_set<std::string> set;
@@ -38,15 +36,11 @@ void warn_once(const GameObject& g, std::string_view what) {
                  "; that step of the blast is skipped");
 }
 
-/// The knockdown a ragdoll step calls: the component of type `type` on `g`, if it takes blasts.
-BlastRagdoll* ragdoll_of(const GameObject& g, std::string_view type) {
-    return dynamic_cast<BlastRagdoll*>(component_named(g, type));
-}
 } // namespace
 
 void MyExplosion::describe(Describe<MyExplosion>& d) {
     MH_FIELDS(d, CenterOffset, ExplosionDelay, Radius, DetectLayer, pushForce, forceDirection);
-    d.method("Exlode", &MyExplosion::Exlode);
+    MH_METHODS(d, Exlode);
 }
 
 void MyExplosion::awake() {
@@ -141,8 +135,8 @@ void MyExplosion::blast_one(Collider& collider, Vec3 centre) {
     own.look_at(Vec3(p.x, own.position().y, p.z), math::k_up);
 
     if (victim.name() == "Rhino") {
-        if (Component* fighter = component_named(victim, "FightingPed")) {
-            fighter->set_enabled(false);
+        if (FightOnFoot* fighter = victim.get_component<FightOnFoot>()) {
+            fighter->set_fighting(false);
         } else {
             warn_once(victim, "FightingPed");
         }
@@ -151,7 +145,7 @@ void MyExplosion::blast_one(Collider& collider, Vec3 centre) {
         } else {
             warn_once(victim, "navigation agent");
         }
-        if (BlastRagdoll* ragdoll = ragdoll_of(victim, "StairDismount")) {
+        if (BlastRagdoll* ragdoll = victim.get_component<StairDismount>()) {
             ragdoll->blast_ragdoll(own, k);
         } else {
             warn_once(victim, "StairDismount");
@@ -161,7 +155,7 @@ void MyExplosion::blast_one(Collider& collider, Vec3 centre) {
     if (WantedCaller* wanted = victim.get_component<WantedCaller>()) wanted->CallWanted();
     if (Breakable* breakable = victim.get_component<Breakable>()) breakable->shatter_from(centre);
     if (victim.compare_tag("Pedsrag")) {
-        if (BlastRagdoll* ped = ragdoll_of(victim, "PedestrianController")) {
+        if (PedestrianRagdoll* ped = victim.get_component<PedestrianRagdoll>()) {
             ped->blast_ragdoll(own, k);
         } else {
             warn_once(victim, "PedestrianController");

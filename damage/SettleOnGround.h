@@ -16,7 +16,8 @@ class SettleOnGround : public Behaviour<SettleOnGround> {
     void Settle();
 
     static void describe(Describe<SettleOnGround>& d) {
-        d.field("GroundLayer", &SettleOnGround::GroundLayer).method("Settle", &SettleOnGround::Settle);
+        MH_FIELDS(d, GroundLayer);
+        MH_METHODS(d, Settle);
     }
 
   protected:

@@ -1,7 +1,7 @@
 #include "damage/StairDismount.h"
 
+#include "damage/FightOnFoot.h"
 #include "damage/RagdollPartScript.h"
-#include "enemies/FightingPed.h"
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -59,8 +59,8 @@ void StairDismount::gettonormal() {
     }
     if (NavMeshAgent* agent = get_component<NavMeshAgent>()) {
         agent->resume();
-        if (FightingPed* fighter = get_component<FightingPed>()) {
-            fighter->set_enabled(true);
+        if (FightOnFoot* fighter = get_component<FightOnFoot>()) {
+            fighter->set_fighting(true);
         } else {
             warn_missing(k_no_fighter, "FightingPed");
         }

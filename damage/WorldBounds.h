@@ -30,10 +30,8 @@ class WorldBounds : public Behaviour<WorldBounds> {
     void Check();
 
     static void describe(Describe<WorldBounds>& d) {
-        d.field("Min", &WorldBounds::Min)
-            .field("Max", &WorldBounds::Max)
-            .field("CheckEvery", &WorldBounds::CheckEvery)
-            .method("Check", &WorldBounds::Check);
+        MH_FIELDS(d, Min, Max, CheckEvery);
+        MH_METHODS(d, Check);
     }
 
   protected:

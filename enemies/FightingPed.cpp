@@ -122,6 +122,10 @@ void FightingPed::applyragdollonplayer() {
     double_.set_active(true);
     target.set_active(true);
     targetbrute->set_active(false);
+    // This knockdown is this fighter's to end, 7 s after the blow that laid the hero down: an
+    // earlier landing's restoration still pending would cut it short.
+    cancel_invoke("backrealplayer");
+    laid_down_ = true;
     double_.transform().set_position(target.transform().position());
     double_.transform().set_euler_angles(target.transform().euler_angles());
     ragdollcam->set_active(true);
@@ -132,6 +136,14 @@ void FightingPed::applyragdollonplayer() {
 }
 
 void FightingPed::backrealplayer() {
+    punchRate = 7.0f;
+    rate = 0.0f;
+    // Only a hero this fighter laid down, still lying as its double, is brought back. A landing
+    // that found the hero out of reach, or already down under another fighter's blow, moved
+    // nothing: putting the hero where the double last lay would pull it back across the street.
+    const bool lying = laid_down_ && Ragdollplayer->active_self();
+    laid_down_ = false;
+    if (!lying) return;
     GameObject& double_ = *Ragdollplayer;
     GameObject& target = *Target;
     if (!target.active_self()) {
@@ -141,8 +153,6 @@ void FightingPed::backrealplayer() {
         double_.set_active(false);
         ragdollcam->set_active(false);
         targetbrute->set_active(true);
-        punchRate = 7.0f;
-        rate = 0.0f;
         return;
     }
     target.transform().set_position(double_.transform().position());
@@ -151,8 +161,6 @@ void FightingPed::backrealplayer() {
     ragdollcam->set_active(false);
     target.set_active(true);
     targetbrute->set_active(true);
-    punchRate = 7.0f;
-    rate = 0.0f;
 }
 
 void FightingPed::numbertozero() {

@@ -1,10 +1,11 @@
 // A street fighter (the rhino brute is one, named "Rhino"): walks up to the hero, faces it and
 // attacks every punchRate seconds with a random kick, top punch or ground attack, each costing the
 // hero 20 hit points when it starts. An attack that lands while the hero is inside the fighter's
-// reach volume lays the hero down as its ragdoll double; 7 s after any landing the hero is back
-// where the double lies.
+// reach volume lays the hero down as its ragdoll double; 7 s later the hero is back where the
+// double lies.
 #pragma once
 
+#include "damage/FightOnFoot.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Ref.h"
@@ -17,8 +18,10 @@
 class Animator;
 class Collider;
 
-class FightingPed : public Behaviour<FightingPed> {
+class FightingPed : public Behaviour<FightingPed>, public FightOnFoot {
   public:
+    /// A knockdown switches the fighter off while it lies and on again once it is up.
+    void set_fighting(bool on) override { set_enabled(on); }
     /// The fighter's own mover.
     Ref<NavMeshAgent> navAgent;
     /// The hero: chased, faced and hit.
@@ -49,7 +52,8 @@ class FightingPed : public Behaviour<FightingPed> {
     /// Lays the hero down as its ragdoll double, if it is inside the reach volume and not lying
     /// as its double already.
     void applyragdollonplayer();
-    /// Puts the hero back where its double lies ("backrealplayer", 7 s after a landing).
+    /// Ends the long interval after a landing ("backrealplayer", 7 s after it) and, when this
+    /// fighter's blow laid the hero down and the double still lies, puts the hero back there.
     void backrealplayer();
     /// Ends the attack request of the animation ("numbertozero", 0.4 s after an attack start).
     void numbertozero();
@@ -90,4 +94,5 @@ class FightingPed : public Behaviour<FightingPed> {
     std::int32_t temphitnumber = 0;
     bool checkplayerinrange = true;
     bool effectonetime = true;
+    bool laid_down_ = false; // this fighter's blow laid the hero down; its restoration is due
 };

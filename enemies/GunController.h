@@ -33,7 +33,7 @@ class GunController : public Behaviour<GunController> {
 
     static void describe(Describe<GunController>& d) {
         MH_FIELDS(d, audio, shoot, FireParticle, fireLight, delay, effectsDisplayTime);
-        d.method("Shoot", &GunController::Shoot).method("Enabled", &GunController::Enabled);
+        MH_METHODS(d, Shoot, Enabled);
     }
 
   protected:

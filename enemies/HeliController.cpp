@@ -1,7 +1,8 @@
 #include "enemies/HeliController.h"
 
+#include "enemies/ChaseAndFace.h"
+#include "enemies/WeaponMount.h"
 #include "flow/GamePlay.h"
-#include "hero/Weapon_Controller.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/kits/KitPool.h"
@@ -18,15 +19,8 @@ constexpr float k_remove_delay = 6.0f;      // s
 } // namespace
 
 void HeliController::update() {
-    const Vec3 target = Target->transform().position();
-    const Vec3 own = transform().position();
-    if (glm::distance(own, target) < k_hover_distance) {
-        NavAgent->set_enabled(false);
-        transform().look_at(Vec3(target.x, own.y, target.z));
-    } else {
-        NavAgent->set_enabled(true);
-    }
-    if (NavAgent->is_active_and_enabled()) NavAgent->set_destination(target);
+    const Transform& target = Target->transform();
+    chase_and_face(transform(), *NavAgent, target, k_hover_distance);
 }
 
 void HeliController::on_trigger_enter(Collider& other) {
@@ -41,8 +35,7 @@ void HeliController::swat() {
     swatted_ = true;
     if (BoxCollider* trigger = get_component<BoxCollider>()) trigger->set_enabled(false);
     audio->play_one_shot(hitsound);
-    if (Weapon_Controller* gun = game_object().get_component_in_children<Weapon_Controller>(true))
-        gun->set_enabled(false);
+    if (WeaponMount* gun = game_object().get_component_in_children<WeaponMount>(true)) gun->silence();
     const Vec3 at = PunchImpactPosition->transform().position() + Vec3(0.0f, k_impact_lift, 0.0f);
     GImapct =
         scene().extension<KitPool>().spawn_effect(GroundImact.get(), at, math::identity(), k_impact_life);

@@ -35,14 +35,8 @@ class HeliController : public Behaviour<HeliController> {
     bool swatted() const { return swatted_; }
 
     static void describe(Describe<HeliController>& d) {
-        d.field("Target", &HeliController::Target)
-            .field("body", &HeliController::body)
-            .field("NavAgent", &HeliController::NavAgent)
-            .field("GroundImact", &HeliController::GroundImact)
-            .field("PunchImpactPosition", &HeliController::PunchImpactPosition)
-            .field("audio", &HeliController::audio)
-            .field("hitsound", &HeliController::hitsound)
-            .method("disableIt", &HeliController::disableIt);
+        MH_FIELDS(d, Target, body, NavAgent, GroundImact, PunchImpactPosition, audio, hitsound);
+        MH_METHODS(d, disableIt);
     }
 
   protected:

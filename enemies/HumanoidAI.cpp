@@ -2,7 +2,6 @@
 
 #include "enemies/RobotAI.h"
 #include "enemies/TargetForm.h"
-#include "hero/MyThirdPersonCharacter.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/kits/Launcher.h"

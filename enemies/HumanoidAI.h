@@ -36,15 +36,8 @@ class HumanoidAI : public Behaviour<HumanoidAI> {
     static constexpr float k_aim_settled = 0.1f;
 
     static void describe(Describe<HumanoidAI>& d) {
-        d.field("Target", &HumanoidAI::Target)
-            .field("TargetOffset", &HumanoidAI::TargetOffset)
-            .field("TargetOffsetToUse", &HumanoidAI::TargetOffsetToUse)
-            .field("RoboParent", &HumanoidAI::RoboParent)
-            .field("WeaponLists", &HumanoidAI::WeaponLists)
-            .field("GunsLists", &HumanoidAI::GunsLists)
-            .field("LeftIks", &HumanoidAI::LeftIks)
-            .field("CurrentWeapon", &HumanoidAI::CurrentWeapon)
-            .field("shoot", &HumanoidAI::shoot);
+        MH_FIELDS(d, Target, TargetOffset, TargetOffsetToUse, RoboParent, WeaponLists, GunsLists, LeftIks,
+                  CurrentWeapon, shoot);
     }
 
     /// What the robots make of a target: whether it is a living form worth firing at, and whether

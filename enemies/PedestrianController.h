@@ -6,7 +6,7 @@
 // (the weapon kit's projectiles) knock it over the same way, flung along the way they came.
 #pragma once
 
-#include "damage/BlastRagdoll.h"
+#include "damage/PedestrianRagdoll.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Math.h"
@@ -20,7 +20,9 @@
 class Animator;
 class Rigidbody;
 
-class PedestrianController : public Behaviour<PedestrianController>, public BlastRagdoll, public Damageable {
+class PedestrianController : public Behaviour<PedestrianController>,
+                             public PedestrianRagdoll,
+                             public Damageable {
   public:
     /// Steering from the AI, -1 (left) .. 1 (right); the locomotion turn is 45 degrees per unit.
     float direction = 0.0f;
@@ -66,7 +68,7 @@ class PedestrianController : public Behaviour<PedestrianController>, public Blas
         MH_FIELDS(d, direction, PedsRagdoll);
         d.field("prepared_ragdolls", &PedestrianController::prepared_ragdolls,
                 field_range::between(0.0, 64.0));
-        d.method("delayragdoll", &PedestrianController::delayragdoll);
+        MH_METHODS(d, delayragdoll);
     }
 
   protected:

@@ -18,7 +18,6 @@ void PoliceCar::describe(Describe<PoliceCar>& d) {
 
 void PoliceCar::awake() {
     rest_body_.record(game_object());
-    if (const MinimapMarker* marker = get_component<MinimapMarker>()) rest_marker_shown_ = marker->visible;
 }
 
 void PoliceCar::update() {
@@ -79,9 +78,7 @@ void PoliceCar::reset_to_rest() {
     StopThisNonsense = false;
     set_enabled(true);
     // Kicked or thrown it was a free body (a throw also changes its mass): the agent carries it
-    // again.
+    // again; its death hid its dot.
     rest_body_.restore(game_object());
     if (NavMeshAgent* agent = navAgent.try_get()) agent->set_enabled(true);
-    // Its death hid its dot.
-    if (MinimapMarker* marker = get_component<MinimapMarker>()) marker->visible = rest_marker_shown_;
 }

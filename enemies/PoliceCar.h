@@ -58,5 +58,4 @@ class PoliceCar : public Behaviour<PoliceCar> {
 
     // The car as its template made it (see reset_to_rest).
     BodyRest rest_body_;
-    bool rest_marker_shown_ = true;
 };

@@ -18,7 +18,7 @@ void PoliceManAI::describe(Describe<PoliceManAI>& d) {
               IniPositions, CurrentWeapon, shoot, YPrevAngle, m_Yaw, dead, none, PAIS);
     d.method("LaunchWeapon", static_cast<void (PoliceManAI::*)()>(&PoliceManAI::LaunchWeapon));
     MH_METHODS(d, SelectWeapon, Die, DeadNDisappear);
-    d.method("put_away", &PoliceManAI::put_away);
+    MH_METHODS(d, put_away);
 }
 
 void PoliceManAI::awake() {
@@ -49,7 +49,8 @@ void PoliceManAI::update() {
     GameObject& target = *Target;
     const TargetForm form = target_form(target);
     const bool dragon = form == TargetForm::Dragon;
-    if (!target.active_in_hierarchy() || form == TargetForm::None) {
+    // A dying man holds his fire whatever his rifle layer still shows.
+    if (dead || !target.active_in_hierarchy() || form == TargetForm::None) {
         shoot = false;
     } else {
         const AnimatorStateInfo aim = ThisAnim->get_current_state_info(1);
@@ -120,6 +121,9 @@ void PoliceManAI::SelectWeapon(int index) {
 }
 
 void PoliceManAI::Die() {
+    // He dies once: a second call would schedule a second removal and lower the dispatcher's
+    // count twice.
+    if (dead) return;
     shoot = false;
     dead = true;
     ThisAnim->set_bool("dead", true);

@@ -2,6 +2,7 @@
 // lives; on his death he plays the death animation, falls as a loose body and is removed.
 #pragma once
 
+#include "damage/DeathRoutine.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
@@ -13,7 +14,7 @@
 
 class PoliceAISpawner;
 
-class PoliceManAI : public Behaviour<PoliceManAI> {
+class PoliceManAI : public Behaviour<PoliceManAI>, public DeathRoutine {
   public:
     /// What he follows and shoots at.
     Ref<GameObject> Target;
@@ -61,6 +62,7 @@ class PoliceManAI : public Behaviour<PoliceManAI> {
     void SelectWeapon(int index);
     /// His hit points ran out.
     void Die();
+    void run_death() override { Die(); }
     /// Three seconds after Die: a loose body on the dead layer, out of the spawner's list, gone
     /// three seconds later.
     void DeadNDisappear();

@@ -3,8 +3,8 @@
 #include "damage/DamageManager.h"
 #include "enemies/HumanoidAI.h"
 #include "platform/app/Log.h"
+#include "platform/core/OncePerScene.h"
 #include "platform/core/Scene.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/kits/KitPool.h"
 #include "platform/kits/MinimapMarker.h"
@@ -13,9 +13,8 @@
 #include <cstdint>
 
 namespace {
-/// The scene run last warned about a robot without a car-death effect (one warning per run).
-const Scene* warned_scene = nullptr;
-std::uint64_t warned_load = 0;
+// A robot without a car-death effect warns once per scene run.
+OncePerScene no_car_effect_warning;
 } // namespace
 
 void RobotAI::awake() {
@@ -26,7 +25,6 @@ void RobotAI::awake() {
         rest_effect_ = damage->Effect;
         rest_can_destroy_ = damage->CanDestroy;
     }
-    if (const MinimapMarker* marker = get_component<MinimapMarker>()) rest_marker_shown_ = marker->visible;
 }
 
 void RobotAI::start() {
@@ -89,6 +87,8 @@ void RobotAI::TransformationComplete() {
 }
 
 void RobotAI::Die() {
+    // It dies once: a second call would schedule a second removal (or a second car-form effect).
+    if (dead) return;
     dead = true;
     if (TransformState == TransformStates::robot) {
         if (::HumanoidAI* fighter = HumanoidAI->get_component<::HumanoidAI>()) fighter->shoot = false;
@@ -99,9 +99,7 @@ void RobotAI::Die() {
     if (!CarDeadEffect) {
         // The damage model would hand a death without an effect straight back here: the car is
         // taken away as it is instead.
-        if (warned_scene != &scene() || warned_load != SceneManager::load_count()) {
-            warned_scene = &scene();
-            warned_load = SceneManager::load_count();
+        if (no_car_effect_warning.first(scene())) {
             Log::warning("RobotAI: '" + game_object().path() +
                          "' died in car form without a CarDeadEffect; removed without an effect");
         }
@@ -166,5 +164,4 @@ void RobotAI::reset_to_rest() {
         damage->Effect = rest_effect_;
         damage->CanDestroy = rest_can_destroy_;
     }
-    if (MinimapMarker* marker = get_component<MinimapMarker>()) marker->visible = rest_marker_shown_;
 }

@@ -3,6 +3,7 @@
 // effect) or as a robot (death animation, a loose body, then gone).
 #pragma once
 
+#include "damage/DeathRoutine.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
@@ -12,7 +13,7 @@
 #include "platform/kits/BodyRest.h"
 #include "platform/nav/NavMeshAgent.h"
 
-class RobotAI : public Behaviour<RobotAI> {
+class RobotAI : public Behaviour<RobotAI>, public DeathRoutine {
   public:
     enum class TransformStates : int {
         car = 0,
@@ -59,6 +60,7 @@ class RobotAI : public Behaviour<RobotAI> {
     void TransformationComplete();
     /// The damage model's call when the hit points run out.
     void Die();
+    void run_death() override { Die(); }
     /// The dying robot falls as a loose body on the dead layer and goes 3 s later.
     void DeadNDisappear();
     /// The end of a dead robot: removed, or, one from the spawner's pool, switched off, made as
@@ -70,25 +72,10 @@ class RobotAI : public Behaviour<RobotAI> {
     void reset_to_rest();
 
     static void describe(Describe<RobotAI>& d) {
-        d.field("TransformState", &RobotAI::TransformState)
-            .field("LastTransformState", &RobotAI::LastTransformState)
-            .field("Target", &RobotAI::Target)
-            .field("navAgent", &RobotAI::navAgent)
-            .field("distance", &RobotAI::distance)
-            .field("TargetDistance", &RobotAI::TargetDistance)
-            .field("TransformableBot", &RobotAI::TransformableBot)
-            .field("TransformableBotAnim", &RobotAI::TransformableBotAnim)
-            .field("HumanoidAI", &RobotAI::HumanoidAI)
-            .field("HumanoidAIAnim", &RobotAI::HumanoidAIAnim)
-            .field("YPrevAngle", &RobotAI::YPrevAngle)
-            .field("m_Yaw", &RobotAI::m_Yaw)
-            .field("dead", &RobotAI::dead)
-            .field("CarDeadEffect", &RobotAI::CarDeadEffect)
-            .field("none", &RobotAI::none)
-            .method("TransformationComplete", &RobotAI::TransformationComplete)
-            .method("Die", &RobotAI::Die)
-            .method("DeadNDisappear", &RobotAI::DeadNDisappear)
-            .method("put_away", &RobotAI::put_away);
+        MH_FIELDS(d, TransformState, LastTransformState, Target, navAgent, distance, TargetDistance,
+                  TransformableBot, TransformableBotAnim, HumanoidAI, HumanoidAIAnim, YPrevAngle, m_Yaw, dead,
+                  CarDeadEffect, none);
+        MH_METHODS(d, TransformationComplete, Die, DeadNDisappear, put_away);
     }
 
   protected:
@@ -104,7 +91,6 @@ class RobotAI : public Behaviour<RobotAI> {
     bool rest_update_rotation_ = true;
     TemplateRef rest_effect_;
     bool rest_can_destroy_ = false;
-    bool rest_marker_shown_ = true;
 };
 
 MH_ENUM_NAMES(RobotAI::TransformStates, {"car", RobotAI::TransformStates::car},

@@ -1,6 +1,7 @@
 #include "enemies/TankController.h"
 
 #include "damage/WreckLimit.h"
+#include "enemies/ChaseAndFace.h"
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/kits/FollowCamera.h"
@@ -19,16 +20,8 @@ constexpr float k_hide_delay = 0.4f;
 } // namespace
 
 void TankController::update() {
-    const Vec3 target = Target->transform().position();
-    const Vec3 own = transform().position();
-    if (glm::distance(own, target) < k_stop_distance) {
-        NavAgent->set_enabled(false);
-        // Turn about the vertical axis only: the hero above or below does not tip the tank.
-        transform().look_at(Vec3(target.x, own.y, target.z));
-    } else {
-        NavAgent->set_enabled(true);
-    }
-    if (NavAgent->is_active_and_enabled()) NavAgent->set_destination(target);
+    const Transform& target = Target->transform();
+    chase_and_face(transform(), *NavAgent, target, k_stop_distance);
 }
 
 void TankController::on_collision_enter(const Collision& collision) {

@@ -29,12 +29,8 @@ class TankController : public Behaviour<TankController> {
     void disableIt();
 
     static void describe(Describe<TankController>& d) {
-        d.field("Target", &TankController::Target)
-            .field("NavAgent", &TankController::NavAgent)
-            .field("DeadIts", &TankController::DeadIts)
-            .field("cam", &TankController::cam)
-            .method("SpawnDeadIts", &TankController::SpawnDeadIts)
-            .method("disableIt", &TankController::disableIt);
+        MH_FIELDS(d, Target, NavAgent, DeadIts, cam);
+        MH_METHODS(d, SpawnDeadIts, disableIt);
     }
 
   protected:

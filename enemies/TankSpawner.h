@@ -2,12 +2,13 @@
 // whether it returns, and 7 s later it reappears at `transformpoint`.
 #pragma once
 
+#include "damage/Respawner.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 
 #include <vector>
 
-class TankSpawner : public Behaviour<TankSpawner> {
+class TankSpawner : public Behaviour<TankSpawner>, public Respawner {
   public:
     /// The hero; spawn distances are measured to it.
     Ref<GameObject> Target;
@@ -27,7 +28,7 @@ class TankSpawner : public Behaviour<TankSpawner> {
     /// Given an object just finished off: schedules its return when a spawn point qualifies.
     /// The hero (tagged "Player"), policemen, robots and objects their death destroys are left
     /// where they fell.
-    void SpawnAI(Ref<GameObject> finished);
+    void SpawnAI(Ref<GameObject> finished) override;
     /// Whether `object` is the one waiting to return.
     bool returning(const GameObject& object) const {
         return Tank.try_get() == &object && is_invoking("TankShow");
@@ -38,13 +39,7 @@ class TankSpawner : public Behaviour<TankSpawner> {
     float ReturnHeight(const GameObject& object, Vec3 at);
 
     static void describe(Describe<TankSpawner>& d) {
-        d.field("Target", &TankSpawner::Target)
-            .field("SpawnPoints", &TankSpawner::SpawnPoints)
-            .field("MaxDist", &TankSpawner::MaxDist)
-            .field("MinDist", &TankSpawner::MinDist)
-            .field("Tank", &TankSpawner::Tank)
-            .field("transformpoint", &TankSpawner::transformpoint)
-            .method("SpawnAI", &TankSpawner::SpawnAI)
-            .method("TankShow", &TankSpawner::TankShow);
+        MH_FIELDS(d, Target, SpawnPoints, MaxDist, MinDist, Tank, transformpoint);
+        MH_METHODS(d, SpawnAI, TankShow);
     }
 };

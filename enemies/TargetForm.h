@@ -1,9 +1,7 @@
 // What an enemy makes of its target: a living form of the hero it may fire at, and which form,
-// read from the form's own `dead` flag. The one place that knows the hero's forms.
+// as the form itself tells (HeroForm).
 #pragma once
 
-#include "hero/DragonController.h"
-#include "hero/MyThirdPersonCharacter.h"
 #include "platform/core/GameObject.h"
 
 enum class TargetForm {
@@ -12,10 +10,4 @@ enum class TargetForm {
     Dragon, // the dragon form, alive (aimed at without the aim offset)
 };
 
-inline TargetForm target_form(const GameObject& target) {
-    if (const MyThirdPersonCharacter* hero = target.get_component<MyThirdPersonCharacter>())
-        return hero->dead ? TargetForm::None : TargetForm::Hero;
-    if (const DragonController* dragon = target.get_component<DragonController>())
-        return dragon->dead ? TargetForm::None : TargetForm::Dragon;
-    return TargetForm::None;
-}
+TargetForm target_form(const GameObject& target);

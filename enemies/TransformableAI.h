@@ -14,7 +14,7 @@ class TransformableAI : public Behaviour<TransformableAI> {
     void TransformationComplete() { RoboParent->TransformationComplete(); }
 
     static void describe(Describe<TransformableAI>& d) {
-        d.field("RoboParent", &TransformableAI::RoboParent)
-            .method("TransformationComplete", &TransformableAI::TransformationComplete);
+        MH_FIELDS(d, RoboParent);
+        MH_METHODS(d, TransformationComplete);
     }
 };

@@ -40,19 +40,10 @@ class TransformableAISpawner : public Behaviour<TransformableAISpawner> {
     void SwitchTarget(Ref<GameObject> NewTarget);
 
     static void describe(Describe<TransformableAISpawner>& d) {
-        d.field("Target", &TransformableAISpawner::Target)
-            .field("RobotAITemplate", &TransformableAISpawner::RobotAITemplate)
-            .field("SpawnPoints", &TransformableAISpawner::SpawnPoints)
-            .field("MaxDist", &TransformableAISpawner::MaxDist)
-            .field("MinDist", &TransformableAISpawner::MinDist)
-            .field("SpawnDelay", &TransformableAISpawner::SpawnDelay)
-            .field("SpawnSingle", &TransformableAISpawner::SpawnSingle)
-            .field("PoolSize", &TransformableAISpawner::PoolSize, field_range::k_non_negative)
-            .field("LastSpawnedAI", &TransformableAISpawner::LastSpawnedAI)
-            .field("time", &TransformableAISpawner::time)
-            .field("CanCount", &TransformableAISpawner::CanCount)
-            .method("SpawnAI", &TransformableAISpawner::SpawnAI)
-            .method("SwitchTarget", &TransformableAISpawner::SwitchTarget);
+        MH_FIELDS(d, Target, RobotAITemplate, SpawnPoints, MaxDist, MinDist, SpawnDelay, SpawnSingle);
+        d.field("PoolSize", &TransformableAISpawner::PoolSize, field_range::k_non_negative);
+        MH_FIELDS(d, LastSpawnedAI, time, CanCount);
+        MH_METHODS(d, SpawnAI, SwitchTarget);
     }
 
   protected:

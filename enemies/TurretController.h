@@ -33,7 +33,7 @@ class TurretController : public Behaviour<TurretController> {
 
     static void describe(Describe<TurretController>& d) {
         MH_FIELDS(d, rocket, rocketSpawn, rocketSpeed, delay);
-        d.method("Shoot", &TurretController::Shoot);
+        MH_METHODS(d, Shoot);
     }
 
   protected:

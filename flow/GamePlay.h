@@ -23,7 +23,7 @@ class GamePlay : public Behaviour<GamePlay> {
 
     static void reset_statics();
 
-    static void describe(Describe<GamePlay>& d) { d.field("MissionStatement", &GamePlay::MissionStatement); }
+    static void describe(Describe<GamePlay>& d) { MH_FIELDS(d, MissionStatement); }
 
   protected:
     void start() override;

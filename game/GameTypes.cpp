@@ -1,8 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "ads/AdScript.h"
-#include "flow/ControlHints.h"
-#include "flow/DamageFlash.h"
+#include "damage/DamageFlash.h"
 #include "flow/GameDialogs.h"
 #include "flow/GameManager.h"
 #include "flow/GamePlay.h"
@@ -16,6 +15,7 @@
 #include "game/CombatTypes.h"
 #include "game/FighterTypes.h"
 #include "game/HeroTypes.h"
+#include "hero/ControlHints.h"
 #include "menus/MainMenu.h"
 #include "menus/MissionOneSelection.h"
 #include "menus/SettingsMenu.h"

@@ -1,10 +1,10 @@
 // Registration of the hero's component types.
 #include "game/HeroTypes.h"
 
+#include "damage/HeroEffect.h"
 #include "hero/DragonController.h"
 #include "hero/DragonUserInput.h"
 #include "hero/HandPickUp.h"
-#include "hero/HeroEffect.h"
 #include "hero/HeroTestAid.h"
 #include "hero/KickImact.h"
 #include "hero/MyButton.h"

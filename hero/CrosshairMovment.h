@@ -20,10 +20,7 @@ class CrosshairMovment : public Behaviour<CrosshairMovment> {
     static constexpr float k_max_y = 700.0f;
 
     static void describe(Describe<CrosshairMovment>& d) {
-        d.field("RotationSpeed", &CrosshairMovment::RotationSpeed)
-            .field("OriginTransform", &CrosshairMovment::OriginTransform)
-            .field("movementx", &CrosshairMovment::movementx)
-            .field("movementy", &CrosshairMovment::movementy);
+        MH_FIELDS(d, RotationSpeed, OriginTransform, movementx, movementy);
     }
 
   protected:

@@ -3,6 +3,7 @@
 
 #include "flow/GameManager.h"
 #include "hero/DragonUserInput.h"
+#include "hero/GroundCheck.h"
 #include "platform/app/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
@@ -13,7 +14,6 @@
 
 namespace {
 constexpr float k_damp_time = 0.1f;   // seconds, for the damped forward parameter
-constexpr float k_ray_lift = 0.1f;    // the ground ray starts this far above the feet, metres
 constexpr float k_rising_ray = 0.01f; // ground ray while rising, metres
 constexpr float k_fly_after = 1.2f;   // seconds from a leap to flight
 constexpr float k_climb_rate = 6.0f;  // m/s of vertical speed gained or lost per second of "Up"/"Down"
@@ -58,18 +58,10 @@ void DragonController::Move(Vec3 move, bool jump) {
 }
 
 void DragonController::CheckGroundStatus() {
-    RaycastHit hit;
-    const Vec3 origin = transform().position() + math::k_up * k_ray_lift;
-    if (Physics::raycast(origin, -math::k_up, hit, m_GroundCheckDistance, GroundLayer,
-                         QueryTriggerInteraction::Ignore)) {
-        m_GroundNormal = hit.normal;
-        m_IsGrounded = true;
-        m_Animator->set_apply_root_motion(true);
-    } else {
-        m_IsGrounded = false;
-        m_GroundNormal = math::k_up;
-        m_Animator->set_apply_root_motion(false);
-    }
+    Vec3 normal = math::k_up;
+    const bool grounded =
+        GroundCheck::ray(transform().position(), m_GroundCheckDistance, GroundLayer, normal);
+    GroundCheck::record(grounded, normal, m_IsGrounded, m_GroundNormal, *m_Animator);
 }
 
 void DragonController::ApplyExtraTurnRotation() {

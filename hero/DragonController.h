@@ -3,13 +3,15 @@
 // dragon dies.
 #pragma once
 
+#include "damage/DeathRoutine.h"
+#include "enemies/HeroForm.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
 
-class DragonController : public Behaviour<DragonController> {
+class DragonController : public Behaviour<DragonController>, public HeroForm, public DeathRoutine {
   public:
     /// Upward speed of the leap, m/s.
     float m_JumpPower = 12.0f;
@@ -48,6 +50,8 @@ class DragonController : public Behaviour<DragonController> {
     bool downBtn = false;
     /// The dragon has died. Policemen and robots read it to stop firing at the dragon.
     bool dead = false;
+    /// What the enemies aim at: the dragon while it lives.
+    TargetForm target_form() const override { return dead ? TargetForm::None : TargetForm::Dragon; }
     /// The dragon's on-screen control panel, and the on-foot hero's.
     Ref<GameObject> Controls;
     Ref<GameObject> RobotControls;
@@ -56,6 +60,7 @@ class DragonController : public Behaviour<DragonController> {
     void Move(Vec3 move, bool jump);
     /// The dragon's death: the fire goes out, it falls, the death plays and the level fails.
     void Die();
+    void run_death() override { Die(); }
     /// Enters flight mode (the delayed call 1.2 s after a leap).
     void ForceFly();
 

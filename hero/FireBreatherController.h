@@ -9,9 +9,7 @@ class FireBreatherController : public Behaviour<FireBreatherController> {
   public:
     Ref<Launcher> gun;
 
-    static void describe(Describe<FireBreatherController>& d) {
-        d.field("gun", &FireBreatherController::gun);
-    }
+    static void describe(Describe<FireBreatherController>& d) { MH_FIELDS(d, gun); }
 
   protected:
     void update() override { gun->shoot(); }

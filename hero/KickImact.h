@@ -3,13 +3,14 @@
 // striking part. The motor opens it.
 #pragma once
 
+#include "damage/MeleeBlow.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 
 class Collider;
 class Rigidbody;
 
-class KickImact : public Behaviour<KickImact> {
+class KickImact : public Behaviour<KickImact>, public MeleeBlow {
   public:
     static constexpr float k_traffic_forward_force = 150000000.0f; // newtons
     static constexpr float k_traffic_up_force = 1750000.0f;        // newtons
@@ -18,6 +19,7 @@ class KickImact : public Behaviour<KickImact> {
     static constexpr float k_police_up_force = 900000.0f;          // newtons
     static constexpr float k_police_torque = 1000000.0f;           // newton-metres per unit axis
     static constexpr int k_kick_damage = 50;
+    int blow_damage() const override { return k_kick_damage; }
     // The pushes above act for one physics step, which would launch a 1.2 t traffic car at
     // 2.5 km/s; the launch is capped so a kicked car flies a few tens of metres and stays in town.
     static constexpr float k_max_kick_speed = 18.0f; // m/s along the ground

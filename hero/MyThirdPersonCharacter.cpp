@@ -3,6 +3,7 @@
 #include "hero/MyThirdPersonCharacter.h"
 
 #include "flow/GameManager.h"
+#include "hero/GroundCheck.h"
 #include "hero/MyThirdPersonUserControl.h"
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
@@ -16,7 +17,6 @@
 
 namespace {
 constexpr float k_damp_time = 0.1f;      // seconds, for the damped parameters
-constexpr float k_ray_lift = 0.1f;       // the ground ray starts this far above the feet, metres
 constexpr float k_rising_ray = 0.01f;    // ground ray while rising, metres
 constexpr float k_camera_follow = 6.0f;  // fraction of the heading gap closed per second (combat)
 constexpr float k_fail_delay = 3.0f;     // seconds from death to the failure dialog
@@ -103,22 +103,12 @@ void MyThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump) {
 }
 
 void MyThirdPersonCharacter::CheckGroundStatus() {
-    RaycastHit hit;
-    const Vec3 origin = transform().position() + math::k_up * k_ray_lift;
-    if (Physics::raycast(origin, -math::k_up, hit, m_GroundCheckDistance, GroundLayer,
-                         QueryTriggerInteraction::Ignore)) {
-        m_GroundNormal = hit.normal;
-        m_IsGrounded = true;
-        m_Animator->set_apply_root_motion(true);
-    } else if (RestsOnAnEdge()) {
-        // Level ground for steering: an edge has no surface of its own to follow.
-        m_GroundNormal = math::k_up;
-        m_IsGrounded = true;
-        m_Animator->set_apply_root_motion(true);
+    Vec3 normal = math::k_up;
+    if (GroundCheck::ray(transform().position(), m_GroundCheckDistance, GroundLayer, normal)) {
+        GroundCheck::record(true, normal, m_IsGrounded, m_GroundNormal, *m_Animator);
     } else {
-        m_IsGrounded = false;
-        m_GroundNormal = math::k_up;
-        m_Animator->set_apply_root_motion(false);
+        // On an edge: level ground for steering, since an edge has no surface of its own to follow.
+        GroundCheck::record(RestsOnAnEdge(), math::k_up, m_IsGrounded, m_GroundNormal, *m_Animator);
     }
 }
 

@@ -6,6 +6,8 @@
 // MyThirdPersonCharacterAttacks.cpp.
 #pragma once
 
+#include "damage/DeathRoutine.h"
+#include "enemies/HeroForm.h"
 #include "hero/CharaterModes.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -20,7 +22,9 @@
 
 #include <cstdint>
 
-class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter> {
+class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter>,
+                               public HeroForm,
+                               public DeathRoutine {
   public:
     /// Current mode; the input component sets it every frame.
     CharaterModes CharacterMode = CharaterModes::Adventure;
@@ -104,6 +108,8 @@ class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter> {
     Ref<BoxCollider> HandCollider;
     /// The hero has died.
     bool dead = false;
+    /// What the enemies aim at: the hero while he lives.
+    TargetForm target_form() const override { return dead ? TargetForm::None : TargetForm::Hero; }
     /// Pending animation triggers, fired at the next physics step.
     bool carPick = false;
     bool carThrow = false;
@@ -116,6 +122,7 @@ class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter> {
     void Move(Vec3 move, bool crouch, bool jump);
     /// Plays the death, removes input and motion, and starts the level-failed sequence.
     void die();
+    void run_death() override { die(); }
 
     // [Attacks] bound to on-screen buttons and animation events by name.
     void PickTheCar();

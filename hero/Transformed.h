@@ -2,7 +2,7 @@
 // follow camera follows while it is active.
 #pragma once
 
-#include "platform/core/FieldTraits.h"
+#include "platform/core/Describe.h"
 #include "platform/core/Ref.h"
 #include "platform/kits/FreeLookCam.h"
 
@@ -16,10 +16,5 @@ struct Transformed {
     /// What the follow camera follows while this form is active.
     Ref<GameObject> Pivot;
 
-    static void describe(StructFields<Transformed>& f) {
-        f.field("Controls", &Transformed::Controls)
-            .field("Cam", &Transformed::Cam)
-            .field("TransformedObj", &Transformed::TransformedObj)
-            .field("Pivot", &Transformed::Pivot);
-    }
+    static void describe(StructFields<Transformed>& f) { MH_FIELDS(f, Controls, Cam, TransformedObj, Pivot); }
 };

@@ -2,12 +2,13 @@
 // 30 m, and fires while the "GroundPunch" button is held (the hero's own mount).
 #pragma once
 
+#include "enemies/WeaponMount.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 
 #include <vector>
 
-class Weapon_Controller : public Behaviour<Weapon_Controller> {
+class Weapon_Controller : public Behaviour<Weapon_Controller>, public WeaponMount {
   public:
     /// The weapons, each an object carrying a Launcher.
     std::vector<Ref<GameObject>> WeaponLists;
@@ -27,14 +28,12 @@ class Weapon_Controller : public Behaviour<Weapon_Controller> {
     void LaunchWeapon();
     /// Selects weapon `index`, then fires it (bound to a weapon button).
     void LaunchWeapon(int index);
+    void silence() override { set_enabled(false); }
 
     static void describe(Describe<Weapon_Controller>& d) {
-        d.field("WeaponLists", &Weapon_Controller::WeaponLists)
-            .field("target", &Weapon_Controller::target)
-            .field("CurrentWeapon", &Weapon_Controller::CurrentWeapon)
-            .field("FireOnGroundPunch", &Weapon_Controller::FireOnGroundPunch)
-            .method("LaunchWeapon",
-                    static_cast<void (Weapon_Controller::*)(int)>(&Weapon_Controller::LaunchWeapon));
+        MH_FIELDS(d, WeaponLists, target, CurrentWeapon, FireOnGroundPunch);
+        d.method("LaunchWeapon",
+                 static_cast<void (Weapon_Controller::*)(int)>(&Weapon_Controller::LaunchWeapon));
     }
 
   protected:

@@ -75,33 +75,10 @@ std::string action_of(GameObject* button) {
 } // namespace
 
 void SettingsMenu::describe(Describe<SettingsMenu>& d) {
-    d.field("panel", &SettingsMenu::panel)
-        .field("returnTo", &SettingsMenu::returnTo)
-        .field("masterSlider", &SettingsMenu::masterSlider)
-        .field("musicSlider", &SettingsMenu::musicSlider)
-        .field("effectsSlider", &SettingsMenu::effectsSlider)
-        .field("lookSlider", &SettingsMenu::lookSlider)
-        .field("masterValue", &SettingsMenu::masterValue)
-        .field("musicValue", &SettingsMenu::musicValue)
-        .field("effectsValue", &SettingsMenu::effectsValue)
-        .field("lookValue", &SettingsMenu::lookValue)
-        .field("fullscreenValue", &SettingsMenu::fullscreenValue)
-        .field("vsyncValue", &SettingsMenu::vsyncValue)
-        .field("bindingRows", &SettingsMenu::bindingRows)
-        .field("hint", &SettingsMenu::hint)
-        .method("Open", &SettingsMenu::Open)
-        .method("Close", &SettingsMenu::Close)
-        .method("SetMaster", &SettingsMenu::SetMaster)
-        .method("SetMusic", &SettingsMenu::SetMusic)
-        .method("SetEffects", &SettingsMenu::SetEffects)
-        .method("SetLook", &SettingsMenu::SetLook)
-        .method("StepDown", &SettingsMenu::StepDown)
-        .method("StepUp", &SettingsMenu::StepUp)
-        .method("ToggleFullscreen", &SettingsMenu::ToggleFullscreen)
-        .method("ToggleVsync", &SettingsMenu::ToggleVsync)
-        .method("RebindKey", &SettingsMenu::RebindKey)
-        .method("RebindPad", &SettingsMenu::RebindPad)
-        .method("RestoreDefaults", &SettingsMenu::RestoreDefaults);
+    MH_FIELDS(d, panel, returnTo, masterSlider, musicSlider, effectsSlider, lookSlider, masterValue,
+              musicValue, effectsValue, lookValue, fullscreenValue, vsyncValue, bindingRows, hint);
+    MH_METHODS(d, Open, Close, SetMaster, SetMusic, SetEffects, SetLook, StepDown, StepUp, ToggleFullscreen,
+               ToggleVsync, RebindKey, RebindPad, RestoreDefaults);
 }
 
 void SettingsMenu::start() {

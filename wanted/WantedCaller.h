@@ -13,6 +13,7 @@ class WantedCaller : public Behaviour<WantedCaller> {
     void CallWanted();
 
     static void describe(Describe<WantedCaller>& d) {
-        d.field("wantedValue", &WantedCaller::wantedValue).method("CallWanted", &WantedCaller::CallWanted);
+        MH_FIELDS(d, wantedValue);
+        MH_METHODS(d, CallWanted);
     }
 };

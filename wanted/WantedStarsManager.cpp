@@ -1,12 +1,12 @@
 #include "wanted/WantedStarsManager.h"
 
-#include "damage/DamageManager.h"
 #include "flow/GameManager.h"
 #include "flow/GamePlay.h"
 #include "flow/Game_Manager.h"
 #include "flow/GlobalScripts.h"
 #include "platform/app/Log.h"
 #include "platform/kits/Launcher.h"
+#include "wanted/HitPointTotal.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,15 +26,18 @@ struct WaveRow {
 };
 
 const std::vector<WaveRow>& wave_table() {
+    // One row per level index; a row per line reads as the table it is.
+    // clang-format off
     static const std::vector<WaveRow> rows = {
-        {{}, {}, {0, 1}, {3.0f, 2.0f}, 600, 4},
-        {{0}, {2.0f}, {0, 1}, {2.0f, 2.0f}, 700, 6},
-        {{0, 1}, {1.0f, 2.0f}, {0, 1}, {1.0f, 2.0f}, 900, 8},
-        {{0, 1}, {1.0f, 2.0f}, {0, 1}, {1.0f, 2.0f}, 1000, 10},
-        {{0, 1}, {1.0f, 2.0f}, {0, 1, 2}, {1.0f, 1.0f}, 1200, 12},
-        {{0, 1}, {1.0f, 1.0f}, {0, 1, 2}, {1.0f, 0.5f}, 900, 12},
-        {{0, 1}, {0.5f, 0.5f}, {0, 1, 2}, {0.5f, 0.5f}, 700, 30},
+        {.tanks = {}, .tank_rates = {}, .helicopters = {0, 1}, .helicopter_rates = {3.0f, 2.0f}, .hero_hp = 600, .total_enemies = 4},
+        {.tanks = {0}, .tank_rates = {2.0f}, .helicopters = {0, 1}, .helicopter_rates = {2.0f, 2.0f}, .hero_hp = 700, .total_enemies = 6},
+        {.tanks = {0, 1}, .tank_rates = {1.0f, 2.0f}, .helicopters = {0, 1}, .helicopter_rates = {1.0f, 2.0f}, .hero_hp = 900, .total_enemies = 8},
+        {.tanks = {0, 1}, .tank_rates = {1.0f, 2.0f}, .helicopters = {0, 1}, .helicopter_rates = {1.0f, 2.0f}, .hero_hp = 1000, .total_enemies = 10},
+        {.tanks = {0, 1}, .tank_rates = {1.0f, 2.0f}, .helicopters = {0, 1, 2}, .helicopter_rates = {1.0f, 1.0f}, .hero_hp = 1200, .total_enemies = 12},
+        {.tanks = {0, 1}, .tank_rates = {1.0f, 1.0f}, .helicopters = {0, 1, 2}, .helicopter_rates = {1.0f, 0.5f}, .hero_hp = 900, .total_enemies = 12},
+        {.tanks = {0, 1}, .tank_rates = {0.5f, 0.5f}, .helicopters = {0, 1, 2}, .helicopter_rates = {0.5f, 0.5f}, .hero_hp = 700, .total_enemies = 30},
     };
+    // clang-format on
     return rows;
 }
 
@@ -62,23 +65,11 @@ void activate(const std::vector<Ref<GameObject>>& list, const std::vector<int>& 
 } // namespace
 
 void WantedStarsManager::describe(Describe<WantedStarsManager>& d) {
-    d.field("Stars", &WantedStarsManager::Stars)
-        .field("StarProgressBar", &WantedStarsManager::StarProgressBar)
-        .field("Destructtext", &WantedStarsManager::Destructtext)
-        .field("movecameratext", &WantedStarsManager::movecameratext)
-        .field("StarProgressBarFullValue", &WantedStarsManager::StarProgressBarFullValue)
-        .field("Helicopter", &WantedStarsManager::Helicopter)
-        .field("Tank", &WantedStarsManager::Tank)
-        .field("Player", &WantedStarsManager::Player)
-        .field("wantedCount", &WantedStarsManager::wantedCount)
-        .field("totaldestructpointsByLevel", &WantedStarsManager::totaldestructpointsByLevel)
-        .method("AddWantedValue", &WantedStarsManager::AddWantedValue)
-        .method("Start_destructpoint", &WantedStarsManager::Start_destructpoint)
-        .method("showtext", &WantedStarsManager::showtext)
-        .method("off_movecameratext", &WantedStarsManager::off_movecameratext)
-        .method("DisableStar", &WantedStarsManager::DisableStar)
-        // The wave table writes the hero's HP before the hero's DamageManager takes it at its start.
-        .execution_order(-100);
+    MH_FIELDS(d, Stars, StarProgressBar, Destructtext, movecameratext, StarProgressBarFullValue, Helicopter,
+              Tank, Player, wantedCount, totaldestructpointsByLevel);
+    MH_METHODS(d, AddWantedValue, Start_destructpoint, showtext, off_movecameratext, DisableStar);
+    // The wave table writes the hero's HP before the hero's DamageManager takes it at its start.
+    d.execution_order(-100);
 }
 
 std::string WantedStarsManager::points_text() const {
@@ -140,9 +131,9 @@ void WantedStarsManager::Start_destructpoint() {
         Log::warning("WantedStarsManager: level index " + std::to_string(level) +
                      " needs entries the scene lacks (" + missing + "); they are skipped");
     }
-    DamageManager* hero = Player ? Player->get_component<DamageManager>() : nullptr;
+    HitPointTotal* hero = Player ? Player->get_component<HitPointTotal>() : nullptr;
     if (hero) {
-        hero->HP = row.hero_hp;
+        hero->set_hit_point_total(row.hero_hp);
     } else {
         Log::warning("WantedStarsManager: no DamageManager on Player; the hero keeps its scene HP");
     }

@@ -104,8 +104,8 @@ class Animator : public Behaviour<Animator> {
     std::uint64_t sequence() const { return sequence_; }
 
     static void describe(Describe<Animator>& d) {
-        d.field("controller", &Animator::controller)
-            .field("apply_root_motion", &Animator::apply_root_motion_)
+        MH_FIELDS(d, controller);
+        d.field("apply_root_motion", &Animator::apply_root_motion_)
             .field("speed", &Animator::speed_)
             .check(&Animator::check_events);
     }

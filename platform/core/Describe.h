@@ -176,7 +176,8 @@ template <class T> class Describe {
     __VA_OPT__(MH_DESCRIBE_EACH_AGAIN MH_DESCRIBE_PARENS(what, d, __VA_ARGS__))
 #define MH_DESCRIBE_EACH_AGAIN() MH_DESCRIBE_EACH_STEP
 
-/// Registers each named member as a field under its own name: MH_FIELDS(d, HP, speed, target).
+/// Registers each named member as a field under its own name: MH_FIELDS(d, HP, speed, target); a
+/// component's Describe or a struct's StructFields alike.
 #define MH_FIELDS(d, ...) MH_DESCRIBE_EACH(field, d, __VA_ARGS__)
 /// Registers each named member function as a method under its own name.
 #define MH_METHODS(d, ...) MH_DESCRIBE_EACH(method, d, __VA_ARGS__)

@@ -477,6 +477,7 @@ template <class X> struct FieldTraits<std::vector<X>> {
 /// The field list of a plain struct used as a field (a button's binding, a table row...).
 template <class S> class StructFields {
   public:
+    using Type = S; // for MH_FIELDS
     struct Entry {
         std::string name;
         std::function<void(S&, const nlohmann::json&, const LoadContext&)> read;

@@ -1,10 +1,12 @@
-// An object's layer and its rigid body's mass, kinematic flag and gravity as its template made
-// them: a pooled enemy records them once when it wakes and puts them back, with the body at rest,
-// before its next life (a death, a kick or a throw changes them).
+// An object's layer, its rigid body's mass, kinematic flag and gravity and its minimap dot as its
+// template made them: every pooled enemy (policeman, police car, robot) records them once when it
+// wakes and puts them back, with the body at rest, before its next life (a death, a kick or a
+// throw changes them; a death hides the dot).
 #pragma once
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/kits/MinimapMarker.h"
 #include "platform/physics/Rigidbody.h"
 
 class BodyRest {
@@ -16,6 +18,8 @@ class BodyRest {
             kinematic_ = body->is_kinematic();
             gravity_ = body->use_gravity();
         }
+        if (const MinimapMarker* marker = object.get_component<MinimapMarker>())
+            marker_shown_ = marker->visible;
     }
 
     void restore(GameObject& object) const {
@@ -27,6 +31,7 @@ class BodyRest {
             body->set_is_kinematic(kinematic_);
             body->set_use_gravity(gravity_);
         }
+        if (MinimapMarker* marker = object.get_component<MinimapMarker>()) marker->visible = marker_shown_;
     }
 
   private:
@@ -34,4 +39,5 @@ class BodyRest {
     float mass_ = 1.0f;
     bool kinematic_ = true;
     bool gravity_ = false;
+    bool marker_shown_ = true;
 };

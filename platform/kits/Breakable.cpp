@@ -16,9 +16,9 @@ void Breakable::describe(Describe<Breakable>& d) {
         .field("piece_life", &Breakable::piece_life, field_range::k_non_negative)
         .field("mass", &Breakable::mass, field_range::k_positive)
         .field("burst_speed", &Breakable::burst_speed, field_range::k_non_negative)
-        .field("break_speed", &Breakable::break_speed, field_range::k_non_negative)
-        .field("color", &Breakable::color)
-        .method("Shatter", &Breakable::shatter);
+        .field("break_speed", &Breakable::break_speed, field_range::k_non_negative);
+    MH_FIELDS(d, color);
+    d.method("Shatter", &Breakable::shatter);
 }
 
 void Breakable::bounds(Vec3& size, Vec3& centre) const {

@@ -77,26 +77,11 @@ class CarController : public Behaviour<CarController> {
     void get_out() { driver_in = false; }
 
     static void describe(Describe<CarController>& d) {
-        d.field("front_wheels", &CarController::front_wheels)
-            .field("rear_wheels", &CarController::rear_wheels)
-            .field("drive", &CarController::drive)
-            .field("wheel_radius", &CarController::wheel_radius)
-            .field("suspension_rest_length", &CarController::suspension_rest_length)
-            .field("suspension_stiffness", &CarController::suspension_stiffness)
-            .field("damping_compression", &CarController::damping_compression)
-            .field("damping_relaxation", &CarController::damping_relaxation)
-            .field("friction_slip", &CarController::friction_slip)
-            .field("roll_influence", &CarController::roll_influence)
-            .field("max_engine_force", &CarController::max_engine_force)
-            .field("max_braking", &CarController::max_braking)
-            .field("max_steer_angle", &CarController::max_steer_angle)
-            .field("max_speed", &CarController::max_speed)
-            .field("driver_in", &CarController::driver_in)
-            .field("throttle_axis", &CarController::throttle_axis)
-            .field("steer_axis", &CarController::steer_axis)
-            .field("brake_button", &CarController::brake_button)
-            .method("get_in", &CarController::get_in)
-            .method("get_out", &CarController::get_out);
+        MH_FIELDS(d, front_wheels, rear_wheels, drive, wheel_radius, suspension_rest_length,
+                  suspension_stiffness, damping_compression, damping_relaxation, friction_slip,
+                  roll_influence, max_engine_force, max_braking, max_steer_angle, max_speed, driver_in,
+                  throttle_axis, steer_axis, brake_button);
+        MH_METHODS(d, get_in, get_out);
     }
 
     CarController();

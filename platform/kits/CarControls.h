@@ -20,12 +20,7 @@ class CarControls : public Behaviour<CarControls> {
     std::string steer_axis = "CarSteer";
 
     static void describe(Describe<CarControls>& d) {
-        d.field("accelerate_button", &CarControls::accelerate_button)
-            .field("reverse_button", &CarControls::reverse_button)
-            .field("left_button", &CarControls::left_button)
-            .field("right_button", &CarControls::right_button)
-            .field("throttle_axis", &CarControls::throttle_axis)
-            .field("steer_axis", &CarControls::steer_axis);
+        MH_FIELDS(d, accelerate_button, reverse_button, left_button, right_button, throttle_axis, steer_axis);
     }
 
   protected:

@@ -12,12 +12,12 @@
 
 void ExplosionEffect::describe(Describe<ExplosionEffect>& d) {
     d.field("life", &ExplosionEffect::life, field_range::k_non_negative)
-        .field("emit_time", &ExplosionEffect::emit_time, field_range::k_non_negative)
-        .field("drift", &ExplosionEffect::drift)
-        .field("grow", &ExplosionEffect::grow, field_range::k_non_negative)
-        .field("flash_time", &ExplosionEffect::flash_time, field_range::k_non_negative)
-        .field("sound", &ExplosionEffect::sound)
-        .field("volume", &ExplosionEffect::volume, field_range::k_non_negative);
+        .field("emit_time", &ExplosionEffect::emit_time, field_range::k_non_negative);
+    MH_FIELDS(d, drift);
+    d.field("grow", &ExplosionEffect::grow, field_range::k_non_negative)
+        .field("flash_time", &ExplosionEffect::flash_time, field_range::k_non_negative);
+    MH_FIELDS(d, sound);
+    d.field("volume", &ExplosionEffect::volume, field_range::k_non_negative);
 }
 
 float ExplosionEffect::progress() const {

@@ -54,17 +54,9 @@ class Launcher : public Behaviour<Launcher> {
     void rearm();
 
     static void describe(Describe<Launcher>& d) {
-        d.field("FireRate", &Launcher::FireRate)
-            .field("Projectile", &Launcher::Projectile)
-            .field("Muzzle", &Launcher::Muzzle)
-            .field("Ammo", &Launcher::Ammo)
-            .field("MagazineSize", &Launcher::MagazineSize)
-            .field("ReloadTime", &Launcher::ReloadTime)
-            .field("MuzzleFlash", &Launcher::MuzzleFlash)
-            .field("FireSound", &Launcher::FireSound)
-            .field("Owner", &Launcher::Owner)
-            .method("shoot", &Launcher::shoot)
-            .method("reload", &Launcher::reload);
+        MH_FIELDS(d, FireRate, Projectile, Muzzle, Ammo, MagazineSize, ReloadTime, MuzzleFlash, FireSound,
+                  Owner);
+        MH_METHODS(d, shoot, reload);
     }
 
   protected:

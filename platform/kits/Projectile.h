@@ -47,15 +47,7 @@ class Projectile : public Behaviour<Projectile> {
     float age() const { return age_; }
 
     static void describe(Describe<Projectile>& d) {
-        d.field("Speed", &Projectile::Speed)
-            .field("Damage", &Projectile::Damage)
-            .field("LifeTime", &Projectile::LifeTime)
-            .field("HitMask", &Projectile::HitMask)
-            .field("Gravity", &Projectile::Gravity)
-            .field("Impact", &Projectile::Impact)
-            .field("ExplosionRadius", &Projectile::ExplosionRadius)
-            .field("Radius", &Projectile::Radius)
-            .field("HitTriggers", &Projectile::HitTriggers);
+        MH_FIELDS(d, Speed, Damage, LifeTime, HitMask, Gravity, Impact, ExplosionRadius, Radius, HitTriggers);
     }
 
   protected:

@@ -46,14 +46,8 @@ class SimpleCar : public Behaviour<SimpleCar>, public TrafficAiListener {
     void reset_body();
 
     static void describe(Describe<SimpleCar>& d) {
-        d.field("acceleration", &SimpleCar::acceleration)
-            .field("braking", &SimpleCar::braking)
-            .field("max_speed", &SimpleCar::max_speed)
-            .field("wheelbase", &SimpleCar::wheelbase)
-            .field("max_steer_angle", &SimpleCar::max_steer_angle)
-            .field("wheel_radius", &SimpleCar::wheel_radius)
-            .field("wheels", &SimpleCar::wheels)
-            .field("steered_wheels", &SimpleCar::steered_wheels);
+        MH_FIELDS(d, acceleration, braking, max_speed, wheelbase, max_steer_angle, wheel_radius, wheels,
+                  steered_wheels);
     }
 
   protected:

@@ -83,20 +83,9 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
     void set_speed_query(std::function<void(float&)> query) { speed_query_ = std::move(query); }
 
     static void describe(Describe<TrafficDriver>& d) {
-        d.field("cruise_speed", &TrafficDriver::cruise_speed)
-            .field("junction_speed", &TrafficDriver::junction_speed)
-            .field("slow_distance", &TrafficDriver::slow_distance)
-            .field("min_gap", &TrafficDriver::min_gap)
-            .field("time_gap", &TrafficDriver::time_gap)
-            .field("length", &TrafficDriver::length)
-            .field("lookahead", &TrafficDriver::lookahead)
-            .field("max_steer_angle", &TrafficDriver::max_steer_angle)
-            .field("hit_speed_change", &TrafficDriver::hit_speed_change)
-            .field("flip_angle", &TrafficDriver::flip_angle)
-            .field("obstacle_mask", &TrafficDriver::obstacle_mask)
-            .field("start_waypoint", &TrafficDriver::start_waypoint)
-            .field("pavement", &TrafficDriver::pavement)
-            .method("let_go", &TrafficDriver::let_go);
+        MH_FIELDS(d, cruise_speed, junction_speed, slow_distance, min_gap, time_gap, length, lookahead,
+                  max_steer_angle, hit_speed_change, flip_angle, obstacle_mask, start_waypoint, pavement);
+        MH_METHODS(d, let_go);
     }
 
     /// The system tells a driver that a waypoint went away.

@@ -59,17 +59,9 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
     std::size_t created() const { return created_; }
 
     static void describe(Describe<TrafficSpawner>& d) {
-        d.field("target", &TrafficSpawner::target)
-            .field("templates", &TrafficSpawner::templates)
-            .field("density", &TrafficSpawner::density)
-            .field("radius", &TrafficSpawner::radius)
-            .field("min_distance", &TrafficSpawner::min_distance)
-            .field("margin", &TrafficSpawner::margin)
-            .field("per_frame", &TrafficSpawner::per_frame)
-            .field("clearance", &TrafficSpawner::clearance)
-            .field("pavement", &TrafficSpawner::pavement)
-            .field("reclaim_after", &TrafficSpawner::reclaim_after)
-            .field("spares", &TrafficSpawner::spares, field_range::k_non_negative);
+        MH_FIELDS(d, target, templates, density, radius, min_distance, margin, per_frame, clearance, pavement,
+                  reclaim_after);
+        d.field("spares", &TrafficSpawner::spares, field_range::k_non_negative);
     }
 
   protected:

@@ -35,11 +35,7 @@ class TrafficWaypoint : public Behaviour<TrafficWaypoint> {
     Vec3 position() const { return transform().position(); }
 
     static void describe(Describe<TrafficWaypoint>& d) {
-        d.field("next", &TrafficWaypoint::next)
-            .field("speed", &TrafficWaypoint::speed)
-            .field("junction", &TrafficWaypoint::junction)
-            .field("dead_end", &TrafficWaypoint::dead_end)
-            .field("pavement", &TrafficWaypoint::pavement);
+        MH_FIELDS(d, next, speed, junction, dead_end, pavement);
     }
 
   protected:

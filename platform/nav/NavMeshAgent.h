@@ -57,16 +57,11 @@ class NavMeshAgent : public Behaviour<NavMeshAgent> {
     bool is_airborne() const { return airborne_; }
 
     static void describe(Describe<NavMeshAgent>& d) {
-        d.field("speed", &NavMeshAgent::speed_)
-            .field("acceleration", &NavMeshAgent::acceleration_)
-            .field("angular_speed", &NavMeshAgent::angular_speed)
-            .field("stopping_distance", &NavMeshAgent::stopping_distance)
-            .field("radius", &NavMeshAgent::radius_)
-            .field("height", &NavMeshAgent::height_)
-            .field("base_offset", &NavMeshAgent::base_offset)
-            .field("update_rotation", &NavMeshAgent::update_rotation)
-            .method("Stop", &NavMeshAgent::stop)
-            .method("Resume", &NavMeshAgent::resume);
+        d.field("speed", &NavMeshAgent::speed_).field("acceleration", &NavMeshAgent::acceleration_);
+        MH_FIELDS(d, angular_speed, stopping_distance);
+        d.field("radius", &NavMeshAgent::radius_).field("height", &NavMeshAgent::height_);
+        MH_FIELDS(d, base_offset, update_rotation);
+        d.method("Stop", &NavMeshAgent::stop).method("Resume", &NavMeshAgent::resume);
     }
 
   protected:

@@ -12,9 +12,7 @@
 struct JointRotation {
     std::string joint;
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f}; ///< Euler degrees in scene files
-    static void describe(StructFields<JointRotation>& f) {
-        f.field("joint", &JointRotation::joint).field("rotation", &JointRotation::rotation);
-    }
+    static void describe(StructFields<JointRotation>& f) { MH_FIELDS(f, joint, rotation); }
 };
 
 class FixedPose : public Behaviour<FixedPose>, public PoseSource {
@@ -31,5 +29,5 @@ class FixedPose : public Behaviour<FixedPose>, public PoseSource {
         return false;
     }
 
-    static void describe(Describe<FixedPose>& d) { d.field("joints", &FixedPose::joints); }
+    static void describe(Describe<FixedPose>& d) { MH_FIELDS(d, joints); }
 };

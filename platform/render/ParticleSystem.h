@@ -12,8 +12,8 @@ struct ParticleBurst {
     float time = 0.0f; ///< seconds into each cycle
     int count = 10;
     static void describe(StructFields<ParticleBurst>& f) {
-        f.field("time", &ParticleBurst::time)
-            .field("count", &ParticleBurst::count, field_range::k_non_negative);
+        MH_FIELDS(f, time);
+        f.field("count", &ParticleBurst::count, field_range::k_non_negative);
     }
 };
 

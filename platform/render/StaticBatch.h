@@ -26,7 +26,7 @@ class StaticBatch : public Behaviour<StaticBatch> {
     /// Grows with every mark_changed().
     std::uint64_t change_count() const { return changes_; }
 
-    static void describe(Describe<StaticBatch>& d) { d.field("cell_size", &StaticBatch::cell_size); }
+    static void describe(Describe<StaticBatch>& d) { MH_FIELDS(d, cell_size); }
 
   protected:
     void on_enable() override;

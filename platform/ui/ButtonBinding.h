@@ -5,7 +5,7 @@
 //                {"target": {"ref": "Hero"}, "method": "Arm", "arg": 2}]
 #pragma once
 
-#include "platform/core/FieldTraits.h"
+#include "platform/core/Describe.h"
 #include "platform/core/MethodArg.h"
 
 #include <string>
@@ -58,9 +58,5 @@ struct ButtonBinding {
     std::string method;
     BindingArg arg;
 
-    static void describe(StructFields<ButtonBinding>& f) {
-        f.field("target", &ButtonBinding::target)
-            .field("method", &ButtonBinding::method)
-            .field("arg", &ButtonBinding::arg);
-    }
+    static void describe(StructFields<ButtonBinding>& f) { MH_FIELDS(f, target, method, arg); }
 };

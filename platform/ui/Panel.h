@@ -10,5 +10,5 @@ class Panel : public Behaviour<Panel, Graphic> {
 
     void draw(const UiDrawContext& context) const override;
 
-    static void describe(Describe<Panel>& d) { d.field("corner_radius", &Panel::corner_radius); }
+    static void describe(Describe<Panel>& d) { MH_FIELDS(d, corner_radius); }
 };

@@ -17,7 +17,7 @@ class ScrollView : public Behaviour<ScrollView>, public PointerHandler {
     /// How far the content can scroll, canvas units.
     float max_offset() const;
 
-    static void describe(Describe<ScrollView>& d) { d.field("content", &ScrollView::content); }
+    static void describe(Describe<ScrollView>& d) { MH_FIELDS(d, content); }
 
     void start() override;
     void on_pointer_down(const PointerEvent& event) override;

@@ -36,14 +36,8 @@ class Slider : public Behaviour<Slider, Graphic>, public PointerHandler {
     void draw(const UiDrawContext& context) const override;
 
     static void describe(Describe<Slider>& d) {
-        d.field("value", &Slider::value)
-            .field("min_value", &Slider::min_value)
-            .field("max_value", &Slider::max_value)
-            .field("fill_color", &Slider::fill_color)
-            .field("knob_color", &Slider::knob_color)
-            .field("target", &Slider::target)
-            .field("method", &Slider::method)
-            .method("SetValue", &Slider::set_value);
+        MH_FIELDS(d, value, min_value, max_value, fill_color, knob_color, target, method);
+        d.method("SetValue", &Slider::set_value);
     }
 
   private:

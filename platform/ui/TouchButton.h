@@ -17,7 +17,7 @@ class TouchButton : public Behaviour<TouchButton>, public PointerHandler {
     void on_pointer_down(const PointerEvent& event) override;
     void on_pointer_up(const PointerEvent& event) override;
 
-    static void describe(Describe<TouchButton>& d) { d.field("button_name", &TouchButton::button_name); }
+    static void describe(Describe<TouchButton>& d) { MH_FIELDS(d, button_name); }
 
   protected:
     void on_disable() override;

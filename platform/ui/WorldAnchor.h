@@ -32,11 +32,7 @@ class WorldAnchor : public Behaviour<WorldAnchor> {
     Vec3 world_point() const;
 
     static void describe(Describe<WorldAnchor>& d) {
-        d.field("target", &WorldAnchor::target)
-            .field("offset", &WorldAnchor::offset)
-            .field("max_distance", &WorldAnchor::max_distance)
-            .field("reference_distance", &WorldAnchor::reference_distance)
-            .field("min_scale", &WorldAnchor::min_scale);
+        MH_FIELDS(d, target, offset, max_distance, reference_distance, min_scale);
     }
 
   protected:

@@ -1,9 +1,10 @@
 // Hit points, the bar, the death count and the death that fits each kind of object.
 #include "tests/support/CombatWorld.h"
 
+#include "damage/DeathRoutine.h"
+#include "damage/HeroEffect.h"
 #include "damage/WreckLimit.h"
 #include "enemies/TankSpawner.h"
-#include "hero/HeroEffect.h"
 #include "platform/kits/CarController.h"
 #include "platform/kits/CarControls.h"
 #include "platform/kits/KitPool.h"
@@ -15,10 +16,11 @@
 namespace {
 std::vector<std::string> die_calls;
 
-/// Stand-ins for controllers that die by their own routine, under the type names the damage
-/// model looks for. A robot in car form stores its car-form effect and calls Dead back.
-class RobotAI : public Behaviour<RobotAI> {
+/// Stand-ins for controllers that die by their own routine (the damage model runs it through
+/// DeathRoutine). A robot in car form stores its car-form effect and calls Dead back.
+class RobotAI : public Behaviour<RobotAI>, public DeathRoutine {
   public:
+    void run_death() override { Die(); }
     TemplateRef car_form_effect;
     void Die() {
         die_calls.push_back("RobotAI");
@@ -30,13 +32,15 @@ class RobotAI : public Behaviour<RobotAI> {
     }
     static void describe(Describe<RobotAI>& d) { d.method("Die", &RobotAI::Die); }
 };
-class DragonController : public Behaviour<DragonController> {
+class DragonController : public Behaviour<DragonController>, public DeathRoutine {
   public:
+    void run_death() override { Die(); }
     void Die() { die_calls.push_back("DragonController"); }
     static void describe(Describe<DragonController>& d) { d.method("Die", &DragonController::Die); }
 };
-class PoliceManAI : public Behaviour<PoliceManAI> {
+class PoliceManAI : public Behaviour<PoliceManAI>, public DeathRoutine {
   public:
+    void run_death() override { Die(); }
     void Die() { die_calls.push_back("PoliceManAI"); }
     static void describe(Describe<PoliceManAI>& d) { d.method("Die", &PoliceManAI::Die); }
 };
@@ -103,9 +107,9 @@ TEST_F(DamageTest, HitsCountDownToADeathThatIsCountedAndHandedToTheSpawner) {
     };
     const Hit hits[] = {
         {50, 50, 0, 0, true, 0.5f},
-        {50, 0, 1, 1, true, 0.0f},     // exactly 0: dead
-        {50, -50, 2, 2, true, -0.5f},  // still active at 0: counted and dead again
-        {50, -50, 2, 2, false, -0.5f}, // below 0: nothing at all, not even the sound
+        {50, 0, 1, 1, true, 0.0f},   // exactly 0: dead
+        {50, 0, 1, 1, false, 0.0f},  // still active in its death: nothing at all, not even the sound
+        {-50, 0, 1, 1, false, 0.0f}, // nor does a heal bring it back
     };
     for (const Hit& h : hits) {
         SCOPED_TRACE("hit down to " + std::to_string(h.hp));
@@ -119,9 +123,17 @@ TEST_F(DamageTest, HitsCountDownToADeathThatIsCountedAndHandedToTheSpawner) {
     }
     EXPECT_FALSE(marker.visible) << "the dead object's map marker is hidden";
     EXPECT_EQ(Log::count("enemycount: 1"), 1u);
-    EXPECT_EQ(Log::count("enemycount: 2"), 1u);
+    EXPECT_EQ(Log::count("enemycount: 2"), 0u);
     EXPECT_EQ(spawner_->Tank.try_get(), &d.game_object()) << "handed to the spawner, which keeps it";
     EXPECT_EQ(d.game_object().transform().position(), Vec3(30, 0, 0)) << "moved to the spawn point";
+
+    // Switched off and on again (a returning tank) it is whole and dies, and counts, once more.
+    d.game_object().set_active(false);
+    d.game_object().set_active(true);
+    d.ApplyDamage(100);
+    d.ApplyDamage(50);
+    EXPECT_EQ(GamePlay::EnemyCount, 2);
+    EXPECT_EQ(die_calls.size(), 2u);
 }
 
 TEST_F(DamageTest, ANegativeHitHealsWithoutACapAndAnEmptySoundListStillHits) {
@@ -206,8 +218,10 @@ TEST_F(DamageTest, DeathRunsTheFirstRowThatFitsTheObject) {
         }
         EXPECT_EQ(clones(), c.clones);
         if (c.clones == 1) {
+            const GameObject* made = clone();
+            ASSERT_NE(made, nullptr);
             const float expected_yaw = c.rotation == 1 ? 30.0f : 90.0f;
-            EXPECT_NEAR(clone()->transform().euler_angles().y, expected_yaw, 1e-3);
+            EXPECT_NEAR(made->transform().euler_angles().y, expected_yaw, 1e-3);
         }
         EXPECT_EQ(manager_->is_invoking("OnFail"), c.fails);
         EXPECT_EQ(buttons.active_self(), !c.fails) << "the driving buttons go with the driven car";
@@ -266,7 +280,7 @@ TEST_F(DamageTest, WithoutASpawnerTheDeathStillRunsAndOneWarningIsWritten) {
     EXPECT_EQ(warnings, 1);
 }
 
-TEST_F(DamageTest, ReEnablingKeepsTheHerosHitPointsAndResetsAnEnemysAndTheBarShowsTheSavedFill) {
+TEST_F(DamageTest, ReEnablingKeepsTheHerosHitPointsAndBarAndBringsAnEnemyBackWhole) {
     for (const bool hero : {true, false}) {
         SCOPED_TRACE(hero ? "hero" : "enemy");
         DamageManager& d = w.damageable(hero ? "Hero" : "Tank", 200, hero ? "Player" : "");
@@ -278,10 +292,27 @@ TEST_F(DamageTest, ReEnablingKeepsTheHerosHitPointsAndResetsAnEnemysAndTheBarSho
         bar.set_fill_amount(0.2f); // whatever the bar shows meanwhile
         d.game_object().set_active(true);
         EXPECT_EQ(d.hp, hero ? 150 : 200);
-        EXPECT_FLOAT_EQ(bar.fill_amount, 0.75f) << "the fill it had when deactivated";
-        d.ApplyDamage(0);
-        EXPECT_FLOAT_EQ(bar.fill_amount, hero ? 0.75f : 1.0f) << "the next hit sets it from hp / HP";
+        EXPECT_FLOAT_EQ(bar.fill_amount, hero ? 0.75f : 1.0f)
+            << "the bar shows the hit points it comes back with";
     }
+}
+
+// A tank's death switches it off before its bar is set from the killing blow; 7 s later it is
+// back with full hit points, and its bar shows them, not the fill from before the blow.
+TEST_F(DamageTest, AReturningTankShowsItsFullHealth) {
+    DamageManager& d = w.damageable("Tank", 200);
+    d.Effect = effect();
+    Image& bar = w.object("Bar").add_component<Image>();
+    d.HealthBar = bar;
+    w.frames(1);
+    d.ApplyDamage(150);
+    ASSERT_FLOAT_EQ(bar.fill_amount, 0.25f);
+    d.ApplyDamage(50);
+    ASSERT_FALSE(d.game_object().active_self()) << "the death switched it off";
+    w.seconds(7.1);
+    ASSERT_TRUE(d.game_object().active_self()) << "the tank spawner brought it back";
+    EXPECT_EQ(d.hp, 200);
+    EXPECT_FLOAT_EQ(bar.fill_amount, 1.0f);
 }
 
 TEST_F(DamageTest, ABarOverNoHitPointsNeverShowsANaNOrInfinity) {

@@ -102,6 +102,7 @@ TEST(ExplosiveProp, GoesOffOnAKickAPunchOrAHeavyFastBodyOnly) {
         if (c.goes_off) {
             EXPECT_EQ(p.alive.try_get(), nullptr) << "its death removes it";
         } else {
+            ASSERT_NE(p.alive.try_get(), nullptr) << "a prop that did not go off is still there";
             EXPECT_EQ(p.damage->hp, 25);
             EXPECT_TRUE(p.prop->active_self());
         }

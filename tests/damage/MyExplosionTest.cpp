@@ -2,8 +2,8 @@
 // loose car parts, breakables, and a blast that finds nothing.
 #include "tests/support/CombatWorld.h"
 
-#include "damage/BlastRagdoll.h"
 #include "damage/MyExplosion.h"
+#include "damage/PedestrianRagdoll.h"
 #include "damage/StairDismount.h"
 #include "enemies/FightingPed.h"
 #include "platform/kits/Breakable.h"
@@ -20,16 +20,15 @@
 #include <cmath>
 
 namespace {
-/// A stand-in for the pedestrian's controller, under the type name the blast looks for; it
+/// A stand-in for the pedestrian's controller, as the blast finds it (PedestrianRagdoll); it
 /// records the direction's forward axis and the force it was handed.
 struct Knockdown {
     int calls = 0;
     Vec3 forward{0.0f};
     float force = 0.0f;
 };
-class PedestrianStandIn : public Behaviour<PedestrianStandIn>, public BlastRagdoll {
+class PedestrianStandIn : public Behaviour<PedestrianStandIn>, public PedestrianRagdoll {
   public:
-    static constexpr const char* k_type_name = "PedestrianController";
     Knockdown got;
     void blast_ragdoll(Transform& direction, float force) override {
         ++got.calls;

@@ -124,16 +124,34 @@ TEST(ShippedContent, EveryDelayedCallInGameCodeNamesARegisteredMethodOfItsClass)
     EXPECT_TRUE(seen.count("OnSuccess")) << "the scan found none of the game's delayed calls";
 }
 
-TEST(SourceLayout, IncludesPointOneWay) {
-    // Folder -> folders it must never include: the engine includes no game folder, and the ad
-    // service is used by the level flow, never the other way round.
-    const std::vector<std::pair<std::string, std::vector<std::string>>> rules = {
-        {"platform", {"app", "game", "flow", "menus", "hero", "enemies", "damage", "wanted", "ads"}},
-        {"ads", {"app", "game", "flow", "menus", "hero", "enemies", "damage", "wanted"}},
+TEST(SourceLayout, EachFolderIncludesOnlyTheFoldersBelowIt) {
+    // The one order of the folders, bottom first: each folder and the folders it may include
+    // (besides its own). The engine includes no game folder; among the game folders the level
+    // flow and the meter are at the bottom, the damage model above them, then the enemies and the
+    // hero; the registrations and the executable on top. docs/architecture.md explains it.
+    const std::vector<std::pair<std::string, std::set<std::string>>> order = {
+        {"platform", {}},
+        {"ads", {"platform"}},
+        {"flow", {"platform", "ads"}},
+        {"menus", {"platform", "ads", "flow"}},
+        {"wanted", {"platform", "flow"}},
+        {"damage", {"platform", "flow", "wanted"}},
+        {"enemies", {"platform", "flow", "wanted", "damage"}},
+        {"hero", {"platform", "flow", "wanted", "damage", "enemies"}},
+        {"game", {"platform", "ads", "flow", "menus", "wanted", "damage", "enemies", "hero"}},
+        {"app", {"platform", "ads", "flow", "menus", "wanted", "damage", "enemies", "hero", "game"}},
     };
+    // The table itself has no cycle: a folder may only include folders listed before it.
+    std::set<std::string> listed; // the folders listed so far, then all of them
+    for (const auto& [folder, allowed] : order) {
+        for (const std::string& lower : allowed)
+            EXPECT_TRUE(listed.count(lower))
+                << folder << " may include " << lower << ", which is not below it";
+        listed.insert(folder);
+    }
     const std::regex include(R"re(#include\s+"([a-z]+)/)re");
     std::set<std::string> scanned;
-    for (const auto& [folder, banned] : rules) {
+    for (const auto& [folder, allowed] : order) {
         for (const auto& e :
              std::filesystem::recursive_directory_iterator(std::filesystem::path(MH_SOURCE_DIR) / folder)) {
             const auto ext = e.path().extension();
@@ -143,10 +161,14 @@ TEST(SourceLayout, IncludesPointOneWay) {
             for (std::string line; std::getline(in, line);) {
                 std::smatch m;
                 if (!std::regex_search(line, m, include)) continue;
-                EXPECT_EQ(std::find(banned.begin(), banned.end(), m[1].str()), banned.end())
-                    << e.path().lexically_relative(MH_SOURCE_DIR) << " includes " << m[1] << "/";
+                const std::string to = m[1].str();
+                if (to == folder || !listed.count(to)) continue; // its own folder, or none of ours
+                EXPECT_TRUE(allowed.count(to)) << e.path().lexically_relative(MH_SOURCE_DIR) << " includes "
+                                               << to << "/, which " << folder << "/ may not";
             }
         }
     }
-    EXPECT_TRUE(scanned.count("AdScript.cpp") && scanned.count("Scene.h")) << "the scan read the sources";
+    EXPECT_TRUE(scanned.count("AdScript.cpp") && scanned.count("Scene.h") &&
+                scanned.count("DamageManager.cpp") && scanned.count("SceneChecker.cpp"))
+        << "the scan read the sources";
 }

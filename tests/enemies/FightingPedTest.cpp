@@ -1,7 +1,7 @@
 // The street fighter on the shipped figure: the first attack a little after punchRate in range,
 // 20 points at each attack start, the kept interval when the hero steps away, each attack landing
 // on the first frame its state passes its landing time, the knockdown into the hero's double and
-// the restore 7 s after every landing, in reach or not.
+// its restore 7 s later; a landing that laid no one down moves no one.
 #include "enemies/FightingPed.h"
 #include "damage/DamageManager.h"
 #include "damage/MyExplosion.h"
@@ -162,8 +162,8 @@ TEST_F(FightingPedTest, LostRangeKeepsTheElapsedRate) {
 }
 
 // Each attack lands on the first frame at which its state is past its landing time; out of reach
-// the landing spawns the effect and still restores the hero 7 s later (to the hidden double's
-// place and turn), but shows no double.
+// the landing spawns the effect and shows no double, and 7 s later only the interval changes: the
+// hero is not pulled to where the hidden double last lay.
 TEST_F(FightingPedTest, AttacksLandAtTheirStatesTimeAndRestoreOutOfReach) {
     seconds(0.2);
     step_out_of_reach();
@@ -197,8 +197,8 @@ TEST_F(FightingPedTest, AttacksLandAtTheirStatesTimeAndRestoreOutOfReach) {
         if (fighter->punchRate == 7.0f) {
             if (restored < 0.0) {
                 restored = Time::time();
-                EXPECT_NEAR(glm::length(hero->transform().position() - Vec3(30, 0, 30)), 0.0f, 1e-3f);
-                EXPECT_NEAR(hero->transform().euler_angles().y, 90.0f, 1e-2f);
+                EXPECT_NEAR(glm::length(hero->transform().position() - Vec3(0, 0, 2)), 0.0f, 1e-3f);
+                EXPECT_NEAR(hero->transform().euler_angles().y, 0.0f, 1e-2f);
             }
             // Back in range for the next attacks.
             hero->get_component<Rigidbody>()->set_position(Vec3(0, 0, 2));
@@ -211,8 +211,9 @@ TEST_F(FightingPedTest, AttacksLandAtTheirStatesTimeAndRestoreOutOfReach) {
     EXPECT_FALSE(double_->active_self()) << "out of reach: no knockdown";
 }
 
-// Two landings within 7 s: two restores; only the first shows the double, since the hero left the
-// reach volume in between.
+// Two landings within 7 s: only the first shows the double, since the hero left the reach volume
+// in between; the hero is back 7 s after it, and the second landing's end 7 s after that one
+// leaves the hero where the player has it by then.
 TEST_F(FightingPedTest, TwoLandingsWithinSevenSeconds) {
     until([&] { return hit_effects() > 0; });
     const double first = Time::time();
@@ -229,9 +230,14 @@ TEST_F(FightingPedTest, TwoLandingsWithinSevenSeconds) {
 
     until([&] { return fighter->punchRate == 7.0f; }, 5.0);
     EXPECT_NEAR(Time::time() - first, 7.0, 0.05);
+    EXPECT_FALSE(double_->active_self()) << "the hero is back";
+    const Vec3 walked_to(6, 0, 9);
+    hero->get_component<Rigidbody>()->set_position(walked_to);
     fighter->punchRate = 3.0f;
     until([&] { return fighter->punchRate == 7.0f; }, 5.0);
-    EXPECT_NEAR(Time::time() - second, 7.0, 0.05) << "the second restore";
+    EXPECT_NEAR(Time::time() - second, 7.0, 0.05) << "the second landing's interval";
+    frame();
+    EXPECT_LT(glm::length(hero->transform().position() - walked_to), 1e-3f) << "pulled back to a stale spot";
 }
 
 // A second fighter's attack landing while the hero already lies as its double leaves the double
@@ -265,6 +271,12 @@ TEST_F(FightingPedTest, ALandingWhileTheDoubleLiesLeavesItLying) {
 
     until([&] { return !double_->active_self(); }, 7.0);
     EXPECT_NEAR(Time::time() - first, 7.0, 0.05);
+    // The second fighter's landing laid no one down: its end, 7 s after it, moves no one.
+    const Vec3 walked_to(-6, 0, 9);
+    hero->get_component<Rigidbody>()->set_position(walked_to);
+    until([&] { return second.punchRate == 7.0f; }, 5.0);
+    frame();
+    EXPECT_LT(glm::length(hero->transform().position() - walked_to), 1e-3f) << "pulled back to a stale spot";
 }
 
 // The player changes form (the dragon): the hero is switched off where he stood, and the

@@ -129,7 +129,8 @@ TEST(PoliceManAI, DiesFallsLooseAndIsRemovedSixSecondsAfterDying) {
     Released r;
     r.climb_out();
     r.p.w.seconds(1.0);
-    r.p.spawner->count = 1;
+    r.p.spawner->count = 2;
+    const int kills = GamePlay::EnemyCount;
     DamageManager& hp = *r.man->get_component<DamageManager>();
     hp.ApplyDamage(50);
     EXPECT_FALSE(r.ai->dead);
@@ -137,10 +138,15 @@ TEST(PoliceManAI, DiesFallsLooseAndIsRemovedSixSecondsAfterDying) {
     EXPECT_TRUE(r.ai->dead);
     EXPECT_FALSE(r.ai->shoot);
     EXPECT_TRUE(r.anim().get_bool("dead"));
+    // Still standing in his death, he takes no more hits: one kill, one removal.
+    hp.ApplyDamage(50);
+    EXPECT_EQ(hp.hp, 0);
+    EXPECT_EQ(GamePlay::EnemyCount, kills + 1);
     const Quat facing = r.man->transform().rotation();
     r.p.hero->transform().set_position(Vec3(-30, 0, 0));
     r.p.w.seconds(0.5);
     EXPECT_TRUE(r.anim().get_current_state_info(0).is_name("Dying") || r.anim().is_in_transition(0));
+    EXPECT_FALSE(r.ai->shoot) << "a dying man holds his fire";
     EXPECT_LT(math::angle_between(r.man->transform().rotation(), facing), 0.01f) << "the dead turn no more";
 
     Rigidbody& body = *r.man->get_component<Rigidbody>();
@@ -154,7 +160,7 @@ TEST(PoliceManAI, DiesFallsLooseAndIsRemovedSixSecondsAfterDying) {
     EXPECT_EQ(r.man->layer(), 13) << "the shipped template's dead layer";
     EXPECT_EQ(r.man->get_component<NavMeshAgent>(), nullptr);
     EXPECT_TRUE(r.p.spawner->PoliceManAIs.empty());
-    EXPECT_EQ(r.p.spawner->count, 0);
+    EXPECT_EQ(r.p.spawner->count, 1);
 
     const Ref<GameObject> gone(*r.man);
     r.p.w.seconds(2.8);

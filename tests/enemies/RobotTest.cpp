@@ -302,7 +302,9 @@ TEST(RobotAI, DiesAsACarOrAsARobot) {
         r.damage->ApplyDamage(50);
         r.damage->ApplyDamage(50);
         EXPECT_TRUE(r.ai->dead);
+        r.damage->ApplyDamage(50); // a blow on the falling robot
         EXPECT_EQ(GamePlay::EnemyCount, count_before + 1) << "one death, counted once";
+        EXPECT_EQ(r.damage->hp, 0);
 
         if (c.form == Form::Car && c.effect) {
             EXPECT_EQ(r.clones("CarBlast"), 1);

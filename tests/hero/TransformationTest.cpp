@@ -235,3 +235,24 @@ TEST(Transformation, ALevelWithoutSpawnersStillChangesForm) {
     EXPECT_TRUE(w.robot->active_self());
     EXPECT_EQ(w.targets(), (std::vector<std::string>{"Robot", "Robot"}));
 }
+
+TEST(Transformation, ASecondChangeAfterGoingBackPlaysTheModelThroughAgain) {
+    FormsWorld w;
+    w.forms->TransformRobot(0);
+    ASSERT_LT(w.until_changed(), 3000);
+    w.forms->TransFormBack();
+    ASSERT_LT(w.until_changed(), 3000);
+    ASSERT_TRUE(w.robot->active_self());
+
+    w.forms->TransformRobot(0);
+    w.frame();
+    EXPECT_TRUE(w.model->active_self()) << "the model plays again from its start";
+    EXPECT_FALSE(w.form->active_self());
+    EXPECT_LT(w.model_time(), 0.5f);
+    ASSERT_LT(w.until_changed(), 3000);
+    EXPECT_TRUE(w.form->active_self());
+    EXPECT_TRUE(w.form_controls->active_self());
+    EXPECT_FALSE(w.robot->active_self());
+    EXPECT_EQ(w.camera_target(), w.form_pivot);
+    EXPECT_EQ(w.targets(), (std::vector<std::string>{"Dragon", "Dragon"}));
+}

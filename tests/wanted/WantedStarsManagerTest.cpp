@@ -158,6 +158,19 @@ TEST(WantedStarsManager, ReachingTheLevelsTotalWinsAndALevelWithoutOneNeverDoes)
         EXPECT_TRUE(m.w.active("SuccessPanel")) << "won at once, without the goal's delay";
         EXPECT_EQ(m.meter->destruct_points(), 0);
     }
+    // The total met exactly wins as an overshoot does; one point short does not, nor 299.9 made of
+    // two adds (each is counted in whole points).
+    struct Case {
+        std::vector<float> adds;
+        bool wins;
+    };
+    for (const Case& c : {Case{{100.0f, 200.0f}, true}, Case{{299.0f}, false}, Case{{150.0f, 149.9f}, false},
+                          Case{{300.0f}, true}}) {
+        SCOPED_TRACE(testing::PrintToString(c.adds));
+        MeterWorld m(0, 2, 3, 17, {300});
+        for (float v : c.adds) m.meter->AddWantedValue(v);
+        EXPECT_EQ(m.w.active("SuccessPanel"), c.wins);
+    }
     {
         MeterWorld m(1, 2, 3, 17, {300}); // no entry for level index 1
         EXPECT_EQ(m.text->text, "Required points to finishlevel 0 / 0");

@@ -18,6 +18,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_city as city  # noqa: E402
 import make_combat as combat  # noqa: E402
+from content_helpers import node, write  # noqa: E402  (the shared content helpers)
 
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
@@ -31,7 +32,7 @@ CHECK_EVERY = 0.25  # seconds of game time between two looks
 
 
 def bounds():
-    return combat.node("WorldBounds", components=[
+    return node("WorldBounds", components=[
         {"type": "WorldBounds", "Min": [-REACH, FLOOR, -REACH], "Max": [REACH, CEILING, REACH],
          "CheckEvery": CHECK_EVERY}])
 
@@ -43,7 +44,7 @@ def update_scene():
     at = next(i for i, o in enumerate(objects) if o.get("name") == "GamePlay")
     objects[at + 1:at + 1] = [bounds()]
     scene["objects"] = objects
-    combat.write(path, scene)
+    write(path, scene)
 
 
 def main():

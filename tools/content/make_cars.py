@@ -10,6 +10,7 @@ import argparse
 import json
 import math
 import os
+from content_helpers import mesh, write  # noqa: E402  (the shared content helpers)
 
 CAR_LAYER = 11  # the layer traffic and police cars are on
 
@@ -21,11 +22,6 @@ COLOURS = {
     "Green": "#2f8f5b",
     "Silver": "#9aa3ab",
 }
-
-
-def mesh(shape, color, size, offset=(0, 0, 0), shadows=True):
-    return {"type": "MeshRenderer", "shape": shape, "color": color, "size": list(size),
-            "offset": list(offset), "cast_shadows": shadows}
 
 
 def part(name, position, components, rotation=None, children=None, id=None):
@@ -303,12 +299,6 @@ def throw_scene():
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 9, -16], "rotation": [18, 0, 0]},
          "components": [{"type": "Camera", "field_of_view": 60, "far_clip": 600}, {"type": "AudioListener"}]},
     ]}
-
-
-def write(path, data):
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
 
 
 def main():

@@ -15,6 +15,7 @@ the scene is kept, so running it again gives the same file. Run it from anywhere
 import json
 import sys
 from pathlib import Path
+from content_helpers import node, write  # noqa: E402  (the shared content helpers)
 
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
@@ -49,18 +50,6 @@ def part(name, shape, size, color, position=(0, 0, 0), rotation=None, shadows=Tr
     return obj
 
 
-def node(name, position=(0, 0, 0), rotation=None, components=None, children=None, **extra):
-    obj = {"name": name, "transform": {"position": list(position)}}
-    if rotation:
-        obj["transform"]["rotation"] = list(rotation)
-    if components:
-        obj["components"] = components
-    if children:
-        obj["children"] = children
-    obj.update(extra)
-    return obj
-
-
 def particles(**fields):
     base = {"type": "ParticleSystem", "looping": False, "rate": 0, "direction": [0, 1, 0]}
     base.update(fields)
@@ -69,10 +58,6 @@ def particles(**fields):
 
 def template_file(root):
     return {"objects": [root]}
-
-
-def write(path, data):
-    path.write_text(json.dumps(data, indent=1) + "\n")
 
 
 # [Tank] hull, tracks with road wheels, a turret whose gun mount aims the barrel.
@@ -665,7 +650,7 @@ def update_hero():
             obj["components"].append({"type": "HandPickUp", "ParentAnim": {"ref": "hero"},
                                       "Ref": {"ref": "handref"}})
             obj["children"] = [c for c in obj.get("children", []) if c.get("id") != "handref"]
-            obj["children"].append(node("HandRef", (0, -0.9, 2.2), (0, 90, 0), id="handref"))
+            obj["children"].append(node("HandRef", (0, -0.9, 2.2), rotation=(0, 90, 0), id="handref"))
         if obj.get("id") == "kick":
             obj["components"] = [c for c in obj["components"] if c["type"] not in ("KickImact", "AudioSource")]
             obj["components"].append({"type": "AudioSource", "play_on_awake": False, "spatial": True,

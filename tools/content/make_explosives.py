@@ -20,6 +20,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_city as city  # noqa: E402
 import make_combat as combat  # noqa: E402
+from content_helpers import node, write  # noqa: E402  (the shared content helpers)
 
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
@@ -116,7 +117,7 @@ def explosive(name):
         {"type": "DamageManager", "HP": hp, "Effect": {"template": blast}, "UseRotationOf": 0, "CanDestroy": True,
          "HitSound": [{"asset": "audio/kick_impact.json"}]},
         {"type": "ExplosiveProp", "crushSpeed": 6.0, "crushMass": 300.0},
-    ], "children": [combat.node("Model", children=model())]}
+    ], "children": [node("Model", children=model())]}
 
 
 def blast_template(name):
@@ -231,7 +232,7 @@ def update_scene():
     at = next(i for i, o in enumerate(objects) if o.get("name") == "CombatProps")
     objects[at + 1:at + 1] = [group]
     scene["objects"] = objects
-    combat.write(path, scene)
+    write(path, scene)
 
 
 def main():
@@ -240,9 +241,9 @@ def main():
         return 0 if sys.argv[1] in ("-h", "--help") else 2
     templates = ASSETS / "templates"
     for name in BLASTS:
-        combat.write(templates / f"{name}.json", combat.template_file(blast_template(name)))
+        write(templates / f"{name}.json", combat.template_file(blast_template(name)))
     for name in PROPS:
-        combat.write(templates / f"{name}.json", combat.template_file(explosive(name)))
+        write(templates / f"{name}.json", combat.template_file(explosive(name)))
     update_scene()
     return 0
 

@@ -19,7 +19,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_combat import write  # noqa: E402  (the shared content helpers)
+from content_helpers import write  # noqa: E402  (the shared content helpers)
 import ragdoll_rig  # noqa: E402
 import make_city  # noqa: E402
 

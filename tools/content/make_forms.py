@@ -18,7 +18,8 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_combat import LIMBS, node, write  # noqa: E402  (the shared content helpers)
+from content_helpers import node, write  # noqa: E402  (the shared content helpers)
+from make_combat import LIMBS  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
@@ -87,7 +88,7 @@ def leg(name, x, z):
 def flames():
     """The breath: the fire drawn from the mouth, and the launcher whose shots burn what they reach
     (switched on and off with the breath; FireBreatherController fires it while it is on)."""
-    return node("FireBreath", (0, -0.1, 1.3), (12, 0, 0), active=False, id="dragonfire", components=[
+    return node("FireBreath", (0, -0.1, 1.3), rotation=(12, 0, 0), active=False, id="dragonfire", components=[
         particles(looping=True, duration=1.0, rate=70, lifetime=0.55, lifetime_spread=0.2, start_speed=22,
                   speed_spread=0.25, spread_angle=9, shape_radius=0.2, drag=0.6, start_size=0.5, end_size=2.6,
                   start_color="#fff0a0", end_color="#ff300000", additive=True, max_particles=60),

@@ -20,6 +20,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import ragdoll_rig  # noqa: E402
+from content_helpers import node, write  # noqa: E402  (the shared content helpers)
 
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
@@ -45,11 +46,6 @@ WALK_SPEED = 1.4  # m/s of the full walk's root motion
 TURN_RATE = 90.0  # degrees per second of the turning walks (at a "Direction" of 45)
 
 
-def write(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(data, indent=1) + "\n")
-
-
 def template_file(root):
     return {"objects": [root]}
 
@@ -62,18 +58,6 @@ def part(name, shape, size, color, position, children=None, rotation=None):
         o["transform"]["rotation"] = list(rotation)
     if children:
         o["children"] = children
-    return o
-
-
-def node(name, position=(0, 0, 0), rotation=None, components=None, children=None, **extra):
-    o = {"name": name, "transform": {"position": list(position)}}
-    if rotation:
-        o["transform"]["rotation"] = list(rotation)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    o.update(extra)
     return o
 
 

@@ -16,7 +16,8 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_combat import LIMBS, write  # noqa: E402  (the shared content helpers)
+from content_helpers import mesh, node, write  # noqa: E402  (the shared content helpers)
+from make_combat import LIMBS  # noqa: E402
 import make_cars  # noqa: E402  (the shared car body and wheels)
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -44,23 +45,6 @@ MAN_STOPPING, AIM_OFFSET = 9.0, [0, 3.0, 0]
 GETTING_OUT = 1.6  # seconds of the climb out (the arms' "rifle stowed" lasts as long)
 
 OWNED = {"PoliceDispatch"}
-
-
-def mesh(shape, color, size, offset=(0, 0, 0), shadows=True):
-    return {"type": "MeshRenderer", "shape": shape, "color": color, "size": list(size),
-            "offset": list(offset), "cast_shadows": shadows}
-
-
-def node(name, position=(0, 0, 0), components=None, children=None, rotation=None, **extra):
-    obj = {"name": name, "transform": {"position": list(position)}}
-    if rotation:
-        obj["transform"]["rotation"] = list(rotation)
-    if components:
-        obj["components"] = components
-    if children:
-        obj["children"] = children
-    obj.update(extra)
-    return obj
 
 
 # [Car] the kit's police body and wheels under a posed model, a hinged driver's door, the point

@@ -15,7 +15,8 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_combat import LIMBS, write  # noqa: E402  (the shared content helpers)
+from content_helpers import mesh, write  # noqa: E402  (the shared content helpers)
+from make_combat import LIMBS  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
@@ -42,11 +43,6 @@ TARGET_DISTANCE = 30.0
 POOL_SIZE = 1
 
 OWNED = {"RobotSpawner"}
-
-
-def mesh(shape, color, size, offset=(0, 0, 0), shadows=True):
-    return {"type": "MeshRenderer", "shape": shape, "color": color, "size": list(size),
-            "offset": list(offset), "cast_shadows": shadows}
 
 
 def part(name, position=(0, 0, 0), meshes=None, rotation=None, children=None, components=None, **extra):

@@ -25,7 +25,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_combat import write  # noqa: E402  (the shared content helpers)
+from content_helpers import write  # noqa: E402  (the shared content helpers)
 import make_city as city  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]

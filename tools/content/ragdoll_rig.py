@@ -21,14 +21,10 @@ Used by tools/content/make_fighters.py; other generators may import it the same 
 import copy
 
 from make_combat import LIMBS  # the bones' layer (see above)
+from content_helpers import mesh  # noqa: E402  (the shared content helpers)
 
 # Joint kinds: a cone with a twist range, or a hinge about the bone's x axis (elbows, knees).
 CONE, HINGE = "cone", "hinge"
-
-
-def mesh(shape, color, size, offset=(0, 0, 0)):
-    return {"type": "MeshRenderer", "shape": shape, "color": color, "size": list(size),
-            "offset": list(offset), "cast_shadows": True}
 
 
 def part(name, position, shape=None, color=None, size=None, offset=(0, 0, 0), rotation=None, children=None):

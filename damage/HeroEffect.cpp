@@ -1,5 +1,5 @@
 // A self-removing hero effect that may ride along with the hero.
-#include "hero/HeroEffect.h"
+#include "damage/HeroEffect.h"
 
 #include "platform/core/Scene.h"
 #include "platform/kits/KitPool.h"

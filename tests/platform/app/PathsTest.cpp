@@ -2,7 +2,7 @@
 #include "platform/app/Paths.h"
 
 #include "platform/app/Log.h"
-#include "tests/app/ScopedEnv.h"
+#include "tests/platform/app/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "flow/DamageFlash.h"
+#include "damage/DamageFlash.h"
 
 #include "damage/DamageManager.h"
 #include "platform/core/Time.h"

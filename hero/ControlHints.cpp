@@ -1,4 +1,4 @@
-#include "flow/ControlHints.h"
+#include "hero/ControlHints.h"
 
 #include "flow/GlobalScripts.h"
 #include "hero/HandPickUp.h"

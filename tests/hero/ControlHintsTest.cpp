@@ -1,20 +1,14 @@
-// The HUD's teaching and damage feedback: the control hints come one at a time as the player does
-// (or lets pass) each move, a learned move is kept in the preference store and its hint never
-// comes back, the throw hint waits for a car in the hand, and the screen's edges flash red on a
-// loss of hit points and fade; the count of destroyed enemies follows the level's.
-#include "damage/DamageManager.h"
-#include "flow/ControlHints.h"
-#include "flow/DamageFlash.h"
-#include "flow/GamePlay.h"
+// The control hints come one at a time as the player does (or lets pass) each move; a learned
+// move is kept in the preference store and its hint never comes back, and the throw hint waits for
+// a car in the hand.
+#include "hero/ControlHints.h"
 #include "flow/GlobalScripts.h"
-#include "flow/KillCounter.h"
 #include "hero/HandPickUp.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
 #include "tests/support/TempDir.h"
@@ -152,64 +146,4 @@ TEST(ControlHints, OtherLevelsAndTheLevelsLaterMinutesShowNoNewHint) {
         h.w.run_for_seconds(2.0f);
         EXPECT_EQ(h.showing(), "");
     }
-}
-
-TEST(DamageFlash, TheEdgesLightOnAHitBrighterForABiggerOneAndFade) {
-    TestWorld w;
-    Scene& scene = SceneManager::start_scene(std::make_unique<Scene>("flash"));
-    scene.begin();
-    DamageManager& hp = scene.create_object("Hero").add_component<DamageManager>();
-    hp.HP = 600;
-    hp.hp = 600;
-    Image& top = scene.create_object("EdgeTop").add_component<Image>();
-    Image& left = scene.create_object("EdgeLeft").add_component<Image>();
-    top.color = Color(0.9f, 0.1f, 0.1f, 1.0f);  // the whole flash
-    left.color = Color(0.9f, 0.1f, 0.1f, 0.5f); // half of it
-    DamageFlash& flash = scene.create_object("Hud").add_component<DamageFlash>();
-    flash.target = Ref<DamageManager>(hp);
-    flash.edges = {Ref<Image>(top), Ref<Image>(left)};
-    w.frame();
-    EXPECT_EQ(top.color.w, 0.0f) << "nothing shows before a hit";
-    EXPECT_EQ(left.color.w, 0.0f);
-
-    hp.hp -= 30; // a light hit
-    w.frame();
-    EXPECT_NEAR(top.color.w, flash.least, 0.02f);
-    EXPECT_FLOAT_EQ(left.color.w, top.color.w * 0.5f) << "each piece its share";
-    EXPECT_FLOAT_EQ(top.color.x, 0.9f) << "only the alpha is driven";
-    w.run_for_seconds(flash.fade + 0.1f);
-    EXPECT_EQ(top.color.w, 0.0f) << "faded";
-
-    hp.hp -= 300; // half the hit points at once
-    w.frame();
-    EXPECT_NEAR(top.color.w, flash.peak, 0.02f);
-    w.run_for_seconds(flash.fade + 0.1f);
-    hp.hp = 600; // healed or restarted
-    w.frame();
-    EXPECT_EQ(top.color.w, 0.0f);
-}
-
-TEST(KillCounter, ShowsTheLevelsCountAgainstItsGoalAsItChanges) {
-    TestWorld w;
-    Scene& scene = SceneManager::start_scene(std::make_unique<Scene>("count"));
-    scene.begin();
-    Label& text = scene.create_object("KillCount").add_component<Label>();
-    text.text = "left from the scene";
-    GamePlay::EnemyCount = 0;
-    GamePlay::TotalEnemies = 0;
-    scene.create_object("Hud").add_component<KillCounter>().text = Ref<Label>(text);
-    w.frame();
-    EXPECT_EQ(text.text, "") << "no goal, no count";
-    const struct {
-        int count, goal;
-        const char* shown;
-    } cases[] = {{0, 30, "DESTROYED 0 / 30"},   {1, 30, "DESTROYED 1 / 30"}, {29, 30, "DESTROYED 29 / 30"},
-                 {31, 30, "DESTROYED 31 / 30"}, {0, 4, "DESTROYED 0 / 4"},   {5, 0, ""}};
-    for (const auto& c : cases) {
-        GamePlay::EnemyCount = c.count;
-        GamePlay::TotalEnemies = c.goal;
-        w.frame();
-        EXPECT_EQ(text.text, c.shown) << c.count << " of " << c.goal;
-    }
-    GamePlay::reset_statics();
 }

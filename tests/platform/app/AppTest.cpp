@@ -3,7 +3,7 @@
 #include "platform/app/App.h"
 
 #include "platform/app/Log.h"
-#include "tests/app/ScopedEnv.h"
+#include "tests/platform/app/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 // The ad placement service: one current banner at a named position, the full-screen ad that
 // prefers the video network, rewarded ads and their log lines, and test mode.
-#include "FlowWorld.h"
+#include "tests/flow/FlowWorld.h"
 
 #include "flow/Progress.h"
 #include "platform/core/SceneDriver.h"
