@@ -9,6 +9,11 @@ std::vector<ComponentRule> make_rules() {
     std::vector<ComponentRule> rules;
     // Reports a rewarded video once it has loaded, polling itself.
     rules.push_back({.type = "AdScript", .delayed_calls = {"CheckRewardedVideoLoaded"}});
+    // The pause dialog's CONTROLS page writes the three maps into their labels.
+    rules.push_back({.type = "ControlsPage",
+                     .set_fields = {"panel", "keysText", "padText", "touchText"},
+                     .carries = {{"keysText", {"Label"}}, {"padText", {"Label"}}, {"touchText", {"Label"}}},
+                     .scene_needs = {"GameManager"}});
     // Success and failure open their dialogs after a delay.
     // The level flow opens the dialogs and shows banners and full-screen ads.
     rules.push_back({.type = "GameDialogs", .scene_needs = {"AdScript"}});

@@ -15,14 +15,14 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct BackStep {
+struct BackKeyStep {
     const char* where;
     const char* lines; // script lines, moments relative to the previous line
 };
 
 // What the back key does in each place, in the order a player meets them. Each row's lines
 // press the key (or get to the place) and expect what the player then sees.
-const BackStep k_back_steps[] = {
+const BackKeyStep k_back_key_steps[] = {
     {"main menu, first press: only arms the key", "1.0 back\n+0.2 expect-active Canvas/ExitDialog false\n"},
     {"main menu, armed: opens the exit question",
      "+0.1 back\n+0.2 expect-active Canvas/ExitDialog true\n+0.0 expect-active Canvas/PlayButton false\n"},
@@ -51,14 +51,14 @@ const BackStep k_back_steps[] = {
      "+0.1 back\n+0.5 expect-scene \"Main Menu\"\n"},
 };
 
-std::vector<std::string> log_lines(const fs::path& file) {
+std::vector<std::string> run_log_lines(const fs::path& file) {
     std::vector<std::string> out;
     std::istringstream in(read_bytes(file));
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
 }
 
-GameRun play(const fs::path& data, const std::string& script, std::vector<std::string> extra = {}) {
+GameRun play_from_menu(const fs::path& data, const std::string& script, std::vector<std::string> extra = {}) {
     const fs::path file = data.parent_path() / (data.filename().string() + ".script");
     std::ofstream(file) << script;
     std::vector<std::string> args = {"--headless",
@@ -80,14 +80,15 @@ GameRun play(const fs::path& data, const std::string& script, std::vector<std::s
 TEST(BackKeyRun, EveryScreenAnswersTheBackKey) {
     TempDir scratch;
     std::string script;
-    for (const BackStep& s : k_back_steps) script += std::string("log \"step: ") + s.where + "\"\n" + s.lines;
+    for (const BackKeyStep& s : k_back_key_steps)
+        script += std::string("log \"step: ") + s.where + "\"\n" + s.lines;
     // The log lines above have no moment: give each the previous one's.
     std::string timed;
     std::istringstream in(script);
     for (std::string line; std::getline(in, line);)
         timed += (line.starts_with("log ") ? "+0 " : "") + line + "\n";
     timed += "+0.1 quit\n";
-    const GameRun run = play(scratch.path() / "data", timed);
+    const GameRun run = play_from_menu(scratch.path() / "data", timed);
     // The failing line's step is the last "step:" line before it.
     EXPECT_EQ(run.exit_code, 0) << run.output;
 }
@@ -107,14 +108,14 @@ TEST(AdsRun, AWholeLevelWithoutAnAdNetworkMakesEveryCallAndWaitsForNone) {
                                "+0.05 tap SuccessMenu\n"
                                "scene \"Main Menu\" quit\n";
     const fs::path data = scratch.path() / "nofill";
-    const GameRun run = play(data, script);
+    const GameRun run = play_from_menu(data, script);
     ASSERT_EQ(run.exit_code, 0) << run.output;
 
     // The banners the menus and the level asked for, in order: the service's first banner in
     // each scene, the level button's, then play, pause, resume and success, and the menu's first.
     std::vector<std::string> banners;
     int loads = 0, no_fill = 0, filled = 0, shown = 0;
-    for (const std::string& line : log_lines(data / "monsterhero.log")) {
+    for (const std::string& line : run_log_lines(data / "monsterhero.log")) {
         if (!line.starts_with("ads: ")) continue;
         if (line.starts_with("ads: banner.create ")) banners.push_back(line.substr(line.rfind(' ') + 1));
         if (line.find(".load ") != std::string::npos) ++loads;
@@ -132,10 +133,10 @@ TEST(AdsRun, AWholeLevelWithoutAnAdNetworkMakesEveryCallAndWaitsForNone) {
 
     // With the preview the same run fills and shows: the counts above are the network's answers.
     const fs::path preview = scratch.path() / "preview";
-    const GameRun shown_run = play(preview, script, {"--ads", "preview"});
+    const GameRun shown_run = play_from_menu(preview, script, {"--ads", "preview"});
     ASSERT_EQ(shown_run.exit_code, 0) << shown_run.output;
     int preview_filled = 0;
-    for (const std::string& line : log_lines(preview / "monsterhero.log"))
+    for (const std::string& line : run_log_lines(preview / "monsterhero.log"))
         if (line.starts_with("ads: ") && line.ends_with(" loaded")) ++preview_filled;
     EXPECT_GT(preview_filled, 0);
 }

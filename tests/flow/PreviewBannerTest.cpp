@@ -14,19 +14,20 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TouchButton.h"
 #include "platform/ui/UiRect.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
 #include <algorithm>
 
 namespace {
-struct Widget {
+struct SeenWidget {
     std::string path;
     AdRect rect; // screen pixels from the top-left
 };
 
-const Vec2 k_screens[] = {{1024, 768}, {1280, 720}, {2532, 1170}, {2400, 1080}, {3440, 1440}};
+const Vec2 k_preview_screens[] = {{1024, 768}, {1280, 720}, {2532, 1170}, {2400, 1080}, {3440, 1440}};
 
-bool overlap(const AdRect& a, const AdRect& b) {
+bool banner_overlaps(const AdRect& a, const AdRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
@@ -52,18 +53,18 @@ bool covers_screen(const GameObject& g) {
 
 // What the player can see and reach, laid out as the UI lays it out: active objects only, and a
 // panel over the whole screen hides (and shields) everything drawn before it.
-void collect(const GameObject& g, Vec2 parent_min, Vec2 parent_size, float scale, Vec2 screen,
-             std::vector<Widget>& out) {
+void collect_seen(const GameObject& g, Vec2 parent_min, Vec2 parent_size, float scale, Vec2 screen,
+             std::vector<SeenWidget>& out) {
     if (!g.active_self()) return;
     Vec2 min = parent_min, size = parent_size;
     if (const UiRect* r = g.get_component<UiRect>(); r && !g.get_component<Canvas>())
         r->place(parent_min, parent_size, min, size);
     if (covers_screen(g) && g.transform().parent()) out.clear();
     if (is_control(g) || is_title(g))
-        out.push_back(Widget{g.path(), AdRect{min.x * scale, screen.y - (min.y + size.y) * scale,
+        out.push_back(SeenWidget{g.path(), AdRect{min.x * scale, screen.y - (min.y + size.y) * scale,
                                               size.x * scale, size.y * scale}});
     for (Transform* child : g.transform().children())
-        collect(child->game_object(), min, size, scale, screen, out);
+        collect_seen(child->game_object(), min, size, scale, screen, out);
 }
 
 class PreviewBanners : public ::testing::Test {
@@ -73,13 +74,17 @@ class PreviewBanners : public ::testing::Test {
         ads.load_seconds = 0.0f;
         ads.video_fill = 0.0f;
         ads.interstitial_fill = 0.0f;
-        reset_flow_statics(ads);
-        world_ = std::make_unique<TestWorld>();
+        world_ = std::make_unique<TestWorld>(); // fresh statics, then the settings and the stand-ins
+        // The shipped scenes take their ad units from the settings.
+        ASSERT_TRUE(Settings::load(std::string(MH_SOURCE_DIR) + "/assets/settings/defaults.json",
+                                   settings_dir_.path() / "settings.json"));
+        AdNetworks::install(std::make_unique<DesktopMobileAds>(ads), std::make_unique<DesktopVideoAds>(ads));
         world_->add_system<AdSystem>();
     }
     void TearDown() override {
         world_.reset();
         AdNetworks::reset();
+        Settings::reset();
     }
 
     /// Every banner on screen against every button and title on screen, at every shape.
@@ -99,18 +104,18 @@ class PreviewBanners : public ::testing::Test {
         }
         std::stable_sort(canvases.begin(), canvases.end(),
                          [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
-        for (const Vec2 screen : k_screens) {
-            std::vector<Widget> widgets;
+        for (const Vec2 screen : k_preview_screens) {
+            std::vector<SeenWidget> widgets;
             for (const Canvas* c : canvases) {
                 const float scale = c->scale_for(screen);
-                collect(c->game_object(), Vec2(0.0f), screen / scale, scale, screen, widgets);
+                collect_seen(c->game_object(), Vec2(0.0f), screen / scale, scale, screen, widgets);
             }
             EXPECT_FALSE(widgets.empty()) << moment;
             for (const DesktopMobileAds::AdInfo& b : banners) {
                 const AdRect banner = ad_banner_rect(b.size, b.position, screen.x, screen.y,
                                                      ad_banner_scale(screen.x, screen.y));
-                for (const Widget& w : widgets) {
-                    EXPECT_FALSE(overlap(w.rect, banner))
+                for (const SeenWidget& w : widgets) {
+                    EXPECT_FALSE(banner_overlaps(w.rect, banner))
                         << moment << " at " << screen.x << "x" << screen.y << ": " << w.path << " ("
                         << w.rect.x << ", " << w.rect.y << ", " << w.rect.width << " x " << w.rect.height
                         << ") under the " << ad_position_name(b.position) << " banner (" << banner.x << ", "
@@ -121,6 +126,7 @@ class PreviewBanners : public ::testing::Test {
     }
     template <class T> T& only() { return *world_->scene().find_object_of_type<T>(); }
 
+    TempDir settings_dir_;
     std::unique_ptr<TestWorld> world_;
     int moments_ = 0;
 };
