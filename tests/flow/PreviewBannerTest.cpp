@@ -54,7 +54,7 @@ bool covers_screen(const GameObject& g) {
 // What the player can see and reach, laid out as the UI lays it out: active objects only, and a
 // panel over the whole screen hides (and shields) everything drawn before it.
 void collect_seen(const GameObject& g, Vec2 parent_min, Vec2 parent_size, float scale, Vec2 screen,
-             std::vector<SeenWidget>& out) {
+                  std::vector<SeenWidget>& out) {
     if (!g.active_self()) return;
     Vec2 min = parent_min, size = parent_size;
     if (const UiRect* r = g.get_component<UiRect>(); r && !g.get_component<Canvas>())
@@ -62,7 +62,7 @@ void collect_seen(const GameObject& g, Vec2 parent_min, Vec2 parent_size, float 
     if (covers_screen(g) && g.transform().parent()) out.clear();
     if (is_control(g) || is_title(g))
         out.push_back(SeenWidget{g.path(), AdRect{min.x * scale, screen.y - (min.y + size.y) * scale,
-                                              size.x * scale, size.y * scale}});
+                                                  size.x * scale, size.y * scale}});
     for (Transform* child : g.transform().children())
         collect_seen(child->game_object(), min, size, scale, screen, out);
 }
