@@ -22,11 +22,14 @@ const char* CommandLine::usage() {
            "  --frames N          stop after N frames\n"
            "  --seconds S         stop after S seconds of game time (a frozen game does not count)\n"
            "  --scene NAME|NUMBER start in this scene (default: scene 0, the main menu)\n"
-           "  --level N           play level index N in the gameplay scene\n"
+           "  --level N           play level index N (in the gameplay scene unless --scene names another)\n"
            "  --data-dir DIR      keep progress, settings and logs in DIR\n"
            "  --assets DIR        read content from DIR (default: the installed content, else ./assets)\n"
            "  --seed N            seed of the random source (default 1)\n"
            "  --script FILE       drive the game from a script (see docs/scripting.md)\n"
+           "  --scene-wait S      a script's `scene NAME` wait fails after S s of real time (default 60)\n"
+           "  --ads preview|none  preview: the ad stand-ins show their banners and full-screen ads;\n"
+           "                      none (the default here, no ad network): every request gets no fill\n"
            "  --screenshot FILE   write a PNG of the last frame when the run ends\n"
            "  --window WxH        window size (default: the last one, first 1280x720)\n"
            "  --fullscreen        start in fullscreen (kept for later runs)\n"
@@ -167,6 +170,21 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
                 return false;
             }
             (a == "--autoplay-budget" ? autoplay_budget : autoplay_reload_every) = s;
+        } else if (a == "--ads") {
+            if (!value(v)) return false;
+            if (v != "preview" && v != "none") {
+                error = "--ads needs preview or none, not " + quote_excerpt(v);
+                return false;
+            }
+            ads_preview = v == "preview";
+        } else if (a == "--scene-wait") {
+            double s = 0.0;
+            if (!value(v)) return false;
+            if (!parse_number(v, s) || !std::isfinite(s) || s <= 0.0) {
+                error = "--scene-wait needs seconds above 0, not " + quote_excerpt(v);
+                return false;
+            }
+            scene_wait = s;
         } else if (a == "--list-types") {
             list_types = true;
         } else if (a == "--window") {

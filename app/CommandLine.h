@@ -31,6 +31,11 @@ struct CommandLine {
     std::optional<long long> checksum_every;
     std::optional<std::string> record;
     std::optional<std::string> replay;
+    /// --ads preview: the desktop ad stand-ins fill and draw their ads; --ads none: every request
+    /// gets no fill. Unset: the "ads/preview" setting decides.
+    std::optional<bool> ads_preview;
+    /// Real seconds a script's `scene NAME` wait may take before the run fails (default 60).
+    std::optional<double> scene_wait;
     /// The autoplay bot plays (from the main menu, or the gameplay scene with --level).
     bool autoplay = false;
     /// Stop once the bot has won this many levels (0: play on).

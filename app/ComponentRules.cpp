@@ -11,6 +11,11 @@ std::vector<ComponentRule> make_rules() {
     rules.push_back({.type = "AdScript", .delayed_calls = {"CheckRewardedVideoLoaded"}});
     // The dragon hands the controls back to the on-foot hero's panel.
     rules.push_back({.type = "DragonController", .set_fields = {"RobotControls"}});
+    // The pause dialog's CONTROLS page writes the three maps into their labels.
+    rules.push_back({.type = "ControlsPage",
+                     .set_fields = {"panel", "keysText", "padText", "touchText"},
+                     .carries = {{"keysText", {"Label"}}, {"padText", {"Label"}}, {"touchText", {"Label"}}},
+                     .scene_needs = {"GameManager"}});
     // Success and failure open their dialogs after a delay.
     // The level flow opens the dialogs and shows banners and full-screen ads.
     rules.push_back({.type = "GameDialogs", .scene_needs = {"AdScript"}});

@@ -6,6 +6,7 @@
 #include "game/GameTypes.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/AdSystem.h"
+#include "platform/ads/DesktopAdConfig.h"
 #include "platform/app/App.h"
 #include "platform/app/Log.h"
 #include "platform/app/Paths.h"
@@ -263,7 +264,14 @@ bool GameApp::set_up(int& exit_code) {
     std::string layers_error;
     if (!CollisionMatrix::load_content(layers_error)) Log::warning(layers_error);
     Random::seed(options_.seed.value_or(1));
-    if (options_.level) set_start_level_index(*options_.level);
+    if (options_.level) {
+        set_start_level_index(*options_.level);
+        // A level to play and no scene named: the level is played, in the gameplay scene.
+        if (options_.scene.empty()) options_.scene = "Gameplay 1";
+    }
+    // Desktop and browser have no ad network: every request gets "no fill", unless the
+    // stand-ins' preview is asked for (--ads preview, or the "ads/preview" setting).
+    DesktopAdConfig::set_preview_override(options_.ads_preview);
 
     Time::reset();
     engine_ = std::make_unique<Engine>();
@@ -288,6 +296,7 @@ bool GameApp::set_up(int& exit_code) {
         }
         engine_->system<InputSystem>()->set_feed([r = replay_.get()](InputSystem& input) { r->feed(input); });
     }
+    if (options_.scene_wait) script->scene_wait_limit = *options_.scene_wait;
     script_ = static_cast<ScriptRunner*>(&engine_->add_system(std::move(script)));
     if (options_.autoplay) {
         // The bot's fingers come after the devices and the script, before anything reacts.
@@ -298,8 +307,6 @@ bool GameApp::set_up(int& exit_code) {
         bot.reload_every = options_.autoplay_reload_every;
         bot.reloads = options_.autoplay_reloads;
         bot_ = static_cast<AutoplayBot*>(&engine_->add_system(std::make_unique<AutoplayBot>(bot)));
-        // With a level to play and no scene named, the bot starts in the gameplay scene.
-        if (options_.level && options_.scene.empty()) options_.scene = "Gameplay 1";
     }
     auto audio =
         std::make_unique<AudioSystem>(windowed_ ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
@@ -355,8 +362,8 @@ int GameApp::run() {
               (windowed_ ? "" : " (headless)"));
     long long frames = 0;
     auto last = std::chrono::steady_clock::now();
-    while (!App::quit_requested() && !script_->quit_requested() && !budget_spent(frames) &&
-           !(bot_ && (bot_->finished() || bot_->failed()))) {
+    while (!App::quit_requested() && !script_->quit_requested() && !script_->failed() &&
+           !budget_spent(frames) && !(bot_ && (bot_->finished() || bot_->failed()))) {
         float dt = options_.frame_time.value_or(k_headless_frame);
         if (replay_) {
             dt = replay_->frame_duration(frames + 1);

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/VirtualInput.h"
 #include "platform/prefs/Prefs.h"
 
 void GameManager::describe(Describe<GameManager>& d) {
@@ -28,10 +29,28 @@ void GameManager::start() {
 }
 
 void GameManager::update() {
+    if (VirtualInput::back_pressed()) handle_back();
+    // In play the pad's B is an action (kick); on the dialogs it is the back key again.
+    VirtualInput::set_pad_cancel_is_back(!playing_);
     const std::uint64_t losses = App::focus_losses();
     if (losses == focus_losses_seen_) return;
     focus_losses_seen_ = losses;
     if (playing_) OnTapPause();
+}
+
+void GameManager::handle_back() {
+    if (playing_) {
+        OnTapPause();
+        return;
+    }
+    const GameDialogs& dialogs = *GameDialogs::instance;
+    // A page opened from the pause dialog (settings, controls) hides the dialog and takes the
+    // key itself: the level stays paused under it.
+    if (dialogs.pausedPanel->active_self()) {
+        OnTapResume();
+    } else if (dialogs.successPanel->active_self() || dialogs.failedPanel->active_self()) {
+        OnTapMain();
+    }
 }
 
 Routine GameManager::settle() {
@@ -149,6 +168,10 @@ void GameManager::OnTapNext() {
 
 void GameManager::on_application_quit() {
     Prefs::set_int(Progress::k_stored_to_load, 1);
+}
+
+void GameManager::on_destroy() {
+    VirtualInput::set_pad_cancel_is_back(true);
 }
 
 void GameManager::reset_statics() {

@@ -54,11 +54,18 @@ class GameManager : public Behaviour<GameManager> {
   protected:
     void awake() override;
     void start() override;
-    /// Pauses the level when the game loses the player's attention while it is being played.
+    /// Pauses the level when the game loses the player's attention while it is being played, and
+    /// answers the back key (handle_back).
     void update() override;
     void on_application_quit() override;
+    /// The pad's B is the back key again once the level is gone.
+    void on_destroy() override;
 
   private:
+    /// The back key (Esc, the pad's B or Back, a phone's or browser's back): in play it pauses,
+    /// on the pause dialog it resumes, on the success or failure dialog it goes to the main menu
+    /// as the dialog's MENU button does. Behind the start gate it does nothing.
+    void handle_back();
     /// A pending success or failure must not run in the scene being left (a background load
     /// keeps it running, with game time flowing, for a few frames).
     void cancel_pending_outcome();

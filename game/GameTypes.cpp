@@ -2,6 +2,7 @@
 
 #include "ads/AdScript.h"
 #include "damage/DamageFlash.h"
+#include "flow/ControlsPage.h"
 #include "flow/GameDialogs.h"
 #include "flow/GameManager.h"
 #include "flow/GamePlay.h"
@@ -32,6 +33,7 @@ void register_game_types() {
     TypeRegistry::add<LevelStartView>();
     TypeRegistry::add<GamePlay>();
     TypeRegistry::add<ControlHints>();
+    TypeRegistry::add<ControlsPage>();
     TypeRegistry::add<DamageFlash>();
     TypeRegistry::add<KillCounter>();
     // Hero.

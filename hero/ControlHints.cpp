@@ -1,10 +1,14 @@
 #include "hero/ControlHints.h"
 
+#include "enemies/HeliController.h"
+#include "enemies/TankController.h"
 #include "flow/GlobalScripts.h"
 #include "hero/HandPickUp.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Label.h"
 
 #include <array>
@@ -14,16 +18,20 @@ struct Step {
     const char* key;
     const char* line;
 };
-// In the order a new player meets them; the throw needs a car in the hand first.
-constexpr std::array<Step, 6> k_steps{{
+// In the order a new player meets them; the throw needs a car in the hand first. The rockets come
+// when there is something to fire at, whichever hint would be next.
+constexpr std::array<Step, 7> k_steps{{
     {"move", "Drag the stick to stomp around"},
     {"jump", "Tap JUMP to leap"},
     {"punch", "Tap PUNCH to smash"},
     {"kick", "Walk up to a car and KICK it flying"},
     {"pick", "Walk up to a car and tap PICK to lift it"},
     {"throw", "Now tap THROW to hurl it!"},
+    {"rockets", "Hold PUNCH while standing to fire rockets"},
 }};
 constexpr int k_throw = 5;
+constexpr int k_rockets = 6;
+constexpr float k_target_look_every = 0.25f; // seconds
 
 bool learned(int i) {
     return Prefs::is_open() &&
@@ -48,10 +56,29 @@ void ControlHints::start() {
 }
 
 int ControlHints::next_after(int i) const {
-    for (int k = i + 1; k < static_cast<int>(k_steps.size()); ++k) {
+    for (int k = i + 1; k < k_rockets; ++k) {
         if (!learned(k)) return k;
     }
     return static_cast<int>(k_steps.size());
+}
+
+bool ControlHints::rocket_target_in_view() const {
+    const GameObject* hero = player.try_get();
+    if (!hero) return false;
+    const Vec3 from = hero->transform().position();
+    const Camera* camera = Camera::main();
+    auto in_view = [&](const GameObject& g) {
+        const Vec3 at = g.transform().position();
+        if (glm::distance(from, at) > rocket_range) return false;
+        if (!camera) return true;
+        const Vec3 look = at - camera->transform().position();
+        return glm::dot(look, camera->transform().forward()) > 0.0f;
+    };
+    for (const TankController* t : scene().find_objects_of_type<TankController>())
+        if (in_view(t->game_object())) return true;
+    for (const HeliController* h : scene().find_objects_of_type<HeliController>())
+        if (in_view(h->game_object())) return true;
+    return false;
 }
 
 void ControlHints::show(int i) {
@@ -99,6 +126,29 @@ void ControlHints::update() {
     const bool holding = h && h->Car;
     const bool thrown = held_ && !holding;
     held_ = holding;
+    punch_held_ = VirtualInput::button("GroundPunch") ? punch_held_ + Time::delta_time() : 0.0f;
+
+    if (step_ == k_rockets) {
+        if (punch_held_ >= rocket_hold) {
+            if (Prefs::is_open()) Prefs::set_int(pref_key(k_steps[k_rockets].key), 1);
+            next_at_ = played_ + pause;
+            hide();
+        } else if (played_ - shown_at_ >= give_up_after) {
+            // Not tried: it comes back with the next target in view, after a while.
+            next_at_ = played_ + pause;
+            next_target_look_ = played_ + give_up_after;
+            hide();
+        }
+        return;
+    }
+    // Between two hints, a target in reach brings the rocket hint (the throw's hint waits).
+    if (step_ < 0 && !learned(k_rockets) && played_ >= next_at_ && played_ >= next_target_look_) {
+        next_target_look_ = played_ + k_target_look_every;
+        if (rocket_target_in_view()) {
+            show(k_rockets);
+            return;
+        }
+    }
 
     if (step_ >= 0) {
         const bool did = step_ == k_throw ? thrown : done(step_);

@@ -29,6 +29,11 @@ void MainMenu::start() {
 
 void MainMenu::update() {
     if (!VirtualInput::back_pressed()) return;
+    // The back key answers an open exit question "No", as a player expects of a dialog.
+    if (dialogexit->active_self()) {
+        ButtonNo();
+        return;
+    }
     click();
     if (ads) {
         dialogexit->set_active(true);

@@ -2,7 +2,6 @@
 
 #include "ads/AdScript.h"
 #include "flow/GlobalScripts.h"
-#include "platform/app/App.h"
 #include "platform/app/Log.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/MissingReference.h"
@@ -35,10 +34,9 @@ void MissionOneSelection::update() {
             throw MissingReference("level button '" + entry.name() + "' has no lock mark");
         entry.transform().child(0).game_object().set_active(false);
     }
-    if (VirtualInput::back_released()) {
-        click();
-        if (App::is_android()) SceneManager::load_scene(1);
-    }
+    // The back key does what the BACK button does, on every platform: the main menu (scene 1,
+    // this screen itself, would only reload the screen the player is on).
+    if (VirtualInput::back_released()) OnBtnBack();
 }
 
 void MissionOneSelection::OnLoading() {

@@ -1,5 +1,7 @@
 #include "platform/ads/AdTypes.h"
 
+#include <cmath>
+
 const char* ad_position_name(AdPosition position) {
     switch (position) {
     case AdPosition::Top:
@@ -25,10 +27,16 @@ std::string ad_size_text(AdSize size) {
     return w + "x" + std::to_string(size.height);
 }
 
-AdRect ad_banner_rect(AdSize size, AdPosition position, float screen_width, float screen_height) {
+float ad_banner_scale(float screen_width, float screen_height) {
+    if (screen_width <= 0.0f || screen_height <= 0.0f) return 1.0f;
+    return std::sqrt((screen_width / 1280.0f) * (screen_height / 720.0f));
+}
+
+AdRect ad_banner_rect(AdSize size, AdPosition position, float screen_width, float screen_height,
+                      float scale) {
     AdRect r;
-    r.width = size.width == AdSize::k_full_width ? screen_width : static_cast<float>(size.width);
-    r.height = static_cast<float>(size.height);
+    r.width = size.width == AdSize::k_full_width ? screen_width : static_cast<float>(size.width) * scale;
+    r.height = static_cast<float>(size.height) * scale;
     const float left = 0.0f;
     const float centre_x = (screen_width - r.width) * 0.5f;
     const float right = screen_width - r.width;

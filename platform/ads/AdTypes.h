@@ -41,6 +41,12 @@ struct AdRect {
     float height = 0.0f;
 };
 
-/// Where a banner of this size sits on a screen of the given size (points): its exact size,
-/// against the named edges, centred along the others.
-AdRect ad_banner_rect(AdSize size, AdPosition position, float screen_width, float screen_height);
+/// Screen pixels per density-independent point of a banner: the in-level HUD's own scale (its
+/// 1280 x 720 canvas, halfway between matching the width and the height), so that a banner
+/// keeps its size against the HUD and the dialogs on every screen shape, as a phone's does.
+float ad_banner_scale(float screen_width, float screen_height);
+
+/// Where a banner of this size sits on a screen of the given size (points): its size times
+/// `scale`, against the named edges, centred along the others.
+AdRect ad_banner_rect(AdSize size, AdPosition position, float screen_width, float screen_height,
+                      float scale = 1.0f);

@@ -5,13 +5,20 @@
 #include <algorithm>
 
 namespace {
+std::optional<bool> preview_override;
+
 float rate(const char* pointer, float fallback) {
     return std::clamp(Settings::get_float(pointer, fallback), 0.0f, 1.0f);
 }
 } // namespace
 
+void DesktopAdConfig::set_preview_override(std::optional<bool> preview) {
+    preview_override = preview;
+}
+
 DesktopAdConfig DesktopAdConfig::from_settings() {
     DesktopAdConfig c;
+    c.no_fill = !preview_override.value_or(Settings::get_bool("/ads/preview", false));
     c.load_seconds = std::max(0.0f, Settings::get_float("/ads/desktop/load_seconds", c.load_seconds));
     c.banner_fill = rate("/ads/desktop/banner_fill", c.banner_fill);
     c.interstitial_fill = rate("/ads/desktop/interstitial_fill", c.interstitial_fill);

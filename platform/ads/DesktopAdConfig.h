@@ -2,10 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct DesktopAdConfig {
+    /// The platform has no ad network: every load is answered "no fill" at the next pump (test
+    /// units and the video network's test mode included), so nothing is drawn and nothing waits.
+    /// The calls are still taken, recorded and logged. Off: the stand-ins preview their ads.
+    bool no_fill = false;
     /// Real time from a load request to its answer, seconds.
     float load_seconds = 1.0f;
     /// Share of requests that get an ad, 0..1, per kind.
@@ -32,6 +37,9 @@ struct DesktopAdConfig {
     /// Seed of the stand-ins' own random source (kept apart from the game's).
     std::uint32_t seed = 1;
 
-    /// The "/ads/desktop" settings laid over these defaults; the test units from "/ads/test".
+    /// The "/ads/desktop" settings laid over these defaults; the test units from "/ads/test";
+    /// no fill unless the preview is on (the override, else the "/ads/preview" setting).
     static DesktopAdConfig from_settings();
+    /// The run's choice (--ads preview / none) over the setting; nullopt: the setting decides.
+    static void set_preview_override(std::optional<bool> preview);
 };

@@ -1,5 +1,7 @@
 #include "platform/ads/DesktopMobileAds.h"
 
+#include "platform/app/Log.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -61,6 +63,8 @@ struct DesktopMobileAds::Core {
         if (calls.size() >= k_call_history) {
             calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(k_call_history / 2));
         }
+        Log::info("ads: " + op + " " + std::to_string(id) + " " + unit +
+                  (detail.empty() ? "" : " " + detail));
         calls.push_back(AdCall{std::move(op), id, std::move(unit), std::move(detail)});
     }
     /// Forgets the ads that are done with: destroyed or let go, not showing, nothing pending.
@@ -103,10 +107,11 @@ struct DesktopMobileAds::Core {
         record(op_name(*r, ".load"), id, r->info.unit);
         if (r->info.destroyed) return;
         r->info.state = State::Loading;
-        r->load_left = config.load_seconds;
+        r->load_left = config.no_fill ? 0.0f : config.load_seconds;
     }
 
     bool fills(const Record& r) {
+        if (config.no_fill) return false;
         if (std::find(config.test_units.begin(), config.test_units.end(), r.info.unit) !=
             config.test_units.end()) {
             return true;
@@ -260,13 +265,17 @@ void DesktopMobileAds::pump(float real_dt) {
         r.load_left -= real_dt;
         if (r.load_left > 1e-6f) continue;
         if (r.info.unit.empty()) {
+            Log::info("ads: " + std::string(kind_name(r.info.kind)) + " " + std::to_string(id) +
+                      " failed: no unit");
             r.info.state = State::Failed;
             c.pending.push_back(
                 {r.info.id, Event::FailedToLoad, "Invalid request: the ad unit id is empty", {}});
         } else if (c.fills(r)) {
+            Log::info("ads: " + std::string(kind_name(r.info.kind)) + " " + std::to_string(id) + " loaded");
             r.info.state = State::Loaded;
             c.pending.push_back({r.info.id, Event::Loaded, {}, {}});
         } else {
+            Log::info("ads: " + std::string(kind_name(r.info.kind)) + " " + std::to_string(id) + " no fill");
             r.info.state = State::Failed;
             c.pending.push_back({r.info.id, Event::FailedToLoad, "No fill", {}});
         }

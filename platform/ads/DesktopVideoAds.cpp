@@ -1,12 +1,19 @@
 #include "platform/ads/DesktopVideoAds.h"
 
+#include "platform/app/Log.h"
+
 #include <utility>
 
 DesktopVideoAds::DesktopVideoAds(DesktopAdConfig config)
     : config_(std::move(config)), rng_(config_.seed + 1u) {}
 
+void DesktopVideoAds::record(AdCall call) {
+    Log::info("ads: " + call.op + " " + call.unit + (call.detail.empty() ? "" : " " + call.detail));
+    calls_.push_back(std::move(call));
+}
+
 void DesktopVideoAds::initialize(const std::string& game_id, bool test_mode) {
-    calls_.push_back(AdCall{"video.initialize", 0, game_id, test_mode ? "test" : "live"});
+    record(AdCall{"video.initialize", 0, game_id, test_mode ? "test" : "live"});
     // Starting again with the same game keeps the ad already loaded or loading.
     const bool same = initialized_ && game_id == game_id_ && test_mode == test_mode_;
     game_id_ = game_id;
@@ -15,12 +22,12 @@ void DesktopVideoAds::initialize(const std::string& game_id, bool test_mode) {
     if (same) return;
     ready_ = false;
     loading_ = false;
-    if (initialized_ && !showing_) start_load(config_.load_seconds);
+    if (initialized_ && !showing_) start_load(config_.no_fill ? 0.0f : config_.load_seconds);
 }
 
 void DesktopVideoAds::show() {
     const bool ok = ready_ && !showing_;
-    calls_.push_back(AdCall{"video.show", 0, game_id_, ok ? "shown" : "not ready"});
+    record(AdCall{"video.show", 0, game_id_, ok ? "shown" : "not ready"});
     if (!ok) return;
     ready_ = false;
     showing_ = true;
@@ -30,7 +37,7 @@ void DesktopVideoAds::show() {
 void DesktopVideoAds::close_full_screen() {
     if (!showing_) return;
     showing_ = false;
-    calls_.push_back(AdCall{"video.close", 0, game_id_, {}});
+    record(AdCall{"video.close", 0, game_id_, {}});
     if (initialized_) start_load(config_.load_seconds); // the placement fetches its next ad
 }
 
@@ -45,6 +52,11 @@ void DesktopVideoAds::pump(float real_dt) {
     load_left_ -= real_dt;
     if (load_left_ > 1e-6f) return;
     loading_ = false;
+    if (config_.no_fill) {
+        // No network to ask again: the placement stays empty for the session.
+        Log::info("ads: video " + game_id_ + " no fill");
+        return;
+    }
     const bool fill =
         test_mode_ || std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_) < config_.video_fill;
     if (fill) {

@@ -34,6 +34,8 @@ class DesktopVideoAds : public VideoAdNetwork {
 
   private:
     void start_load(float delay);
+    /// Keeps the call for tests and writes it to the log.
+    void record(AdCall call);
 
     DesktopAdConfig config_;
     std::mt19937 rng_;

@@ -37,6 +37,7 @@ const Verb k_verbs[] = {
     {"back", 0, k_any},
     {"screenshot", 1, k_any},
     {"quit", 0, k_any},
+    {"scene-wait", 1, 1},
     {"log", 1, k_any},
     {"expect-scene", 1, k_any},
     {"expect-log", 1, k_any},
@@ -122,6 +123,11 @@ bool ScriptRunner::check(const Action& a, std::string& error) {
         }
         if (v < -1.0 || v > 1.0) {
             error = "axis value " + quote_excerpt(a.args[1]) + " is outside -1..1";
+            return false;
+        }
+    } else if (verb_name == "scene-wait") {
+        if (!parse_number(a.args[0], v) || v <= 0.0) {
+            error = "scene-wait needs seconds above 0, not " + quote_excerpt(a.args[0]);
             return false;
         }
     } else if (verb_name == "call") {

@@ -79,6 +79,7 @@ bool ScriptRunner::load_file(const std::string& path, std::string& error) {
 bool ScriptRunner::load_text(const std::string& text, std::string& error) {
     actions_.clear();
     next_ = 0;
+    waiting_for_ = static_cast<std::size_t>(-1);
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -154,6 +155,7 @@ bool ScriptRunner::load_actions(std::vector<Action> actions, std::string& error)
     }
     actions_ = std::move(actions);
     next_ = 0;
+    waiting_for_ = static_cast<std::size_t>(-1);
     return true;
 }
 
@@ -182,8 +184,32 @@ void ScriptRunner::begin_frame(float real_dt) {
     play_clock_ += real_dt;
     for (const std::string& b : pressed_) VirtualInput::set_button(b, false);
     pressed_.clear();
-    // Lines run in order; a line waits for its moment, and so do all lines after it.
-    while (next_ < actions_.size() && !quit_ && due(actions_[next_])) run(actions_[next_++]);
+    // Lines run in order; a line waits for its moment, and so do all lines after it. A failed
+    // line ends the script: what follows it was written for a game that did what it said.
+    while (next_ < actions_.size() && !quit_ && !failed_) {
+        const Action& a = actions_[next_];
+        if (!due(a)) {
+            if (scene_wait_expired(a)) ++next_;
+            break;
+        }
+        run(actions_[next_++]);
+    }
+}
+
+bool ScriptRunner::scene_wait_expired(const Action& a) {
+    const auto now = std::chrono::steady_clock::now();
+    if (waiting_for_ != next_) {
+        waiting_for_ = next_;
+        waiting_since_ = now;
+    }
+    if (a.when != Action::When::Scene) return false;
+    const double waited = std::chrono::duration<double>(now - waiting_since_).count();
+    if (waited < scene_wait_limit) return false;
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", scene_wait_limit);
+    fail(a, "the scene \"" + a.when_scene + "\" did not come within " + limit + " s (running \"" +
+                SceneManager::active_scene_name() + "\")");
+    return true;
 }
 
 void ScriptRunner::run(const Action& a) {
@@ -225,6 +251,8 @@ void ScriptRunner::run(const Action& a) {
         }
     } else if (a.verb == "quit") {
         quit_ = true;
+    } else if (a.verb == "scene-wait") {
+        parse_number(a.args[0], scene_wait_limit);
     } else if (a.verb == "log") {
         std::string msg;
         for (const std::string& arg : a.args) msg += (msg.empty() ? "" : " ") + arg;

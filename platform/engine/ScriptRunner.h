@@ -5,6 +5,7 @@
 
 #include "platform/core/EngineSystem.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,17 +39,26 @@ class ScriptRunner : public EngineSystem {
     /// Takes the screenshot for a "screenshot" line; unset when nothing renders.
     std::function<bool(const std::string& path)> screenshot;
 
+    /// Real (wall-clock) seconds a `scene NAME` moment may wait before the line fails: a scene
+    /// that never comes ends the run instead of hanging it. A "scene-wait S" line changes it
+    /// for the waits after it.
+    static constexpr double k_default_scene_wait = 60.0;
+    double scene_wait_limit = k_default_scene_wait;
+
     void begin_frame(float real_dt) override;
     /// True once a "quit" line ran (the app ends the run).
     bool quit_requested() const { return quit_; }
     /// True when every line ran.
     bool finished() const { return next_ >= actions_.size(); }
-    /// True when a line could not do what it said (no such button, an expectation not met).
+    /// True when a line could not do what it said (no such button, an expectation not met, a
+    /// scene that did not come in time). No line runs after a failed one; the app ends the run.
     bool failed() const { return failed_; }
     const std::vector<Action>& actions() const { return actions_; }
 
   private:
     bool due(const Action& a) const;
+    /// Fails the next line when it is a scene wait that has waited too long.
+    bool scene_wait_expired(const Action& a);
     void run(const Action& a);
     void fail(const Action& a, const std::string& why);
     void run_inspection(const Action& a);
@@ -59,4 +69,7 @@ class ScriptRunner : public EngineSystem {
     std::vector<std::string> pressed_; // buttons to release in the next frame
     bool quit_ = false;
     bool failed_ = false;
+    /// When the next line became the one waiting (real time), and which line that was.
+    std::chrono::steady_clock::time_point waiting_since_{};
+    std::size_t waiting_for_ = static_cast<std::size_t>(-1);
 };

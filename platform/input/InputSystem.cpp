@@ -154,7 +154,7 @@ void InputSystem::handle_event(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEREMOVED: {
         auto it = pads_.find(e.cdevice.which);
         if (it == pads_.end()) return;
-        if (it->second.buttons[SDL_CONTROLLER_BUTTON_BACK])
+        if (it->second.buttons[SDL_CONTROLLER_BUTTON_BACK] || it->second.buttons[SDL_CONTROLLER_BUTTON_B])
             VirtualInput::set_back(false, InputSource::Gamepad);
         if (it->second.controller) SDL_GameControllerClose(it->second.controller);
         pads_.erase(it);
@@ -244,7 +244,8 @@ void InputSystem::pad_button_event(int instance, int button, bool down) {
     }
     pad.buttons[static_cast<std::size_t>(button)] = down;
     if (was == down) return;
-    if (button == SDL_CONTROLLER_BUTTON_BACK) {
+    if (button == SDL_CONTROLLER_BUTTON_BACK ||
+        (button == SDL_CONTROLLER_BUTTON_B && VirtualInput::pad_cancel_is_back())) {
         VirtualInput::set_back(down, InputSource::Gamepad);
     }
     if (!down) return;
@@ -313,7 +314,8 @@ void InputSystem::release_all() {
         key_event(up, false);
     }
     for (auto& [id, pad] : pads_) {
-        if (pad.buttons[SDL_CONTROLLER_BUTTON_BACK]) VirtualInput::set_back(false, InputSource::Gamepad);
+        if (pad.buttons[SDL_CONTROLLER_BUTTON_BACK] || pad.buttons[SDL_CONTROLLER_BUTTON_B])
+            VirtualInput::set_back(false, InputSource::Gamepad);
         pad.buttons.fill(false);
         pad.axes.fill(0.0f);
     }

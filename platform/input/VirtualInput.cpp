@@ -30,6 +30,7 @@ NameMap<Axis> axes_;
 NameMap<Edge> buttons_;
 NameMap<Edge> keys_;
 Edge back_;
+bool pad_cancel_is_back_ = true;
 Edge pointer_;
 Vec2 pointer_position_{0.0f, 0.0f};
 std::vector<PointerEvent> events_;
@@ -121,6 +122,12 @@ bool VirtualInput::back_pressed() {
 bool VirtualInput::back_released() {
     return back_.up_frame == Time::frame_count();
 }
+void VirtualInput::set_pad_cancel_is_back(bool is_back) {
+    pad_cancel_is_back_ = is_back;
+}
+bool VirtualInput::pad_cancel_is_back() {
+    return pad_cancel_is_back_;
+}
 void VirtualInput::consume_back() {
     if (back_.down_frame == Time::frame_count()) back_.down_frame = -1;
     if (back_.up_frame == Time::frame_count()) back_.up_frame = -1;
@@ -202,6 +209,7 @@ void VirtualInput::reset() {
     buttons_.clear();
     keys_.clear();
     back_ = {};
+    pad_cancel_is_back_ = true;
     pointer_ = {};
     pointer_position_ = {0.0f, 0.0f};
     events_.clear();

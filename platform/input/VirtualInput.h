@@ -44,6 +44,10 @@ class VirtualInput {
     /// Takes this frame's back-key press and release away from everyone after the caller (a
     /// full-screen ad that handles the key itself).
     static void consume_back();
+    /// Whether the pad's B button also counts as the back key (as in every menu and dialog);
+    /// the game turns it off while a level is played, where B is an action of its own.
+    static void set_pad_cancel_is_back(bool is_back);
+    static bool pad_cancel_is_back();
 
     /// Raw keyboard keys by lower-case key name ("space", "escape", "a"), for test aids.
     static void set_key(std::string_view name, bool held);

@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 class FakeButton : public Behaviour<FakeButton>, public Tappable {
@@ -130,6 +132,50 @@ TEST_F(ScriptTest, AFailedLineFailsTheScript) {
     ASSERT_TRUE(runner_->load_text("frame 2 tap Play", error));
     run_frames(3);
     EXPECT_TRUE(runner_->failed()) << "a button that takes no tap";
+}
+
+TEST_F(ScriptTest, NoLineRunsAfterAFailedOne) {
+    // The tap in frame 2 fails; the tap in the same frame and the one after it never run.
+    std::string error;
+    ASSERT_TRUE(runner_->load_text("frame 2 tap Nowhere\n"
+                                   "frame 2 tap Play\n"
+                                   "frame 4 tap Play\n",
+                                   error))
+        << error;
+    run_frames(6);
+    EXPECT_TRUE(runner_->failed());
+    EXPECT_EQ(button_->taps, 0);
+    EXPECT_TRUE(Log::contains("error: script line 1: no active object \"Nowhere\" to tap"));
+}
+
+TEST_F(ScriptTest, ASceneThatNeverComesFailsItsWaitAfterTheLimit) {
+    std::string error;
+    ASSERT_TRUE(runner_->load_text("frame 2 scene-wait 0.2\n"
+                                   "scene Elsewhere tap Play\n",
+                                   error))
+        << error;
+    // Real time, not frames: the wait is not over after many quick frames...
+    run_frames(30);
+    EXPECT_FALSE(runner_->failed());
+    // ... but once 0.2 s have really passed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    run_frames(1);
+    EXPECT_TRUE(runner_->failed());
+    EXPECT_EQ(button_->taps, 0);
+    EXPECT_TRUE(Log::contains("error: script line 2: the scene \"Elsewhere\" did not come within 0.2 s "
+                              "(running \"Menu\")"));
+
+    // A scene that does come in time is waited for as before.
+    SetUp();
+    ASSERT_TRUE(runner_->load_text("scene Menu tap Play\n", error)) << error;
+    run_frames(2);
+    EXPECT_FALSE(runner_->failed());
+    EXPECT_EQ(button_->taps, 1);
+
+    for (const char* bad : {"1 scene-wait 0", "1 scene-wait -3", "1 scene-wait soon"}) {
+        EXPECT_FALSE(runner_->load_text(bad, error)) << bad;
+        EXPECT_NE(error.find("scene-wait needs seconds above 0"), std::string::npos) << error;
+    }
 }
 
 // [Looking inside components] call, set, expect-*, static, spawn and dump on a small scene.

@@ -107,7 +107,8 @@ TEST(BannerSafeLayout, NoControlOfAShippedSceneLiesUnderABannerShownWithIt) {
             for (const Widget& w : widgets) {
                 for (const auto& b : banners) {
                     if (w.in_level_hud && !b.over_hud) continue;
-                    const AdRect banner = ad_banner_rect(b.size, b.position, screen.x, screen.y);
+                    const AdRect banner = ad_banner_rect(b.size, b.position, screen.x, screen.y,
+                                                         ad_banner_scale(screen.x, screen.y));
                     EXPECT_FALSE(overlap(w.rect, banner))
                         << name << " " << screen.x << "x" << screen.y << ": " << w.path << " at (" << w.rect.x
                         << ", " << w.rect.y << ", " << w.rect.width << " x " << w.rect.height

@@ -2,6 +2,7 @@
 // move is kept in the preference store and its hint never comes back, and the throw hint waits for
 // a car in the hand.
 #include "hero/ControlHints.h"
+#include "enemies/TankController.h"
 #include "flow/GlobalScripts.h"
 #include "hero/HandPickUp.h"
 #include "platform/core/Scene.h"
@@ -128,6 +129,37 @@ TEST(ControlHints, TheThrowHintWaitsForACarInTheHandAndLeavesWithTheThrow) {
     EXPECT_TRUE(HintWorld::learned("throw"));
     h.w.run_for_seconds(5.0f);
     EXPECT_EQ(h.showing(), "") << "nothing left to teach";
+}
+
+TEST(ControlHints, TheRocketHintComesWithATargetInReachAndLeavesWithAHeldPunch) {
+    TempDir data;
+    HintWorld h(data.path());
+    h.w.run_for_seconds(2.0f);
+    ASSERT_EQ(h.showing(), "move");
+    // A tank beyond the rockets' reach brings nothing; the running hint is not cut short either.
+    GameObject& tank = h.w.scene().create_object("Tank");
+    tank.add_component<TankController>().set_enabled(false); // only its place matters here
+    tank.transform().set_position(Vec3(0.0f, 0.0f, 45.0f));
+    h.w.run_for_seconds(1.0f);
+    EXPECT_EQ(h.showing(), "move");
+    h.hero->transform().set_position(Vec3(3.0f, 0.0f, 2.0f));
+    h.w.frame();
+    ASSERT_EQ(h.showing(), "");
+    // In reach: between two hints, the rockets come first.
+    tank.transform().set_position(Vec3(0.0f, 0.0f, 20.0f));
+    h.w.run_for_seconds(1.0f);
+    ASSERT_EQ(h.showing(), "rockets");
+    EXPECT_EQ(h.line->text, "Hold PUNCH while standing to fire rockets");
+    h.press("GroundPunch"); // a tap is a punch, not the held one that fires
+    EXPECT_EQ(h.showing(), "rockets");
+    VirtualInput::set_button("GroundPunch", true);
+    h.w.run_for_seconds(0.6f);
+    VirtualInput::set_button("GroundPunch", false);
+    EXPECT_EQ(h.showing(), "");
+    EXPECT_TRUE(HintWorld::learned("rockets"));
+    // The sequence goes on where it was, and the rockets never come back.
+    h.w.run_for_seconds(1.0f);
+    EXPECT_EQ(h.showing(), "jump");
 }
 
 TEST(ControlHints, OtherLevelsAndTheLevelsLaterMinutesShowNoNewHint) {

@@ -45,14 +45,18 @@ TEST_F(MenuWorld, LevelButtonsSetTheIndexShowLoadingAndAskForAds) {
     EXPECT_EQ(full_screen_requests(), ads_before);
 }
 
-TEST_F(MenuWorld, BackKeyOnlyClicksOnDesktopAndBackButtonReturnsToTheMenu) {
-    MissionOneSelection& m = open_level_selection();
-    const int before = clicks();
-    VirtualInput::press_back(); // a tap of the key: down and up
-    frames(2);
-    EXPECT_EQ(clicks(), before + 1);
-    EXPECT_EQ(SceneManager::active_scene_index(), 1) << "not Android: no scene load";
-    m.OnBtnBack();
-    frames(1);
-    EXPECT_EQ(SceneManager::active_scene_index(), 0);
+TEST_F(MenuWorld, TheBackKeyAndTheBackButtonBothReturnToTheMenu) {
+    // The key once loaded scene 1 (this screen) on phones only; it now does what BACK does.
+    for (const bool key : {true, false}) {
+        MissionOneSelection& m = open_level_selection();
+        const int before = clicks();
+        if (key) {
+            VirtualInput::press_back(); // a tap of the key: down and up
+        } else {
+            m.OnBtnBack();
+        }
+        frames(2);
+        EXPECT_EQ(clicks(), before + 1) << key;
+        EXPECT_EQ(SceneManager::active_scene_index(), 0) << key;
+    }
 }

@@ -33,11 +33,13 @@ TEST_F(MenuWorld, BackKeyOnlyArmsFirstThenOpensTheExitDialogForTheProcess) {
     EXPECT_FALSE(m.exitbt->active_self());
     EXPECT_EQ(full_screen_requests(), 0) << "the back key requests no ad";
 
-    m.ButtonNo();
+    // With the question open, the key answers it No.
+    VirtualInput::press_back();
     frames(1);
     EXPECT_FALSE(m.dialogexit->active_self());
     EXPECT_TRUE(m.play->active_self() && m.feedback->active_self() && m.exitbt->active_self());
-    EXPECT_EQ(banners(AdPosition::TopRight), 1) << "ButtonNo brings back the top banner";
+    EXPECT_EQ(banners(AdPosition::TopRight), 1) << "as ButtonNo, it brings back the top banner";
+    EXPECT_EQ(clicks(), before + 3);
 
     MainMenu& later = open_main_menu(); // a later visit in the same process
     VirtualInput::press_back();

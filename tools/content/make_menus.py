@@ -271,25 +271,28 @@ def main_menu():
                             "exitbt": {"ref": "exit"}, "buttonSound": CLICK},
                            {"type": "privacypolicy", "scrollview": {"ref": "policy"},
                             "privacyButton": {"ref": "policybutton"}}]}
-    title = panel("Title", (0.5, 1), (760, 150), position=(0, -95), color="#00000000", children=[
+    # The title keeps below the top banners' 50 points (up to 58 canvas units on the widest
+    # screens, where the banner scales like the HUD and the menu with the height).
+    title = panel("Title", (0.5, 1), (760, 150), position=(0, -120), color="#00000000", children=[
         label("Shadow", "MONSTER HERO", size=(760, 110), position=(5, -5), font=96, color="#00000090", bold=True),
         label("Name", "MONSTER HERO", size=(760, 110), font=96, color=GOLD, bold=True),
         label("Subtitle", "SMASH THE CITY", size=(760, 40), position=(0, -70), font=30, color=WHITE, bold=True)])
-    # The column stays between the bottom-right banner (up to y 250) and the top-right one (from
-    # y 670), at every aspect: the exit dialog's banner must not cover CONTINUE or MORE GAMES.
-    column_x, top = -220, 612
+    # The column stays between the bottom-right banner and the top-right one at every aspect up
+    # to 20:9, where the banners (scaled like the HUD) reach y 280 and 664 of the menu's 720: the
+    # exit dialog's banner must not cover CONTINUE or MORE GAMES, nor the play banner PLAY.
+    column_x, top, step = -220, 622, 60
     buttons = [
         button("PlayButton", "PLAY", "menu", "Play", (1, 0), (320, 76), (column_x, top), GREEN, 42, "play"),
-        button("ContinueButton", "CONTINUE", "menu", "Continue", (1, 0), (320, 56), (column_x, top - 74),
+        button("ContinueButton", "CONTINUE", "menu", "Continue", (1, 0), (320, 56), (column_x, top - step - 12),
                "#2e86c1", 28),
-        button("MoreGamesButton", "MORE GAMES", "menu", "MoreGames", (1, 0), (320, 56), (column_x, top - 138),
-               "#7d5ba6", 28),
-        button("SettingsButton", "SETTINGS", "settingsmenu", "Open", (1, 0), (320, 56), (column_x, top - 202),
-               "#16a085", 28),
-        button("RateButton", "RATE US", "menu", "FeedBack", (1, 0), (320, 56), (column_x, top - 266), ORANGE, 28,
-               "rate"),
-        button("ExitButton", "EXIT", "menu", "Exit", (1, 0), (320, 56), (column_x, top - 330), "#c0392b", 28,
-               "exit"),
+        button("MoreGamesButton", "MORE GAMES", "menu", "MoreGames", (1, 0), (320, 56),
+               (column_x, top - 2 * step - 12), "#7d5ba6", 28),
+        button("SettingsButton", "SETTINGS", "settingsmenu", "Open", (1, 0), (320, 56),
+               (column_x, top - 3 * step - 12), "#16a085", 28),
+        button("RateButton", "RATE US", "menu", "FeedBack", (1, 0), (320, 56), (column_x, top - 4 * step - 12),
+               ORANGE, 28, "rate"),
+        button("ExitButton", "EXIT", "menu", "Exit", (1, 0), (320, 56), (column_x, top - 5 * step - 12),
+               "#c0392b", 28, "exit"),
     ]
     privacy = panel("PrivacyPanel", (0.5, 0.5), (720, 380), position=(-40, -40), color=PANEL, obj_id="privacy",
                     children=[
@@ -447,7 +450,8 @@ def level_selection():
         grid.append(level_picture(i, at))
         grid.append(button(f"Level{i + 1}", str(i + 1), "selection", f"OnBtnLevel{i + 1}", (0.5, 0.5), (150, 150),
                            at, "#00000000", 64, f"level{i + 1}", children_before=[lock], interactable=False))
-    header = panel("Header", (0.5, 1), (700, 90), position=(0, -70), color="#00000000", children=[
+    # Below the service's first banner (top, centred), which stays up on this screen.
+    header = panel("Header", (0.5, 1), (700, 90), position=(0, -110), color="#00000000", children=[
         label("Shadow", "SELECT LEVEL", size=(700, 90), position=(4, -4), font=64, color="#00000090", bold=True),
         label("Name", "SELECT LEVEL", size=(700, 90), font=64, color=GOLD, bold=True)])
     back = button("BackButton", "BACK", "selection", "OnBtnBack", (0, 1), (180, 70), (120, -60), "#c0392b", 30)
