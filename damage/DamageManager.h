@@ -82,6 +82,6 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable {
     void hand_to_spawner();
 
     float temphp = 0.0f;
-    bool died_ = false; // the death ran and was counted; cleared when the object comes back whole
+    bool died_ = false;           // the death ran and was counted; cleared when the object comes back whole
     std::optional<Vec3> died_at_; // where the object stood when its hit points ran out
 };
