@@ -53,7 +53,11 @@ void FightingPed::update() {
     // A hero switched off while the player plays another form is out of the fight: the fighter
     // neither hurts nor knocks down what is not in the street (it keeps walking to where the
     // hero was).
-    const bool in_range = distance <= agent.stopping_distance && target.active_in_hierarchy();
+    // The agent halts as it reaches its stopping distance, a hair beyond it as often as not: next to
+    // a hero that stands still the fighter would stand just out of its own range for good, never
+    // attacking, or attacking on the odd frame and never landing. Arrived counts as in range.
+    const bool in_range =
+        distance <= agent.stopping_distance + k_arrival_slack && target.active_in_hierarchy();
     if (in_range) UpdateRotation();
     canPunch = in_range;
     if (anim) anim->set_bool("canPunch", canPunch);

@@ -45,6 +45,9 @@ class FightingPed : public Behaviour<FightingPed>, public FightOnFoot {
 
     /// Damage of every attack, dealt when it starts.
     static constexpr int k_damage = 20;
+    /// Metres past the agent's stopping distance that still count as in range (where the agent
+    /// halts when it arrives).
+    static constexpr float k_arrival_slack = 0.05f;
 
     /// Turns towards the hero by a share of the remaining heading (shorter arc), keeping pitch
     /// and roll.

@@ -49,6 +49,9 @@ bool marked_as_enemy(const GameObject& g) {
         const DamageManager* d = g.get_component<DamageManager>();
         return d && d->enabled() && d->hp > 0;
     }
+    // One that has died (a robot playing its death under a still-shown bar) is no enemy any more:
+    // its bar shows empty, and blows on it count for nothing.
+    if (const DamageManager* d = g.get_component<DamageManager>(); d && d->hp <= 0) return false;
     if (const MinimapMarker* m = g.get_component<MinimapMarker>()) return m->shown();
     for (const Transform* child : g.transform().children()) {
         const GameObject& c = child->game_object();

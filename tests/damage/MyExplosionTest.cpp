@@ -322,3 +322,47 @@ TEST_F(MyExplosionTest, PooledImpactBlastsOnEveryUse) {
     EXPECT_EQ(pool.created(), 1u);
 }
 } // namespace
+
+#include "tests/support/TestWorld.h"
+
+namespace {
+// The shipped death and impact blasts come from the scene's effect pool, each by its own way back
+// into it (an explosion effect's life, a hero effect's lifetime, a wreck past its limit): every
+// reuse of a copy blasts again, as a fresh clone would.
+TEST(PooledShippedBlasts, EveryReuseBlasts) {
+    struct Case {
+        const char* effect;
+        int uses; // past the copies made ahead, so that copies come round again
+    };
+    for (const Case& c :
+         {Case{"RocketBlast", 6}, Case{"BarrelBlast", 6}, Case{"HeliDeath", 6}, Case{"TankDeath", 9}}) {
+        SCOPED_TRACE(c.effect);
+        TestWorld w;
+        Scene& scene = SceneManager::start_scene(std::make_unique<Scene>("blasts"));
+        scene.begin();
+        LoadReport report;
+        GameObject* fx = TemplateLibrary::get(c.effect, report);
+        ASSERT_NE(fx, nullptr) << report.text();
+
+        GameObject& near = scene.create_object("Bystander");
+        near.transform().set_position(Vec3(3, 0, 0));
+        near.add_component<SphereCollider>().set_radius(0.5f);
+        DamageManager& victim = near.add_component<DamageManager>();
+        victim.HP = 100000;
+        DamageManager& dying = scene.create_object("Dying").add_component<DamageManager>();
+        dying.HP = 50;
+        dying.Effect = TemplateRef{c.effect, Ref<GameObject>(*fx)};
+        w.frame();
+        for (int use = 1; use <= c.uses; ++use) {
+            SCOPED_TRACE(use);
+            dying.game_object().set_active(true);
+            dying.transform().set_position(Vec3(0.0f));
+            dying.ApplyDamage(50);
+            for (int f = 0; f < 5 * 60; ++f) w.frame();
+            ASSERT_EQ(victim.hp, 100000 - 25 * use);
+        }
+        EXPECT_LT(scene.extension<KitPool>().made(*fx), static_cast<std::size_t>(c.uses))
+            << "no copy was reused";
+    }
+}
+} // namespace

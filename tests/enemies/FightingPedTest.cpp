@@ -147,6 +147,18 @@ TEST_F(FightingPedTest, FirstAttackKnockdownAndRestore) {
     EXPECT_EQ(hp->hp, 80) << "no second attack within the 10 s interval";
 }
 
+// A fighter that has walked up to a hero standing still halts a hair beyond its stopping distance:
+// it attacks from there and knocks the hero down, as from any nearer spot.
+TEST_F(FightingPedTest, AFighterHaltedAtItsStoppingDistanceAttacksAndKnocksDown) {
+    NavMeshAgent& agent = *fighter->game_object().get_component<NavMeshAgent>();
+    hero->get_component<Rigidbody>()->set_position(Vec3(0, 0, agent.stopping_distance + 0.001f));
+    agent.stop(); // arrived: it walks no nearer
+    const double start = Time::time();
+    until([&] { return double_->active_self(); }, 6.0);
+    EXPECT_LT(Time::time() - start, 2.5 + 2.0);
+    EXPECT_EQ(hp->hp, 80);
+}
+
 // Stepping out of range mid-cycle keeps the elapsed time: back in range, the attack comes once it
 // passes punchRate.
 TEST_F(FightingPedTest, LostRangeKeepsTheElapsedRate) {
