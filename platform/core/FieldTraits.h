@@ -13,6 +13,7 @@
 #include "platform/core/EnumNames.h"
 #include "platform/core/Excerpt.h"
 #include "platform/core/FieldRange.h"
+#include "platform/core/FloatText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonNumber.h"
 #include "platform/core/LayerMask.h"
@@ -99,7 +100,7 @@ inline nlohmann::json write_float(float f) {
     if (std::isnan(f)) return "nan";
     if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
     char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+    char* const end = float_text::write_shortest(buf, buf + sizeof buf - 1, f);
     *end = '\0';
     return std::strtod(buf, nullptr);
 }

@@ -1,0 +1,32 @@
+// Floating-point numbers to and from text, the same on every platform: the shortest decimal that
+// reads back to the same value ({fmt}) and exact parsing (fast_float). The browser's C++ library
+// has no floating-point std::to_chars/from_chars; one formatter keeps saved files, logs and
+// checksums identical between the desktop and the web build.
+#pragma once
+
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
+
+#include <cstddef>
+#include <system_error>
+#include <type_traits>
+
+namespace float_text {
+/// Writes the shortest round-trip text of `value` into [out, end); returns the end of the text.
+/// The buffer needs room for 32 characters (checked: a shorter one gets nothing written).
+template <class F> char* write_shortest(char* out, char* end, F value) {
+    static_assert(std::is_floating_point_v<F>);
+    if (end - out < 32) return out;
+    return fmt::format_to(out, FMT_STRING("{}"), value);
+}
+
+/// Reads a whole decimal number from [b, e): false unless all of it is one number. Like
+/// std::from_chars in the general format: no leading '+', no hex; "nan" and "inf" are accepted
+/// (callers that need a finite number check it).
+template <class F> bool parse(const char* b, const char* e, F& out) {
+    static_assert(std::is_floating_point_v<F>);
+    if (b == e) return false;
+    const fast_float::from_chars_result r = fast_float::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e;
+}
+} // namespace float_text
