@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -340,6 +341,11 @@ void GameApp::step(float dt) {
         if (const Scene* scene = SceneManager::active_scene()) {
             Log::info("checksum: frame " + std::to_string(frame) + " " +
                       StateChecksum::hex(StateChecksum::of(*scene)));
+            // MH_CHECKSUM_DETAIL=FILE: what each checksum covered, to diff two runs that parted.
+            if (const char* detail = std::getenv("MH_CHECKSUM_DETAIL")) {
+                std::ofstream(detail, std::ios::app) << "frame " << frame << "\n"
+                                                     << StateChecksum::describe(*scene);
+            }
         }
     }
 }

@@ -99,8 +99,8 @@ inline GameObject* read_object_ref(const nlohmann::json& j, const LoadContext& c
 inline nlohmann::json write_float(float f) {
     if (std::isnan(f)) return "nan";
     if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
-    char buf[32];
-    char* const end = float_text::write_shortest(buf, buf + sizeof buf - 1, f);
+    char buf[float_text::k_max_chars + 1];
+    char* const end = float_text::write_shortest(buf, buf + float_text::k_max_chars, f);
     *end = '\0';
     return std::strtod(buf, nullptr);
 }

@@ -12,11 +12,14 @@
 #include <type_traits>
 
 namespace float_text {
+/// Room the longest text needs ("-2.2250738585072014e-308" is 24 characters).
+inline constexpr std::ptrdiff_t k_max_chars = 32;
+
 /// Writes the shortest round-trip text of `value` into [out, end); returns the end of the text.
-/// The buffer needs room for 32 characters (checked: a shorter one gets nothing written).
+/// The buffer needs room for k_max_chars characters (checked: a shorter one gets nothing).
 template <class F> char* write_shortest(char* out, char* end, F value) {
     static_assert(std::is_floating_point_v<F>);
-    if (end - out < 32) return out;
+    if (end - out < k_max_chars) return out;
     return fmt::format_to(out, FMT_STRING("{}"), value);
 }
 

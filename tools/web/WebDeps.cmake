@@ -20,7 +20,7 @@ function(mh_web_lib target)
                                                INTERFACE_INCLUDE_DIRECTORIES "${includes}")
 endfunction()
 
-mh_web_lib(SDL2::SDL2 LIBS SDL2 INCLUDES SDL2 .)
+mh_web_lib(SDL2::SDL2 LIBS SDL2 INCLUDES .)
 mh_web_lib(SQLite::SQLite3 LIBS sqlite3 INCLUDES .)
 mh_web_lib(nlohmann_json::nlohmann_json INCLUDES .)
 mh_web_lib(Threads::Threads)
@@ -37,3 +37,5 @@ mh_web_lib(imgui LIBS imgui INCLUDES imgui)
 mh_web_lib(stb INCLUDES stb)
 set(MH_WEB_SYSTEM_INCLUDES ${MH_WEB_DEPS}/include ${MH_WEB_DEPS}/include/bullet
     ${MH_WEB_DEPS}/include/recastnavigation ${MH_WEB_DEPS}/include/imgui ${MH_WEB_DEPS}/include/stb)
+# emcc puts its own SDL 1 headers (sysroot/include/SDL) on the path; <SDL.h> must be SDL2's.
+include_directories(BEFORE ${MH_WEB_DEPS}/include/SDL2)

@@ -10,14 +10,16 @@ prefix=$(tools/web/deps.sh | tail -1)
 export NODE_PATH=/usr/share/nodejs
 out="$root/build/web"
 # -O3 and wasm SIMD (every browser with WebGL 2 that runs this has it); C++ exceptions carry the
-# engine's missing-reference path. Sixteen sources to a compiler run: emcc's start-up per file is
+# engine's missing-reference path. Eight sources to a compiler run: emcc's start-up per file is
 # a good part of a build of many small files.
 flags="-O3 -msimd128 -fexceptions"
-if [ ! -f "$out/build.ninja" ]; then
+# Configured again only when the libraries' folder is another (new sources or versions).
+configured=$(sed -n 's/^MH_WEB_DEPS:[A-Z]*=//p' "$out/CMakeCache.txt" 2>/dev/null || true)
+if [ ! -f "$out/build.ninja" ] || [ "$(realpath -m "$configured")" != "$(realpath -m "$prefix")" ]; then
     emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMH_WEB_DEPS="$prefix" \
         -DMH_BUILD_TESTS=OFF -DMH_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
         -DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS="-O3" \
-        -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 >/dev/null
+        -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 >/dev/null
 fi
 cmake --build "$out" -j "${MH_WEB_JOBS:-$(nproc)}" --target monsterhero monsterhero_node
 site="$out/site"

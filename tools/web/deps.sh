@@ -2,18 +2,19 @@
 # Builds the web build's libraries (SDL2, Bullet, Recast/Detour, SQLite, Dear ImGui, stb) from
 # Debian's own sources with Debian's emscripten, once, into build/web-deps/<key>/ (lib/ and
 # include/). The key is made of the source versions, the emscripten version and this script, so a
-# rebuild happens only when one of them changes. Nothing comes from anywhere but Debian's mirror:
+# rebuild happens only when one of them changes (bump k_recipe when the steps below change). Nothing comes from anywhere but Debian's mirror:
 # the sources through a deb-src entry for the mirror apt already uses, never emscripten's ports.
 # Prints the prefix folder on its last line.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root="$PWD"
 source tools/setup/deps.sh
-mh_ensure_packages emscripten dpkg-dev tcl libfmt-dev libfast-float-dev >&2
+mh_ensure_packages "${MH_WEB_PACKAGES[@]}" >&2
 
 # emcc 3.1.6 as packaged needs Debian's node modules (acorn) on the path.
 export NODE_PATH=/usr/share/nodejs
 readonly SOURCES=(libsdl2 bullet recastnavigation sqlite3 imgui libstb)
+readonly k_recipe=1
 
 # A deb-src entry for the same mirror and suite as the binary packages, once.
 ensure_deb_src() {
@@ -38,7 +39,7 @@ for src in "${SOURCES[@]}"; do
     versions+="$src=$v;"
 done
 emver=$(cat /usr/share/emscripten/emscripten-version.txt 2>/dev/null || emcc --version | head -1)
-key=$(printf '%s|%s|%s' "$versions" "$emver" "$(sha256sum "$0" | cut -c1-64)" | sha256sum | cut -c1-16)
+key=$(printf '%s|%s|recipe %s' "$versions" "$emver" "$k_recipe" | sha256sum | cut -c1-16)
 base="$root/build/web-deps"
 prefix="$base/$key"
 if [ -f "$prefix/.done" ]; then
@@ -99,10 +100,13 @@ stb=$(srcdir libstb)
 mkdir -p "$prefix/include/stb"
 cp "$stb"/*.h "$prefix/include/stb/"
 
-# Header-only libraries from the host's Debian packages, apart from the host's other headers.
+# Header-only libraries from the host's Debian packages, apart from the host's other headers,
+# and the GL declarations the renderer includes (emscripten has the ES ones only).
 for d in nlohmann glm fmt fast_float; do
     cp -r "/usr/include/$d" "$prefix/include/"
 done
+mkdir -p "$prefix/include/GL"
+cp /usr/include/GL/glcorearb.h "$prefix/include/GL/"
 cd "$root"
 rm -rf "$work"
 touch "$prefix/.done"
