@@ -24,11 +24,11 @@ void end_run() {
     // The page shows the end and its tests read the code; node ends the process with it.
     EM_ASM(
         {
-            if (Module["onGameEnd"]) Module["onGameEnd"]($0);
+            if (Module['onGameEnd']) Module['onGameEnd']($0);
         },
         code);
     g_app.reset();
-    if (EM_ASM_INT({ return typeof window == = "undefined" ? 1 : 0; })) emscripten_force_exit(code);
+    if (EM_ASM_INT({ return typeof window == "undefined" ? 1 : 0; })) emscripten_force_exit(code);
 }
 
 /// The page follows the scenes: it hides its cover at the first, takes the whole screen on a
@@ -38,7 +38,7 @@ void tell_page_of_scene() {
     if (now == g_scene) return;
     EM_ASM(
         {
-            if (Module["onSceneChanged"]) Module["onSceneChanged"](UTF8ToString($0), UTF8ToString($1));
+            if (Module['onSceneChanged']) Module['onSceneChanged'](UTF8ToString($0), UTF8ToString($1));
         },
         g_scene.c_str(), now.c_str());
     g_scene = now;

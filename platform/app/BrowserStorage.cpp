@@ -13,7 +13,7 @@ void BrowserStorage::flush() {
 #ifdef __EMSCRIPTEN__
     // The page's script (tools/web/pre.js) owns the mount and serialises the copies.
     EM_ASM({
-        if (Module["mhFlushStorage"]) Module["mhFlushStorage"]();
+        if (Module['mhFlushStorage']) Module['mhFlushStorage']();
     });
 #endif
 }
