@@ -2,6 +2,7 @@
 // values as the desktop's standard library wrote before (saved files and logs stay as they were),
 // and parsing that takes a whole number or nothing.
 #include "platform/core/FloatText.h"
+#include "platform/core/FieldTraits.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,9 @@ TEST(FloatTextTest, WritesTheShortestTextThatReadsBack) {
         << "too small a buffer gets nothing";
 }
 
-// Random bit patterns of every magnitude: the text reads back to the very same float, and it is
-// the value the desktop's std::to_chars wrote (the digits may be laid out differently, 1e+10
-// against 10000000000, which a reader takes alike).
+// Random bit patterns of every magnitude: the text reads back to the very same float, and a
+// field file gets the value the desktop's std::to_chars wrote before (whole numbers with all
+// their digits where that form is the shorter).
 TEST(FloatTextTest, RoundTripsEveryFloatAndMatchesTheStandardLibrarysValues) {
     std::mt19937 rng(17);
     int checked = 0;
@@ -51,7 +52,8 @@ TEST(FloatTextTest, RoundTripsEveryFloatAndMatchesTheStandardLibrarysValues) {
         char std_text[64];
         const auto end = std::to_chars(std_text, std_text + sizeof std_text, f).ptr;
         *end = '\0';
-        ASSERT_EQ(std::strtod(std_text, nullptr), std::strtod(text.c_str(), nullptr))
+        // What a field file holds: the same number the standard library's text made.
+        ASSERT_EQ(std::strtod(std_text, nullptr), field_detail::write_float(f).get<double>())
             << std_text << " " << text;
 #endif
         ++checked;
