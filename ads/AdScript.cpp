@@ -3,11 +3,11 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/app/Log.h"
 #include "platform/app/Settings.h"
+#include "platform/core/FloatText.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
 
 #include <array>
-#include <charconv>
 #include <string_view>
 
 namespace {
@@ -39,8 +39,7 @@ void fill_from_settings(std::string& value, const char* pointer) {
 /// The reward amount as the network's number prints: 10 -> "10", 2.5 -> "2.5".
 std::string amount_text(double amount) {
     char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(amount);
+    return std::string(buf, float_text::write_shortest(buf, buf + sizeof buf, amount));
 }
 } // namespace
 

@@ -1,17 +1,23 @@
 #include "app/CommandLine.h"
 
 #include "platform/app/Excerpt.h"
+#include "platform/core/FloatText.h"
 
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <type_traits>
 
 namespace {
 template <class T> bool parse_number(const std::string& s, T& out) {
     const char* b = s.data();
     const char* e = b + s.size();
-    auto [p, ec] = std::from_chars(b, e, out);
-    return !s.empty() && ec == std::errc() && p == e;
+    if constexpr (std::is_floating_point_v<T>) {
+        return float_text::parse(b, e, out);
+    } else {
+        auto [p, ec] = std::from_chars(b, e, out);
+        return !s.empty() && ec == std::errc() && p == e;
+    }
 }
 } // namespace
 
@@ -42,6 +48,7 @@ const char* CommandLine::usage() {
            "                      progress and script come from the recording)\n"
            "  --autoplay          the bot plays: from the main menu, or the level given by --level\n"
            "  --autoplay-wins N   end the run once the bot has won N levels (exit 1 if it has not)\n"
+           "  --autoplay-in-levels  the bot plays the levels only; the player taps through the menus\n"
            "  --autoplay-budget S fail the run when the bot has not won a level in S s of game time\n"
            "  --autoplay-reload-every S  restart the level every S s of play (memory soak)\n"
            "  --autoplay-reloads N        ... and end the run after N restarts\n"
@@ -154,6 +161,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             replay = v;
         } else if (a == "--autoplay") {
             autoplay = true;
+        } else if (a == "--autoplay-in-levels") {
+            autoplay_in_levels = true;
         } else if (a == "--autoplay-wins" || a == "--autoplay-reloads") {
             int n = 0;
             if (!value(v)) return false;
@@ -222,8 +231,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         error = "--record cannot record the bot's play: run --autoplay again with the same --seed";
         return false;
     }
-    if (!autoplay &&
-        (autoplay_wins || autoplay_reloads || autoplay_budget > 0.0 || autoplay_reload_every > 0.0)) {
+    if (!autoplay && (autoplay_wins || autoplay_reloads || autoplay_budget > 0.0 ||
+                      autoplay_reload_every > 0.0 || autoplay_in_levels)) {
         error = "the --autoplay-... options need --autoplay";
         return false;
     }

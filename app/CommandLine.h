@@ -40,6 +40,8 @@ struct CommandLine {
     bool autoplay = false;
     /// Stop once the bot has won this many levels (0: play on).
     int autoplay_wins = 0;
+    /// The bot leaves the menus to the player (a test taps them) and plays the levels.
+    bool autoplay_in_levels = false;
     /// Game seconds the bot may play a level before the run fails (0: no limit).
     double autoplay_budget = 0.0;
     /// The bot restarts the level after this many game seconds of play (memory soak; 0: never).

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -149,7 +150,12 @@ bool GameApp::start_recording(std::string& error) {
 
 std::unique_ptr<Renderer> GameApp::open_window() {
     Renderer::Options options;
+    // A browser has WebGL 2 only, which is OpenGL ES 3.0.
+#ifdef __EMSCRIPTEN__
+    options.window.gles = true;
+#else
     options.window.gles = options_.gles;
+#endif
     // The window opens as the player last left it, unless the command line says otherwise; a
     // --fullscreen or --windowed choice is kept for later runs, like the settings screen's.
     options.window.width = options_.window_width;
@@ -306,6 +312,7 @@ bool GameApp::set_up(int& exit_code) {
         bot.budget = options_.autoplay_budget;
         bot.reload_every = options_.autoplay_reload_every;
         bot.reloads = options_.autoplay_reloads;
+        bot.menus = !options_.autoplay_in_levels;
         bot_ = static_cast<AutoplayBot*>(&engine_->add_system(std::make_unique<AutoplayBot>(bot)));
     }
     auto audio =
@@ -344,6 +351,11 @@ void GameApp::step(float dt) {
         if (const Scene* scene = SceneManager::active_scene()) {
             Log::info("checksum: frame " + std::to_string(frame) + " " +
                       StateChecksum::hex(StateChecksum::of(*scene)));
+            // MH_CHECKSUM_DETAIL=FILE: what each checksum covered, to diff two runs that parted.
+            if (const char* detail = std::getenv("MH_CHECKSUM_DETAIL")) {
+                std::ofstream(detail, std::ios::app) << "frame " << frame << "\n"
+                                                     << StateChecksum::describe(*scene);
+            }
         }
     }
 }
@@ -356,29 +368,54 @@ bool GameApp::budget_spent(long long frames_done) const {
 }
 
 int GameApp::run() {
-    int exit_code = 0;
-    if (!set_up(exit_code)) return exit_code;
+    if (!begin()) return exit_code_;
+    while (frame()) {
+    }
+    return finish();
+}
+
+bool GameApp::begin() {
+    if (!set_up(exit_code_)) {
+        ended_ = true;
+        return false;
+    }
     Log::info("monsterhero started in scene \"" + SceneManager::active_scene_name() + "\"" +
               (windowed_ ? "" : " (headless)"));
-    long long frames = 0;
-    auto last = std::chrono::steady_clock::now();
-    while (!App::quit_requested() && !script_->quit_requested() && !script_->failed() &&
-           !budget_spent(frames) && !(bot_ && (bot_->finished() || bot_->failed()))) {
-        float dt = options_.frame_time.value_or(k_headless_frame);
-        if (replay_) {
-            dt = replay_->frame_duration(frames + 1);
-        } else if (windowed_ && !options_.frame_time) {
-            const auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        step(dt);
-        ++frames;
-        if (const LoadReport* failure = SceneManager::failure()) {
-            print_report(*failure);
-            return 2;
-        }
+    frames_ = 0;
+    last_frame_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+bool GameApp::frame() {
+    if (ended_) return false;
+    if (App::quit_requested() || script_->quit_requested() || script_->failed() || budget_spent(frames_) ||
+        (bot_ && (bot_->finished() || bot_->failed()))) {
+        return false;
     }
+    float dt = options_.frame_time.value_or(k_headless_frame);
+    if (replay_) {
+        dt = replay_->frame_duration(frames_ + 1);
+    } else if (windowed_ && !options_.frame_time) {
+        const auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<float>(now - last_frame_).count();
+        last_frame_ = now;
+    }
+    step(dt);
+    ++frames_;
+    if (const LoadReport* failure = SceneManager::failure()) {
+        print_report(*failure);
+        exit_code_ = 2;
+        ended_ = true;
+        return false;
+    }
+    return true;
+}
+
+int GameApp::finish() {
+    if (ended_) return exit_code_;
+    ended_ = true;
+    int exit_code = 0;
+    const long long frames = frames_;
     if (options_.screenshot) {
         if (windowed_ && !App::quit_requested()) {
             Renderer::current()->request_screenshot(*options_.screenshot);
@@ -405,11 +442,11 @@ int GameApp::run() {
             exit_code = 1;
         }
     }
-    if (exit_code != 0) return exit_code;
-    if (script_->failed()) return 1;
-    if (options_.script && !script_->finished() && !script_->quit_requested()) {
+    if (exit_code == 0 && script_->failed()) exit_code = 1;
+    if (exit_code == 0 && options_.script && !script_->finished() && !script_->quit_requested()) {
         Log::error("the script ended before its last line ran");
-        return 1;
+        exit_code = 1;
     }
-    return 0;
+    exit_code_ = exit_code;
+    return exit_code;
 }

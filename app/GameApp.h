@@ -4,9 +4,9 @@
 
 #include "app/CommandLine.h"
 
-#include <memory>
-
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,7 +21,20 @@ class GameApp {
   public:
     explicit GameApp(CommandLine options);
     ~GameApp();
+    /// The whole run on the calling thread: begin(), frame() until it says stop, finish().
     int run();
+
+    // The same run one frame at a time, for a host that owns the loop (the browser calls
+    // frame() once per animation frame and must get control back in between).
+    /// Sets the run up; false when it cannot start (exit_code() says why).
+    bool begin();
+    /// One turn of the frame loop; false once the run is over (then call finish()).
+    bool frame();
+    /// Ends the run: the screenshot asked for, the reports, the shutdown. Returns the exit code.
+    int finish();
+    int exit_code() const { return exit_code_; }
+    /// True when the run has no window (headless, or no display could be opened).
+    bool headless() const { return !windowed_; }
     /// Every registered component type with its fields and methods (--list-types).
     static std::string type_listing();
 
@@ -44,4 +57,8 @@ class GameApp {
     std::unique_ptr<InputReplay> replay_;
     std::optional<std::filesystem::path> scratch_dir_; // a replay's own data folder, removed after
     bool windowed_ = false;
+    int exit_code_ = 0;
+    bool ended_ = false;
+    long long frames_ = 0;
+    std::chrono::steady_clock::time_point last_frame_;
 };

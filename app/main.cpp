@@ -1,4 +1,5 @@
 // The game executable: parses the command line and runs the game.
+#include "app/BrowserLoop.h"
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "app/NavMeshBaker.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,14 @@ int main(int argc, char** argv) {
         std::fputs(GameApp::type_listing().c_str(), stdout);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // The page must get control back every frame: the loop runs from the browser's callbacks.
+    auto app = std::make_unique<GameApp>(std::move(options));
+    if (!app->begin()) return app->exit_code();
+    BrowserLoop::start(std::move(app));
+    return 0;
+#else
     GameApp app(std::move(options));
     return app.run();
+#endif
 }

@@ -36,7 +36,12 @@ int static_int(const char* name, int fallback) {
 double live_heap_bytes() {
     if (__sanitizer_get_current_allocated_bytes)
         return static_cast<double>(__sanitizer_get_current_allocated_bytes());
+#ifdef __EMSCRIPTEN__
+    // The browser build's allocator has the older call only (its counts fit an int there).
+    const struct mallinfo m = mallinfo();
+#else
     const struct mallinfo2 m = mallinfo2();
+#endif
     return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
@@ -112,6 +117,7 @@ void AutoplayBot::menus(Scene& scene) {
         finished_ = true;
         return;
     }
+    if (!options_.menus) return;
     if (scene.name() == "Main Menu") {
         if (BotSight::shown(scene, "Canvas/PrivacyPanel")) {
             tap_when_ready(scene, "Canvas/PrivacyPanel/AcceptButton");

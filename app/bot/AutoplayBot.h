@@ -26,6 +26,8 @@ class AutoplayBot : public EngineSystem {
         double reload_every = 0.0;
         /// Stop after this many such restarts (0: go on).
         int reloads = 0;
+        /// Taps through the main menu and the level selection (else the player does).
+        bool menus = true;
     };
 
     explicit AutoplayBot(Options options);

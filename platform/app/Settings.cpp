@@ -1,6 +1,7 @@
 // Loading and merging the settings files, with every problem reported at its place.
 #include "platform/app/Settings.h"
 
+#include "platform/app/BrowserStorage.h"
 #include "platform/app/Log.h"
 #include "platform/core/JsonReader.h"
 
@@ -289,6 +290,7 @@ bool Settings::save() {
         return false;
     }
     s.user_broken = false;
+    BrowserStorage::flush();
     return true;
 }
 

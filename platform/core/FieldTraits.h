@@ -13,6 +13,7 @@
 #include "platform/core/EnumNames.h"
 #include "platform/core/Excerpt.h"
 #include "platform/core/FieldRange.h"
+#include "platform/core/FloatText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonNumber.h"
 #include "platform/core/LayerMask.h"
@@ -24,8 +25,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -98,8 +101,21 @@ inline GameObject* read_object_ref(const nlohmann::json& j, const LoadContext& c
 inline nlohmann::json write_float(float f) {
     if (std::isnan(f)) return "nan";
     if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+    char buf[float_text::k_max_chars + 1];
+    char* end = float_text::write_shortest(buf, buf + float_text::k_max_chars, f);
+    // A whole number whose digits are no longer than its shortest exponent form is written with
+    // all its digits (-1173083776, not -1173083800), as the files have always had it.
+    if (std::trunc(f) == f && std::fabs(f) >= 1e7f) {
+        char fixed[64];
+        const int n_fixed = std::snprintf(fixed, sizeof fixed, "%.0f", static_cast<double>(f));
+        int digits = 0;
+        for (const char* p = buf; p < end && *p != 'e'; ++p) digits += (*p >= '0' && *p <= '9');
+        const char* q = end;
+        while (q > buf && q[-1] == '0' && std::find(buf, end, 'e') == end)
+            --q, --digits; // 1173083800 -> 11730838
+        const int n_exponent = (f < 0) + digits + (digits > 1) + 4;
+        if (n_fixed <= n_exponent) return static_cast<double>(f);
+    }
     *end = '\0';
     return std::strtod(buf, nullptr);
 }

@@ -10,7 +10,8 @@
 // wait is over. Awaiting another Routine runs it to its end first.
 #pragma once
 
-#include <coroutine>
+#include "platform/core/Coroutine.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -31,17 +32,17 @@ class Routine {
     struct promise_type {
         RoutineWait wait;
         std::exception_ptr error;
-        std::coroutine_handle<promise_type> child; // a routine this one awaits
+        coro::coroutine_handle<promise_type> child; // a routine this one awaits
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}

@@ -3,6 +3,7 @@
 #include "platform/app/Excerpt.h"
 #include "platform/core/Component.h"
 #include "platform/core/FieldTraits.h"
+#include "platform/core/FloatText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/Scene.h"
@@ -17,8 +18,7 @@ bool parse_double(std::string_view s, double& out) {
     const char* b = s.data();
     const char* e = b + s.size();
     if (*b == '+') ++b; // "+1" reads as 1
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e && std::isfinite(out);
+    return float_text::parse(b, e, out) && std::isfinite(out);
 }
 
 bool parse_integer(std::string_view s, long long& out) {

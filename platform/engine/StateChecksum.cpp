@@ -167,3 +167,48 @@ std::string StateChecksum::hex(std::uint64_t value) {
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(value));
     return buf;
 }
+
+namespace {
+void put_vec(std::string& out, Vec3 v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, " %a %a %a", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    out += buf;
+}
+} // namespace
+
+std::string StateChecksum::describe(const Scene& scene) {
+    std::string out;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "time %a scale %a\n", Time::time(),
+                  static_cast<double>(Time::time_scale()));
+    out += buf;
+    for (std::uint64_t word : Random::state()) out += "random " + hex(word) + "\n";
+    for (const StaticRegistry::Entry& e : StaticRegistry::entries())
+        out += "static " + e.name + " " + e.get().dump() + "\n";
+    for (const auto& g : scene.objects()) {
+        if (!g || g->is_destroying()) continue;
+        out += g->path() + (g->active_self() ? " on" : " off");
+        put_vec(out, g->transform().position());
+        const Quat q = g->transform().rotation();
+        std::snprintf(buf, sizeof buf, " q %a %a %a %a", static_cast<double>(q.x), static_cast<double>(q.y),
+                      static_cast<double>(q.z), static_cast<double>(q.w));
+        out += buf;
+        out += "\n";
+        for (const auto& c : g->components()) {
+            if (c->is_destroying()) continue;
+            out += "  " + c->type_name();
+            for (const FieldInfo& f : c->type_info().fields) {
+                if (f.write) out += " " + f.name + "=" + f.write(*c).dump();
+            }
+            if (const auto* body = dynamic_cast<const Rigidbody*>(c.get())) {
+                put_vec(out, body->velocity());
+                put_vec(out, body->angular_velocity());
+            } else if (const auto* agent = dynamic_cast<const NavMeshAgent*>(c.get())) {
+                put_vec(out, agent->velocity());
+            }
+            out += "\n";
+        }
+    }
+    return out;
+}

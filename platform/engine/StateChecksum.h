@@ -14,4 +14,8 @@ class StateChecksum {
     static std::uint64_t of(const Scene& scene);
     /// 16 lower-case hex digits.
     static std::string hex(std::uint64_t value);
+    /// What the checksum covers, as text: one line per object (its path, pose and velocities
+    /// with exact float bits) and one per component's fields, so that two runs whose checksums
+    /// differ can be diffed to the first value that parted (MH_CHECKSUM_DETAIL, see GameApp).
+    static std::string describe(const Scene& scene);
 };

@@ -3,17 +3,26 @@
 #include "platform/app/App.h"
 #include "platform/app/Settings.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/input/PointerLook.h"
 #include "platform/input/Screen.h"
 #include "platform/input/VirtualInput.h"
 
 #include <nlohmann/json.hpp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr float k_trigger_held = 0.5f;
+#ifdef __EMSCRIPTEN__
+constexpr bool k_browser = true;
+#else
+constexpr bool k_browser = false;
+#endif
 
 bool any_of_keys(const std::array<bool, SDL_NUM_SCANCODES>& keys, const std::vector<int>& codes) {
     for (int c : codes) {
@@ -88,6 +97,7 @@ void InputSystem::begin_frame(float real_dt) {
             if (tap_) tap_(e);
             handle_event(e);
         }
+        follow_pointer_lock();
     }
     apply_bindings();
     feed_look(real_dt);
@@ -128,8 +138,10 @@ void InputSystem::handle_event(const SDL_Event& e) {
         if (e.motion.which == SDL_TOUCH_MOUSEID) return;
         // The right button always looks; the left one only on a press off the widgets, which
         // the UI decides when it takes the press.
-        if (right_down_ || mouse_down_) {
-            add_look_motion(0, Vec2(e.motion.xrel, e.motion.yrel) * pixel_ratio_, right_down_);
+        // With the pointer locked (a browser page after a click in play) every motion looks.
+        if (right_down_ || mouse_down_ || SDL_GetRelativeMouseMode()) {
+            add_look_motion(0, Vec2(e.motion.xrel, e.motion.yrel) * pixel_ratio_,
+                            right_down_ || SDL_GetRelativeMouseMode());
         }
         if (!mouse_down_) return;
         VirtualInput::push_pointer(
@@ -170,7 +182,9 @@ void InputSystem::handle_event(const SDL_Event& e) {
         }
         return;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // A browser tab that is hidden may keep its focus: hiding counts as leaving too.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            (k_browser && e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
             release_all();
             App::notify_focus_lost();
         }
@@ -400,4 +414,21 @@ void InputSystem::apply_bindings() {
         for (int x : b.axes) held = held || pad_axis(x) > k_trigger_held;
         VirtualInput::set_button(b.name, held, InputSource::Gamepad);
     }
+}
+
+void InputSystem::follow_pointer_lock() {
+#ifdef __EMSCRIPTEN__
+    // The page locks the pointer on a click in play; SDL reports relative motion only in its
+    // relative mode, which follows the lock here. A frozen game (a dialog, the pause) lets the
+    // pointer go so that the player can reach the buttons.
+    EmscriptenPointerlockChangeEvent status{};
+    const bool locked =
+        emscripten_get_pointerlock_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isActive;
+    if (locked && Time::time_scale() == 0.0f) {
+        emscripten_exit_pointerlock();
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+    } else if (locked != static_cast<bool>(SDL_GetRelativeMouseMode())) {
+        SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+    }
+#endif
 }

@@ -78,6 +78,8 @@ class InputSystem : public EngineSystem {
     float touch_look_sensitivity = 1.5f;
 
   private:
+    /// The browser build: SDL's relative mouse mode follows the page's pointer lock.
+    void follow_pointer_lock();
     struct Pad {
         SDL_GameController* controller = nullptr;
         std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};

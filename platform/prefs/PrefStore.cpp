@@ -1,6 +1,7 @@
 // The preference store on SQLite: setup checks, damaged-file recovery and the three statements.
 #include "platform/prefs/PrefStore.h"
 
+#include "platform/app/BrowserStorage.h"
 #include "platform/app/Log.h"
 #include "platform/core/Excerpt.h"
 
@@ -399,6 +400,7 @@ bool PrefStore::set_int(std::string_view key, int value) {
         keep_in_memory(key, value, sqlite3_errmsg(db_));
         return false;
     }
+    BrowserStorage::flush();
     return true;
 }
 
@@ -431,6 +433,7 @@ bool PrefStore::save_unsaved() {
               " values kept in memory are saved now");
     unsaved_.clear();
     warned_unsaved_ = false;
+    BrowserStorage::flush();
     return true;
 }
 

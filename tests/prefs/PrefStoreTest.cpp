@@ -1,6 +1,7 @@
 // The preference store: reads, writes, odd keys, a closed store, and recovery from damaged files.
 #include "platform/prefs/PrefStore.h"
 
+#include "platform/app/BrowserStorage.h"
 #include "platform/app/Log.h"
 #include "tests/support/TempDir.h"
 
@@ -292,3 +293,16 @@ TEST_F(PrefStoreTest, FilesThatAreNotDamagedStayInPlace) {
 }
 
 } // namespace
+
+// The browser build copies the data folder into its database on each flush: every write that
+// reached the file flushes (so a reload keeps it), reads do not.
+TEST_F(PrefStoreTest, EveryWriteFlushesAndReadsDoNot) {
+    PrefStore store;
+    ASSERT_TRUE(store.open(file()));
+    const unsigned long long before = BrowserStorage::flushes();
+    ASSERT_TRUE(store.set_int("Tank1", 2));
+    ASSERT_TRUE(store.set_int("Cash", 40));
+    EXPECT_EQ(store.get_int("Tank1"), 2);
+    EXPECT_TRUE(store.has_key("Cash"));
+    EXPECT_EQ(BrowserStorage::flushes(), before + 2);
+}

@@ -4,8 +4,10 @@ MH_PACKAGES=(
     libbullet-dev librecast-dev libsdl2-dev libglm-dev libimgui-dev libsqlite3-dev
     nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
-    xvfb xauth clang-format
+    xvfb xauth clang-format libfmt-dev libfast-float-dev
 )
+# The browser build and its tests (tools/web/): installed by those scripts only.
+MH_WEB_PACKAGES=(emscripten dpkg-dev tcl python3 chromium chromium-driver)
 
 # mh_ensure_packages [extra package...]: the list above plus any given (clang-14 for the clang build).
 mh_ensure_packages() {
