@@ -261,6 +261,7 @@ bool GameApp::set_up(int& exit_code) {
     if (!CollisionMatrix::load_content(layers_error)) Log::warning(layers_error);
     Random::seed(options_.seed.value_or(1));
     if (options_.level) set_start_level_index(*options_.level);
+    if (options_.difficulty) choose_difficulty(*options_.difficulty);
 
     Time::reset();
     engine_ = std::make_unique<Engine>();

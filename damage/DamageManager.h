@@ -43,8 +43,14 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable {
     /// A death with an effect destroys the object when set, else only deactivates it.
     bool CanDestroy = false;
 
-    /// Takes a hit of `damage` points; a negative amount heals, without a cap.
+    /// Takes a hit of `damage` points (as the difficulty in play changes it for the hero and the
+    /// dragon); a negative amount heals, without a cap.
     void ApplyDamage(int damage);
+    /// Game time of the last hit that did damage; negative before the first.
+    double last_hit_time() const { return last_hit_; }
+    /// Regrows `share_per_second` of HP per second over `seconds`, once `quiet_seconds` have passed
+    /// since the last hit; never above HP, never for a dead object.
+    void regrow(float share_per_second, float quiet_seconds, float seconds);
     /// Runs the death of this object's kind.
     void Dead();
     /// A kit weapon's hit.
@@ -79,5 +85,7 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable {
     void hand_to_spawner();
 
     float temphp = 0.0f;
+    double last_hit_ = -1.0;
+    float regrow_carry_ = 0.0f;   // regrown points not yet whole
     std::optional<Vec3> died_at_; // where the object stood when its hit points ran out
 };

@@ -1,6 +1,8 @@
 #include "flow/GameManager.h"
 
 #include "ads/AdScript.h"
+#include "damage/DamageManager.h"
+#include "flow/Difficulty.h"
 #include "flow/GameDialogs.h"
 #include "flow/GlobalScripts.h"
 #include "flow/Progress.h"
@@ -20,6 +22,8 @@ void GameManager::describe(Describe<GameManager>& d) {
 
 void GameManager::awake() {
     instance = self();
+    // The level plays at the difficulty chosen when it loads.
+    Difficulty::take_for_level();
 }
 
 void GameManager::start() {
@@ -27,7 +31,21 @@ void GameManager::start() {
     start_routine(settle());
 }
 
+void GameManager::regrow_player_forms() {
+    for (const Ref<DamageManager>& form : player_forms_) {
+        DamageManager* d = form.try_get();
+        if (d && d->is_active_and_enabled())
+            d->regrow(Difficulty::k_regrow_share, Difficulty::k_regrow_after, Time::delta_time());
+    }
+}
+
+double GameManager::play_seconds() const {
+    if (play_started_ < 0.0) return 0.0;
+    return (goal_met_ >= 0.0 ? goal_met_ : Time::time()) - play_started_;
+}
+
 void GameManager::update() {
+    if (playing_ && !player_forms_.empty()) regrow_player_forms();
     const std::uint64_t losses = App::focus_losses();
     if (losses == focus_losses_seen_) return;
     focus_losses_seen_ = losses;
@@ -50,6 +68,14 @@ void GameManager::StartGame() {
     AdScript::adScript->ShowBanner("TopRight");
     GamePlayed = true;
     playing_ = true;
+    if (play_started_ >= 0.0) return;
+    play_started_ = Time::time();
+    if (Difficulty::in_play() == Difficulty::Level::Easy) {
+        for (const auto& g : scene().objects()) {
+            if (!g || !g->compare_tag("Player")) continue;
+            if (DamageManager* form = g->get_component<DamageManager>()) player_forms_.emplace_back(form);
+        }
+    }
 }
 
 void GameManager::OnTapPause() {
@@ -69,6 +95,7 @@ void GameManager::OnTapResume() {
 }
 
 void GameManager::Success() {
+    if (goal_met_ < 0.0) goal_met_ = Time::time();
     invoke("OnSuccess", k_success_delay);
 }
 

@@ -17,3 +17,4 @@ python3 make_fighters.py
 python3 make_forms.py
 python3 make_explosives.py
 python3 make_bounds.py
+python3 make_results.py
