@@ -7,6 +7,9 @@
 #include "flow/LevelResult.h"
 #include "flow/LevelResultsView.h"
 #include "flow/Progress.h"
+#include "platform/kits/Launcher.h"
+
+#include <utility>
 
 namespace {
 
@@ -96,11 +99,12 @@ DamageManager& add_hero(FlowWorld& w, int hp_max) {
 
 TEST(LevelResults, TheSuccessDialogMeasuresTheRunFromTheStartOfPlayAndStoresIt) {
     reset_flow_statics();
-    Difficulty::choose(Difficulty::Level::Hard);
     FlowWorld w(0);
+    EXPECT_EQ(Difficulty::in_play(), Difficulty::Level::Normal) << "nothing chosen: NORMAL";
+    Difficulty::choose(Difficulty::Level::Hard);
+    Difficulty::take_for_level(); // as the level's load does
     DamageManager& hero = add_hero(w, 600);
     w.start_play();
-    EXPECT_EQ(Difficulty::in_play(), Difficulty::Level::Hard) << "the level took the stored choice";
     hero.ApplyDamage(100); // 150 on HARD
     w.frames(60 * 20);
     FlowWorld::meet_goal();
@@ -190,10 +194,32 @@ TEST(LevelResults, DifficultyChangesOnlyWhatTheHeroAndTheDragonTake) {
     }
 }
 
+TEST(LevelResults, OnlyHardShortensTheIntervalsOfTheEnemiesGuns) {
+    reset_flow_statics();
+    FlowWorld w(0);
+    GameObject& tank = w.scene().create_object("Tank");
+    auto& shell_gun = tank.add_component<Launcher>();
+    shell_gun.FireRate = 0.5f;
+    GameObject& hero = w.scene().create_object("Hero");
+    hero.set_tag("Player");
+    auto& rocket_gun = hero.add_component<Launcher>();
+    rocket_gun.FireRate = 0.5f;
+    for (auto [level, enemy] :
+         {std::pair{Difficulty::Level::Easy, 0.5f}, std::pair{Difficulty::Level::Normal, 0.5f},
+          std::pair{Difficulty::Level::Hard, 0.5f / 1.5f}}) {
+        SCOPED_TRACE(Difficulty::name(level));
+        Difficulty::choose(level);
+        Difficulty::take_for_level();
+        EXPECT_FLOAT_EQ(shell_gun.interval(), enemy);
+        EXPECT_FLOAT_EQ(rocket_gun.interval(), 0.5f) << "the player's own guns keep theirs";
+    }
+}
+
 TEST(LevelResults, AnEasyHeroRegrowsOnlyAfterFourQuietSecondsAndNeverAboveItsHP) {
     reset_flow_statics();
-    Difficulty::choose(Difficulty::Level::Easy);
     FlowWorld w(0);
+    Difficulty::choose(Difficulty::Level::Easy);
+    Difficulty::take_for_level();
     DamageManager& hero = add_hero(w, 500); // 2 % of 500 = 10 points a second
     w.start_play();
     hero.ApplyDamage(400); // 200 on EASY
