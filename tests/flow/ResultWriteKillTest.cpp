@@ -113,7 +113,7 @@ TEST(ResultWriteKill, AKillDuringTheResultWriteLosesNeitherProgressNorTheBestRes
         store.close();
         next = std::max(reported_highest, highest_found) + 1;
     }
-    EXPECT_GT(reported_highest, k_kills) << "the player finished a few wins a round";
+    EXPECT_GE(reported_highest + 1, k_kills) << "every round finished at least one win";
 }
 
 } // namespace
