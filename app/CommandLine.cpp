@@ -29,6 +29,7 @@ const char* CommandLine::usage() {
            "  --seconds S         stop after S seconds of game time (a frozen game does not count)\n"
            "  --scene NAME|NUMBER start in this scene (default: scene 0, the main menu)\n"
            "  --level N           play level index N (in the gameplay scene unless --scene names another)\n"
+           "  --difficulty D      easy, normal or hard (kept for later runs, as the settings screen's)\n"
            "  --data-dir DIR      keep progress, settings and logs in DIR\n"
            "  --assets DIR        read content from DIR (default: the installed content, else ./assets)\n"
            "  --seed N            seed of the random source (default 1)\n"
@@ -100,6 +101,13 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             seconds = s;
         } else if (a == "--scene") {
             if (!value(scene)) return false;
+        } else if (a == "--difficulty") {
+            if (!value(v)) return false;
+            if (v != "easy" && v != "normal" && v != "hard") {
+                error = "--difficulty needs easy, normal or hard, not " + quote_excerpt(v);
+                return false;
+            }
+            difficulty = v;
         } else if (a == "--level") {
             int n = 0;
             if (!value(v)) return false;

@@ -15,6 +15,8 @@ struct CommandLine {
     std::optional<double> seconds;
     std::string scene; // name or number; empty = scene 0
     std::optional<int> level;
+    /// "easy", "normal" or "hard": stored as the player's choice before the game starts.
+    std::optional<std::string> difficulty;
     std::optional<std::string> data_dir;
     std::string assets; // empty: the installed content, else ./assets (AssetFolder)
     std::optional<std::uint64_t> seed;

@@ -37,6 +37,10 @@ std::vector<ComponentRule> make_rules() {
     rules.push_back({.type = "HumanoidAI", .set_fields = {"RoboParent"}});
     // The HUD's count of destroyed enemies writes into its label.
     rules.push_back({.type = "KillCounter", .set_fields = {"text"}});
+    // The results card of a dialog lights its medals and writes at least how far the level got;
+    // the level selection's stars light a row per level button.
+    rules.push_back({.type = "LevelResultsView", .set_fields = {"kills", "time", "difficulty"}});
+    rules.push_back({.type = "LevelStars", .set_fields = {"rows"}});
     // The menus show banners.
     rules.push_back({.type = "MainMenu", .scene_needs = {"AdScript"}});
     rules.push_back({.type = "MissionOneSelection", .scene_needs = {"AdScript"}});

@@ -278,6 +278,7 @@ bool GameApp::set_up(int& exit_code) {
     // Desktop and browser have no ad network: every request gets "no fill", unless the
     // stand-ins' preview is asked for (--ads preview, or the "ads/preview" setting).
     DesktopAdConfig::set_preview_override(options_.ads_preview);
+    if (options_.difficulty) choose_difficulty(*options_.difficulty);
 
     Time::reset();
     engine_ = std::make_unique<Engine>();

@@ -5,6 +5,7 @@
 #include "damage/HeroEffect.h"
 #include "damage/Respawner.h"
 #include "damage/WreckLimit.h"
+#include "flow/Difficulty.h"
 #include "flow/GameManager.h"
 #include "flow/GamePlay.h"
 #include "platform/app/Log.h"
@@ -12,12 +13,14 @@
 #include "platform/core/OncePerScene.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/kits/CarController.h"
 #include "platform/kits/CarControls.h"
 #include "platform/kits/ExplosionEffect.h"
 #include "platform/kits/KitPool.h"
 #include "platform/kits/MinimapMarker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -81,7 +84,9 @@ void DamageManager::ApplyDamage(int damage) {
         const Asset<AudioClip>& clip = HitSound[static_cast<std::size_t>(pick)];
         if (clip) AudioSource::play_clip_at_point(clip, transform().position());
     }
-    hp -= damage;
+    const int taken = Difficulty::damage_taken(*this, damage);
+    hp -= taken;
+    if (taken > 0) last_hit_ = Time::time();
     if (hp <= 0) {
         died_ = true;
         if (MinimapMarker* marker = get_component<MinimapMarker>()) marker->hide();
@@ -94,6 +99,20 @@ void DamageManager::ApplyDamage(int damage) {
         Dead();
         died_at_.reset();
     }
+    set_bar(fill());
+}
+
+void DamageManager::regrow(float share_per_second, float quiet_seconds, float seconds) {
+    if (!is_active_and_enabled() || hp <= 0 || hp >= HP ||
+        (last_hit_ >= 0.0 && Time::time() - last_hit_ < quiet_seconds)) {
+        regrow_carry_ = 0.0f;
+        return;
+    }
+    regrow_carry_ += static_cast<float>(HP) * share_per_second * seconds;
+    const int whole = static_cast<int>(regrow_carry_);
+    if (whole <= 0) return;
+    regrow_carry_ -= static_cast<float>(whole);
+    hp = std::min(HP, hp + whole);
     set_bar(fill());
 }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "flow/PlayerHealth.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Behaviour.h"
@@ -20,7 +21,10 @@
 
 class KitPool;
 
-class DamageManager : public Behaviour<DamageManager>, public Damageable, public HitPointTotal {
+class DamageManager : public Behaviour<DamageManager>,
+                      public Damageable,
+                      public HitPointTotal,
+                      public PlayerHealth {
   public:
     /// Which rotation a spawned death effect gets.
     enum class EffectRotations : std::int32_t {
@@ -41,16 +45,23 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable, public
     std::int32_t HP = 100;
     /// The wave table's total: written into HP.
     void set_hit_point_total(std::int32_t total) override { HP = total; }
+    std::int32_t health_left() const override { return hp > 0 ? hp : 0; }
+    std::int32_t health_full() const override { return HP; }
     /// Current hit points.
     std::int32_t hp = 0;
     /// A death with an effect destroys the object when set, else only deactivates it.
     bool CanDestroy = false;
 
-    /// Takes a hit of `damage` points; a negative amount heals, without a cap. An object dies
-    /// once: hits after its death (a policeman or robot still standing in its death animation)
-    /// change nothing and count nothing, until it comes back whole (switched on again, or a new
-    /// level).
+    /// Takes a hit of `damage` points (as the difficulty in play changes it for the hero and the
+    /// dragon); a negative amount heals, without a cap. An object dies once: hits after its death
+    /// (a policeman or robot still standing in its death animation) change nothing and count
+    /// nothing, until it comes back whole (switched on again, or a new level).
     void ApplyDamage(int damage);
+    /// Game time of the last hit that did damage; negative before the first.
+    double last_hit_time() const { return last_hit_; }
+    /// Regrows `share_per_second` of HP per second over `seconds`, once `quiet_seconds` have passed
+    /// since the last hit; never above HP, never for a dead or switched-off object.
+    void regrow(float share_per_second, float quiet_seconds, float seconds) override;
     /// Runs the death of this object's kind.
     void Dead();
     /// A kit weapon's hit.
@@ -85,6 +96,8 @@ class DamageManager : public Behaviour<DamageManager>, public Damageable, public
     void hand_to_spawner();
 
     float temphp = 0.0f;
-    bool died_ = false;           // the death ran and was counted; cleared when the object comes back whole
+    bool died_ = false; // the death ran and was counted; cleared when the object comes back whole
+    double last_hit_ = -1.0;
+    float regrow_carry_ = 0.0f;   // regrown points not yet whole
     std::optional<Vec3> died_at_; // where the object stood when its hit points ran out
 };

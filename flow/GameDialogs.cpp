@@ -1,6 +1,13 @@
 #include "flow/GameDialogs.h"
 
 #include "ads/AdScript.h"
+#include "flow/DestructionMeter.h"
+#include "flow/Difficulty.h"
+#include "flow/GameManager.h"
+#include "flow/GamePlay.h"
+#include "flow/GlobalScripts.h"
+#include "flow/LevelResultsView.h"
+#include "flow/PlayerHealth.h"
 #include "flow/Progress.h"
 #include "platform/app/Log.h"
 #include "platform/audio/AudioSource.h"
@@ -8,6 +15,8 @@
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -69,8 +78,18 @@ void GameDialogs::Dia_Success() {
     ClearUI();
     play(lvlComplete);
     successPanel->set_active(true);
-    Progress::unlock_on_success();
-    Progress::store_scene_progress(scene().build_index());
+    // Unlock, scene progress and the best result go to the store in one write.
+    const LevelResult run = measure(true);
+    const LevelResult kept = Progress::win_level(scene().build_index(), run, Difficulty::in_play());
+    LevelResult shown = run;
+    shown.level = kept.level;
+    if (auto* view = successPanel->get_component_in_children<LevelResultsView>(true))
+        view->show_win(shown, kept);
+    Log::info("level result: level " + std::to_string(shown.level) + " " +
+              std::string(Difficulty::name(Difficulty::in_play())) + ", " + std::to_string(shown.stars) +
+              " stars, kills " + std::to_string(shown.kills) + " / " + std::to_string(shown.goal) +
+              ", time " + LevelResultsView::clock(shown.tenths) + ", destruction " +
+              std::to_string(shown.points) + ", health left " + std::to_string(shown.health_percent) + "%");
     PauseBtn->set_active(false);
     minimap->set_active(false);
     Log::info(std::to_string(Prefs::get_int(Progress::k_cash)));
@@ -87,9 +106,38 @@ void GameDialogs::Dia_Failed() {
     show_if_present(GameControls, false);
     ClearUI();
     failedPanel->set_active(true);
+    if (auto* view = failedPanel->get_component_in_children<LevelResultsView>(true))
+        view->show_loss(measure(false));
     PauseBtn->set_active(false);
     minimap->set_active(false);
     Time::set_time_scale(0.0f);
+}
+
+LevelResult GameDialogs::measure(bool won) const {
+    LevelResult r;
+    r.level = GlobalScripts::CurrLevelIndex;
+    r.kills = GamePlay::EnemyCount;
+    r.goal = GamePlay::TotalEnemies;
+    if (GameManager* manager = GameManager::instance.try_get())
+        r.tenths = static_cast<int>(std::lround(manager->play_seconds() * 10.0));
+    // The wanted meter, wherever the level carries it.
+    for (const auto& g : scene().objects()) {
+        if (const DestructionMeter* meter = g ? g->get_component<DestructionMeter>() : nullptr) {
+            r.points = meter->destruct_points();
+            break;
+        }
+    }
+    // The form in play: the hero, or the dragon it changed into.
+    int left = 0, most = 0;
+    if (GameObject* player = scene().find_with_tag("Player")) {
+        if (const PlayerHealth* health = player->get_component<PlayerHealth>()) {
+            left = health->health_left();
+            most = health->health_full();
+        }
+    }
+    r.health_percent = most > 0 ? std::clamp(static_cast<int>(100LL * left / most), 0, 100) : 0;
+    r.stars = LevelResult::stars_for(won, left, most, r.tenths, LevelResult::par_tenths(r.level));
+    return r;
 }
 
 void GameDialogs::Dia_Paused() {

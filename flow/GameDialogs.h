@@ -2,6 +2,7 @@
 // the once-per-run dialog guard and the stored-progress update when a level is won.
 #pragma once
 
+#include "flow/LevelResult.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Behaviour.h"
@@ -68,6 +69,8 @@ class GameDialogs : public Behaviour<GameDialogs> {
     void start() override;
 
   private:
+    /// How the level went, as the results card shows it (the level index not yet raised).
+    LevelResult measure(bool won) const;
     /// A one-shot through the audio source on this object; skipped without a source or clip.
     void play(const Asset<AudioClip>& clip);
 };

@@ -1,8 +1,10 @@
 #include "flow/GameManager.h"
 
 #include "ads/AdScript.h"
+#include "flow/Difficulty.h"
 #include "flow/GameDialogs.h"
 #include "flow/GlobalScripts.h"
+#include "flow/PlayerHealth.h"
 #include "flow/Progress.h"
 #include "platform/app/App.h"
 #include "platform/app/Log.h"
@@ -21,6 +23,8 @@ void GameManager::describe(Describe<GameManager>& d) {
 
 void GameManager::awake() {
     instance = self();
+    // The level plays at the difficulty chosen when it loads.
+    Difficulty::take_for_level();
 }
 
 void GameManager::start() {
@@ -28,10 +32,25 @@ void GameManager::start() {
     start_routine(settle());
 }
 
+void GameManager::regrow_player_forms() {
+    for (const Ref<GameObject>& form : player_forms_) {
+        GameObject* g = form.try_get();
+        if (!g) continue;
+        if (PlayerHealth* health = g->get_component<PlayerHealth>())
+            health->regrow(Difficulty::k_regrow_share, Difficulty::k_regrow_after, Time::delta_time());
+    }
+}
+
+double GameManager::play_seconds() const {
+    if (play_started_ < 0.0) return 0.0;
+    return (goal_met_ >= 0.0 ? goal_met_ : Time::time()) - play_started_;
+}
+
 void GameManager::update() {
     if (VirtualInput::back_pressed()) handle_back();
     // In play the pad's B is an action (kick); on the dialogs it is the back key again.
     VirtualInput::set_pad_cancel_is_back(!playing_);
+    if (playing_ && !player_forms_.empty()) regrow_player_forms();
     const std::uint64_t losses = App::focus_losses();
     if (losses == focus_losses_seen_) return;
     focus_losses_seen_ = losses;
@@ -69,6 +88,14 @@ void GameManager::StartGame() {
     AdScript::adScript->ShowBanner("TopRight");
     GamePlayed = true;
     playing_ = true;
+    if (play_started_ >= 0.0) return;
+    play_started_ = Time::time();
+    if (Difficulty::in_play() == Difficulty::Level::Easy) {
+        for (const auto& g : scene().objects()) {
+            if (!g || !g->compare_tag("Player")) continue;
+            if (g->get_component<PlayerHealth>()) player_forms_.emplace_back(&*g);
+        }
+    }
 }
 
 void GameManager::OnTapPause() {
@@ -88,6 +115,7 @@ void GameManager::OnTapResume() {
 }
 
 void GameManager::Success() {
+    if (goal_met_ < 0.0) goal_met_ = Time::time();
     invoke("OnSuccess", k_success_delay);
 }
 

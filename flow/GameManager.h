@@ -4,6 +4,8 @@
 
 #include "platform/core/Behaviour.h"
 
+#include <vector>
+
 class GameManager : public Behaviour<GameManager> {
   public:
     /// The single instance; set on creation.
@@ -47,6 +49,10 @@ class GameManager : public Behaviour<GameManager> {
     void OnSuccessRate();
     void ShowAltAdds() {}
 
+    /// Seconds of play so far: from the start of play to the goal being met (or to now while it
+    /// is not), game time, so pauses do not count.
+    double play_seconds() const;
+
     static void reset_statics();
 
     static void describe(Describe<GameManager>& d);
@@ -73,6 +79,12 @@ class GameManager : public Behaviour<GameManager> {
     /// state in which losing the focus pauses the game. Only the player resumes it.
     bool playing_ = false;
     std::uint64_t focus_losses_seen_ = 0;
+    double play_started_ = -1.0; // game time of the start of play, negative before it
+    double goal_met_ = -1.0;     // game time of the first Success call, negative before it
+    /// The hero's and the dragon's hit points (tagged "Player"), found at start for the regrowth
+    /// of an easy level.
+    std::vector<Ref<GameObject>> player_forms_; // the hero's forms whose health regrows (EASY)
+    void regrow_player_forms();
     /// Lets the scene run for half a second, then freezes it behind the start gate.
     Routine settle();
 };

@@ -3,6 +3,12 @@
 #pragma once
 
 #include "ads/AdScript.h"
+#include "flow/Difficulty.h"
+#include "flow/LevelResult.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 class Progress {
   public:
@@ -28,4 +34,15 @@ class Progress {
     static int unlock_on_success();
     /// Remembers the running scene's number as the highest won gameplay scene.
     static void store_scene_progress(int scene_number);
+
+    /// A level was won with `result` (its level is the level index before the win): the two rules
+    /// above and the level's best result at difficulty `d` (kept unless `result` is better) are
+    /// written in one transaction, so a kill during the write loses neither. Returns the best
+    /// result after the win.
+    static LevelResult win_level(int scene_number, LevelResult result, Difficulty::Level d);
+    /// The best result stored for a level index at a difficulty, if it was ever won there.
+    static std::optional<LevelResult> best(Difficulty::Level d, int level);
+    /// The key of one number of a best result: "Best.NORMAL.3.Stars" (Stars, Tenths, Kills, Goal,
+    /// Points, Health).
+    static std::string best_key(Difficulty::Level d, int level, std::string_view what);
 };

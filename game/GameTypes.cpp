@@ -3,6 +3,7 @@
 #include "ads/AdScript.h"
 #include "damage/DamageFlash.h"
 #include "flow/ControlsPage.h"
+#include "flow/Difficulty.h"
 #include "flow/GameDialogs.h"
 #include "flow/GameManager.h"
 #include "flow/GamePlay.h"
@@ -10,6 +11,7 @@
 #include "flow/GlobalScripts.h"
 #include "flow/GoalTestAid.h"
 #include "flow/KillCounter.h"
+#include "flow/LevelResultsView.h"
 #include "flow/LevelStartView.h"
 #include "flow/Progress.h"
 #include "flow/StartGate.h"
@@ -17,12 +19,15 @@
 #include "game/FighterTypes.h"
 #include "game/HeroTypes.h"
 #include "hero/ControlHints.h"
+#include "menus/DifficultyChoice.h"
+#include "menus/LevelStars.h"
 #include "menus/MainMenu.h"
 #include "menus/MissionOneSelection.h"
 #include "menus/SettingsMenu.h"
 #include "menus/privacypolicy.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/kits/Launcher.h"
 #include "wanted/WantedStarsManager.h"
 
 void register_game_types() {
@@ -36,6 +41,9 @@ void register_game_types() {
     TypeRegistry::add<ControlsPage>();
     TypeRegistry::add<DamageFlash>();
     TypeRegistry::add<KillCounter>();
+    TypeRegistry::add<LevelResultsView>();
+    // An enemy's gun fires faster on a harder level.
+    Launcher::set_interval_rule(&Difficulty::interval_factor);
     // Hero.
     register_hero_types();
     TypeRegistry::add<StartGate>();
@@ -49,6 +57,8 @@ void register_game_types() {
     TypeRegistry::add<privacypolicy>();
     TypeRegistry::add<SettingsMenu>();
     TypeRegistry::add<MissionOneSelection>();
+    TypeRegistry::add<DifficultyChoice>();
+    TypeRegistry::add<LevelStars>();
     // Advertising.
     TypeRegistry::add<AdScript>();
     register_game_statics();
@@ -77,6 +87,16 @@ void register_game_statics() {
     StaticRegistry::add("AdScript.adScript", &AdScript::adScript);
     StaticRegistry::add("AdScript.isAd", &AdScript::isAd);
     StaticRegistry::add("WantedStarsManager.instance", &WantedStarsManager::instance);
+    // The difficulty shows in the state it changes (hit points, shot times); left out itself, so
+    // a NORMAL run hashes as it did before difficulties existed.
+    StaticRegistry::add_view(
+        "Difficulty.in_play", [] { return nlohmann::json(static_cast<int>(Difficulty::in_play())); },
+        [](const nlohmann::json&) { return false; }, [] { Difficulty::reset(); });
+    StaticRegistry::leave_out_of_checksum("Difficulty.in_play");
+}
+
+void choose_difficulty(std::string_view name) {
+    if (const auto level = Difficulty::parse(name)) Difficulty::choose(*level);
 }
 
 void set_start_level_index(int index) {
@@ -92,6 +112,7 @@ int last_known_level_index() {
 const std::vector<std::string>& stored_progress_keys() {
     static const std::vector<std::string> keys = {
         Progress::k_open_levels, Progress::k_level_open, Progress::k_stored_to_load,   Progress::k_cash,
-        Progress::k_rate_seen,   Progress::k_rated,      Progress::k_privacy_accepted, Progress::k_coins};
+        Progress::k_rate_seen,   Progress::k_rated,      Progress::k_privacy_accepted, Progress::k_coins,
+        Difficulty::k_key};
     return keys;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 void register_game_types();
@@ -11,6 +12,8 @@ void register_game_statics();
 
 /// Sets the level index the next gameplay scene plays (the app's --level option).
 void set_start_level_index(int index);
+/// Stores "easy", "normal" or "hard" as the player's difficulty (anything else is ignored).
+void choose_difficulty(std::string_view name);
 
 /// The level indices the game knows (those with a mission): 0 to this value.
 int last_known_level_index();

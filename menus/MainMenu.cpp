@@ -1,6 +1,7 @@
 #include "menus/MainMenu.h"
 
 #include "ads/AdScript.h"
+#include "flow/Difficulty.h"
 #include "platform/app/App.h"
 #include "platform/app/Settings.h"
 #include "platform/audio/AudioSource.h"
@@ -48,14 +49,22 @@ void MainMenu::load_next_scene() {
     SceneManager::load_scene(SceneManager::active_scene_index() + 1);
 }
 
+bool MainMenu::ask_difficulty() {
+    if (!difficultyPanel || Difficulty::was_chosen()) return false;
+    difficultyPanel->set_active(true);
+    return true;
+}
+
 void MainMenu::Play() {
     click();
+    if (ask_difficulty()) return;
     mainmenufirst = false;
     load_next_scene();
 }
 
 void MainMenu::Continue() {
     click();
+    if (ask_difficulty()) return;
     mainmenufirst = false;
     load_next_scene();
 }

@@ -25,6 +25,9 @@ class MainMenu : public Behaviour<MainMenu> {
     static inline bool mainmenufirst = true;
     static inline bool adsalternative = true;
     bool Exitadd = false;
+    /// The difficulty panel shown at the first PLAY (or CONTINUE) while no difficulty was chosen;
+    /// optional. Its buttons choose and then call Play again.
+    Ref<GameObject> difficultyPanel;
 
     void Play();
     void Continue();
@@ -40,7 +43,8 @@ class MainMenu : public Behaviour<MainMenu> {
     static void reset_statics();
 
     static void describe(Describe<MainMenu>& d) {
-        MH_FIELDS(d, dialogexit, play, Privicy_penal, feedback, exitbt, buttonSound, Exitadd);
+        MH_FIELDS(d, dialogexit, play, Privicy_penal, feedback, exitbt, buttonSound, Exitadd,
+                  difficultyPanel);
         MH_METHODS(d, Play, Continue, MoreGames, FeedBack, Privciy, PrivciyAccept, Exit, ButtonYes, ButtonNo);
     }
 
@@ -52,4 +56,6 @@ class MainMenu : public Behaviour<MainMenu> {
     void click();
     void open_exit_dialog();
     void load_next_scene();
+    /// True when the difficulty panel was shown instead of starting the game.
+    bool ask_difficulty();
 };

@@ -5,6 +5,7 @@
 // and cycles hint messages.
 #pragma once
 
+#include "flow/DestructionMeter.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/ui/Image.h"
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class WantedStarsManager : public Behaviour<WantedStarsManager> {
+class WantedStarsManager : public Behaviour<WantedStarsManager>, public DestructionMeter {
   public:
     /// The single instance; set on creation.
     static inline Ref<WantedStarsManager> instance;
@@ -57,7 +58,7 @@ class WantedStarsManager : public Behaviour<WantedStarsManager> {
     /// Writes the points text into `out`, reusing its storage (the label's own text).
     void write_points_text(std::string& out) const;
     float star_progress() const { return StarProgressValue; }
-    std::int32_t destruct_points() const { return tempdestructpoint; }
+    std::int32_t destruct_points() const override { return tempdestructpoint; }
     std::int32_t total_destruct_points() const { return totaldestructpoints; }
 
     static void reset_statics() { instance.reset(); }

@@ -121,6 +121,9 @@ void AutoplayBot::menus(Scene& scene) {
     if (scene.name() == "Main Menu") {
         if (BotSight::shown(scene, "Canvas/PrivacyPanel")) {
             tap_when_ready(scene, "Canvas/PrivacyPanel/AcceptButton");
+        } else if (BotSight::shown(scene, "Canvas/DifficultyPanel")) {
+            // The first PLAY of a new game asks for a difficulty (--difficulty answers it ahead).
+            tap_when_ready(scene, "Canvas/DifficultyPanel/Normal");
         } else {
             tap_when_ready(scene, "Canvas/PlayButton");
         }

@@ -143,6 +143,13 @@ template <class T> class Describe {
         return *this;
     }
 
+    /// Objects carrying this type, with everything under them, are left out of the state
+    /// checksum: widgets that only show the player what the game already holds (see TypeInfo).
+    Describe& outside_checksum() {
+        info_.outside_checksum = true;
+        return *this;
+    }
+
     /// A load-time check of the names this type calls (see TypeInfo::checks).
     Describe& check(void (*fn)(const T&, const LoadContext&)) {
         info_.checks.push_back(

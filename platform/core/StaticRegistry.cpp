@@ -20,6 +20,11 @@ void StaticRegistry::add_reset(std::string name, std::function<void()> reset) {
     put(std::move(e));
 }
 
+void StaticRegistry::leave_out_of_checksum(std::string_view name) {
+    for (Entry& e : table())
+        if (e.name == name) e.checksummed = false;
+}
+
 void StaticRegistry::add_view(std::string name, std::function<nlohmann::json()> get,
                               std::function<bool(const nlohmann::json&)> set, std::function<void()> reset) {
     put(Entry{std::move(name), std::move(get), std::move(set), std::move(reset)});

@@ -27,6 +27,8 @@ class StaticRegistry {
         std::function<bool(const nlohmann::json&)> set;
         /// Puts the start value back.
         std::function<void()> reset;
+        /// False for a static that StateChecksum leaves out (see leave_out_of_checksum).
+        bool checksummed = true;
     };
 
     /// A plain static (bool, integer, float, enum as its integer, or a handle). Its value at the
@@ -82,6 +84,11 @@ class StaticRegistry {
     /// state or the time scale). Registering the same name again changes nothing.
     static void add_view(std::string name, std::function<nlohmann::json()> get,
                          std::function<bool(const nlohmann::json&)> set, std::function<void()> reset);
+
+    /// Leaves a registered static out of the state checksum: a choice whose effects the
+    /// checksum already sees in the state it changes, and whose default must hash as before it
+    /// existed.
+    static void leave_out_of_checksum(std::string_view name);
 
     static const Entry* find(std::string_view name);
     /// In registration order.

@@ -67,6 +67,10 @@ struct TypeInfo {
     /// Execution order within one moment (wake, start, every-frame hooks): lower runs first;
     /// components of equal order run in creation order. 0 unless the registration sets it.
     int execution_order = 0;
+    /// Set for display-only widgets added over the game (a level's results card, the difficulty
+    /// buttons): StateChecksum skips the objects that carry one and their children, so the
+    /// checksums of a run compare with those of a build without those widgets.
+    bool outside_checksum = false;
 
     const FieldInfo* field(std::string_view field_name) const;
     const MethodInfo* method(std::string_view method_name) const;

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/StaticRegistry.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -119,6 +120,15 @@ void hash_animator(Hasher& h, const Animator& a) {
         }
     }
 }
+/// True for an object that carries, or sits under one that carries, a type registered as
+/// outside the checksum (display-only widgets).
+bool outside_checksum(const GameObject& g) {
+    for (const Transform* t = &g.transform(); t; t = t->parent()) {
+        for (const auto& c : t->game_object().components())
+            if (c->type_info().outside_checksum) return true;
+    }
+    return false;
+}
 } // namespace
 
 std::uint64_t StateChecksum::of(const Scene& scene) {
@@ -128,11 +138,12 @@ std::uint64_t StateChecksum::of(const Scene& scene) {
     h.value(Time::time_scale());
     for (std::uint64_t word : Random::state()) h.value(word);
     for (const StaticRegistry::Entry& e : StaticRegistry::entries()) {
+        if (!e.checksummed) continue;
         h.text(e.name);
         h.json(e.get());
     }
     for (const auto& g : scene.objects()) {
-        if (!g || g->is_destroying()) continue;
+        if (!g || g->is_destroying() || outside_checksum(*g)) continue;
         h.text(g->path());
         h.value(g->active_self());
         h.text(g->tag());

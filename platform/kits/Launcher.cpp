@@ -65,7 +65,7 @@ bool Launcher::shoot() {
     // gun while the game is frozen (paused, behind a dialog): its shot could not fly anyway.
     if (!is_active_and_enabled() || Time::time_scale() <= 0.0f) return false;
     const double now = Time::time();
-    if (fired_ && now - last_shot_ <= static_cast<double>(FireRate)) return false;
+    if (fired_ && now - last_shot_ <= static_cast<double>(interval())) return false;
     if (Ammo == 0) return false;
     settle_reload(now);
     if (magazine_ < 0) magazine_ = full_magazine(); // the first magazine, loaded at the first shot

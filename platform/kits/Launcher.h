@@ -37,6 +37,13 @@ class Launcher : public Behaviour<Launcher> {
     /// The object whose tree this launcher's shots pass through (see Owner).
     GameObject& owner() const;
 
+    /// A factor on FireRate chosen per launcher by the game (a harder setting makes its enemies'
+    /// guns fire faster): called at each shot's interval test; none set means a factor of 1.
+    using IntervalRule = float (*)(const Launcher&);
+    static void set_interval_rule(IntervalRule rule) { interval_rule_ = rule; }
+    /// The least time between two shots in force now, seconds: FireRate times the rule's factor.
+    float interval() const { return interval_rule_ ? FireRate * interval_rule_(*this) : FireRate; }
+
     /// Fires once if the interval, ammunition and reload allow; true when a shot left. A launcher
     /// that is switched off, or on an inactive object, never fires; no launcher fires while the
     /// time scale is 0.
@@ -66,6 +73,8 @@ class Launcher : public Behaviour<Launcher> {
     int full_magazine() const;
     /// Finishes a reload whose time has come.
     void settle_reload(double now);
+
+    static inline IntervalRule interval_rule_ = nullptr;
 
     bool fired_ = false;
     double last_shot_ = 0.0;

@@ -404,6 +404,40 @@ bool PrefStore::set_int(std::string_view key, int value) {
     return true;
 }
 
+bool PrefStore::write_one(std::string_view key, int value) {
+    StatementUse use(set_stmt_);
+    return use.bind_key(key) && sqlite3_bind_int(set_stmt_, 2, value) == SQLITE_OK &&
+           sqlite3_step(set_stmt_) == SQLITE_DONE;
+}
+
+bool PrefStore::set_ints(const std::vector<Entry>& entries) {
+    if (!set_stmt_ && !read_only_ && !memory_only_) {
+        Log::warning("preference store is closed: " + std::to_string(entries.size()) + " values not saved");
+        return false;
+    }
+    const auto keep_all = [&](std::string_view why) {
+        for (const Entry& e : entries) keep_in_memory(e.key, e.value, why);
+        return false;
+    };
+    if (!set_stmt_) return keep_all(read_only_ ? "the file is read only" : "no file could be opened");
+    if (!unsaved_.empty() && !save_unsaved()) return keep_all("earlier values are still waiting to be saved");
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return keep_all(sqlite3_errmsg(db_));
+    for (const Entry& e : entries) {
+        if (!write_one(e.key, e.value)) {
+            const std::string why = sqlite3_errmsg(db_);
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return keep_all(why);
+        }
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string why = sqlite3_errmsg(db_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return keep_all(why);
+    }
+    return true;
+}
+
 void PrefStore::keep_in_memory(std::string_view key, int value, std::string_view why) {
     unsaved_.insert_or_assign(std::string(key), value);
     if (warned_unsaved_) return;

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -57,6 +58,15 @@ class PrefStore {
     /// memory by earlier failed writes). False when it could only be kept in memory: read only,
     /// no file, or the write failed (one warning until a write succeeds again).
     bool set_int(std::string_view key, int value);
+    /// One key and its value, for set_ints.
+    struct Entry {
+        std::string_view key;
+        int value;
+    };
+    /// Stores every value in one committed transaction: after a kill at any moment the file holds
+    /// all of them or none (with any values kept in memory by earlier failed writes, first). False
+    /// when they could only be kept in memory, as for set_int.
+    bool set_ints(const std::vector<Entry>& entries);
     bool has_key(std::string_view key) const;
 
   private:
@@ -67,6 +77,8 @@ class PrefStore {
     /// Opens the file for reading only: plainly, then (a folder where SQLite cannot keep its
     /// shared-memory file) as an unchanging file.
     bool connect_read_only(const std::filesystem::path& path, std::string& reason);
+    /// Binds and steps the insert of one value inside the caller's transaction.
+    bool write_one(std::string_view key, int value);
     /// Writes the values kept in memory in one transaction; true when none remain.
     bool save_unsaved();
     void close_connection();

@@ -40,6 +40,10 @@ bool Prefs::set_int(std::string_view key, int value) {
     return store().set_int(key, value);
 }
 
+bool Prefs::set_ints(const std::vector<PrefStore::Entry>& entries) {
+    return store().set_ints(entries);
+}
+
 bool Prefs::has_key(std::string_view key) {
     return store().has_key(key);
 }

@@ -23,6 +23,8 @@ class Prefs {
     static int get_int(std::string_view key, int fallback = 0);
     /// Stores and commits one value; false with a warning while closed or when the write fails.
     static bool set_int(std::string_view key, int value);
+    /// Stores every value in one committed transaction: all of them land or none do.
+    static bool set_ints(const std::vector<PrefStore::Entry>& entries);
     static bool has_key(std::string_view key);
 
     /// Replaces the store with a fresh, empty one in memory: no stored progress, writes work and

@@ -77,6 +77,13 @@ TEST(AutoplayRun, WinsTheFirstTwoLevelsFromAFirstLaunchAndStoresWhatAPlayerWould
     EXPECT_EQ(prefs.get_int("LevelOpen", -1), 2) << "the gameplay scene's number";
     EXPECT_EQ(prefs.get_int("InventoryStoredToLoad", -1), 0) << "left from the success dialog, not quit";
     EXPECT_EQ(prefs.get_int("mm", -1), -1) << "no rewarded ad was watched";
+    EXPECT_EQ(prefs.get_int("Difficulty", -1), 1) << "the first PLAY asked, and the bot chose NORMAL";
+    for (int level : {0, 1}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        EXPECT_GE(prefs.get_int("Best." + std::string("NORMAL.") + std::to_string(level) + ".Stars", 0), 1);
+        EXPECT_NE(r.run.output.find("level result: level " + std::to_string(level) + " NORMAL, "),
+                  std::string::npos);
+    }
     prefs.close();
 }
 

@@ -23,6 +23,7 @@ TEST(MenuFlow, FirstLaunchToTheFirstLevelStoresConsentAndProgress) {
     EXPECT_EQ(prefs.get_int("Add", -1), 1);
     EXPECT_EQ(prefs.get_int("Tank1", -1), 1);
     EXPECT_EQ(prefs.get_int("InventoryStoredToLoad", -1), 1);
+    EXPECT_EQ(prefs.get_int("Difficulty", -1), 1) << "NORMAL, chosen at the first PLAY";
     prefs.close();
     std::filesystem::remove_all(data);
 }

@@ -17,6 +17,7 @@ python3 make_fighters.py
 python3 make_forms.py
 python3 make_explosives.py
 python3 make_bounds.py
+python3 make_results.py
 python3 make_controls.py
 # The navmeshes follow the scenes' geometry (needs the game built; see bake_navmesh.sh).
 sh ./bake_navmesh.sh

@@ -241,6 +241,22 @@ def settings_panel():
                                                    16), name="Key"),
                                  dict(small_button("Pad", "none", "RebindPad", action, 666, y, 112, 22, "#34495e",
                                                    16), name="Pad")]})
+    # Difficulty, between the switches and RESTORE DEFAULTS: the chosen one carries a gold bar.
+    difficulty = []
+    difficulty.append(left("Difficulty", 20, 114, 110, font=22))
+    for k, (caption, method) in enumerate((("EASY", "ChooseEasy"), ("NORMAL", "ChooseNormal"),
+                                           ("HARD", "ChooseHard"))):
+        b = small_button(caption.capitalize(), caption, method, None, 132 + k * 84, 114, 80, 38, "#34495e", 18)
+        b["components"][2]["bindings"][0]["target"] = {"ref": "difficultyrow"}
+        del b["components"][2]["bindings"][0]["arg"]
+        b["children"].append(panel("Mark", (0.5, 0), (60, 4), position=(0, 4), color=GOLD, radius=2,
+                                   obj_id="difficulty" + caption.lower()))
+        difficulty.append(b)
+    box.append({"name": "Difficulty", "id": "difficultyrow",
+                "components": [rect((0, 0), (1, 1)),
+                               {"type": "DifficultyChoice", "easyMark": {"ref": "difficultyeasy"},
+                                "normalMark": {"ref": "difficultynormal"}, "hardMark": {"ref": "difficultyhard"}}],
+                "children": difficulty})
     box.append(small_button("RestoreDefaults", "RESTORE DEFAULTS", "RestoreDefaults", None, 20, 60, 360, 64,
                             ORANGE, 26))
     box.append(small_button("CloseSettings", "CLOSE", "Close", None, 410, 60, 370, 64, GREEN, 30))
@@ -330,10 +346,31 @@ def main_menu():
                                    "#c0392b", 36),
                             button("NoButton", "NO", "menu", "ButtonNo", (0.5, 0), (240, 80), (140, 75), GREEN,
                                    36)])
+    # The first PLAY of a new game asks for a difficulty; each button chooses, then plays.
+    choices = []
+    for k, (caption, method, color, line) in enumerate((
+            ("EASY", "ChooseEasy", GREEN, "Half damage to you, health regrows"),
+            ("NORMAL", "ChooseNormal", "#2e86c1", "The city as it is"),
+            ("HARD", "ChooseHard", "#c0392b", "Enemies hit harder and fire faster"))):
+        x = -220 + k * 220
+        b = button(caption.capitalize(), caption, "difficultypanel", method, (0.5, 0.5), (200, 80), (x, 10), color,
+                   32)
+        b["components"][2]["bindings"].append({"target": {"ref": "menu"}, "method": "Play"})
+        choices.append(b)
+        choices.append(label(caption.capitalize() + "Note", line, anchor=(0.5, 0.5), size=(200, 60),
+                             position=(x, -70), font=18, wrap=True, color="#9fb3c8"))
+    difficulty_panel = panel("DifficultyPanel", (0.5, 0.5), (700, 330), position=(-40, -20), color=PANEL,
+                             obj_id="difficultypanel", active=False, children=[
+                                 label("Heading", "CHOOSE DIFFICULTY", anchor=(0.5, 1), size=(660, 60),
+                                       position=(0, -50), font=40, bold=True, color=GOLD),
+                                 label("Later", "You can change it on the SETTINGS screen", anchor=(0.5, 0),
+                                       size=(660, 30), position=(0, 30), font=18, color="#9fb3c8")] + choices)
+    difficulty_panel["components"].append({"type": "DifficultyChoice", "panel": {"ref": "difficultypanel"}})
+    menu["components"][1]["difficultyPanel"] = {"ref": "difficultypanel"}
     objects = backdrop((0, 8, -34), (4, 0, 0), (-7.5, 0, -8), 165, HERO_POSE, seed=7)
     objects += [{"template": "SettingsPanel", "name": "Settings", "id": "settingsmenu"},
                 menu, {"name": "Ads", "components": [{"type": "AdScript"}]},
-                canvas([title] + buttons + [privacy, policy, exit_dialog])]
+                canvas([title] + buttons + [privacy, policy, exit_dialog, difficulty_panel])]
     return {"comment": "Made by tools/content/make_menus.py; edit that script, not this file.",
             "objects": objects}
 
@@ -448,8 +485,16 @@ def level_selection():
         # The button itself is see-through: its picture, drawn first, shows what the level holds,
         # and the lock mark still shades it while the level is closed.
         grid.append(level_picture(i, at))
-        grid.append(button(f"Level{i + 1}", str(i + 1), "selection", f"OnBtnLevel{i + 1}", (0.5, 0.5), (150, 150),
-                           at, "#00000000", 64, f"level{i + 1}", children_before=[lock], interactable=False))
+        level_button = button(f"Level{i + 1}", str(i + 1), "selection", f"OnBtnLevel{i + 1}", (0.5, 0.5),
+                              (150, 150), at, "#00000000", 64, f"level{i + 1}", children_before=[lock],
+                              interactable=False)
+        # Under the number: the best result's stars at the chosen difficulty (a lit face each).
+        medals = [panel(f"Medal{m}", (0.5, 0.5), (22, 22), position=((m - 1) * 28, 0), color="#00000080",
+                        radius=11, children=[panel("Lit", (0.5, 0.5), (22, 22), color=GOLD, radius=11,
+                                                   active=False)]) for m in range(3)]
+        level_button["children"].append(panel("Stars", (0.5, 0.5), (84, 22), position=(0, -34),
+                                              color="#00000000", obj_id=f"stars{i + 1}", children=medals))
+        grid.append(level_button)
     # Below the service's first banner (top, centred), which stays up on this screen.
     header = panel("Header", (0.5, 1), (700, 90), position=(0, -110), color="#00000000", children=[
         label("Shadow", "SELECT LEVEL", size=(700, 90), position=(4, -4), font=64, color="#00000090", bold=True),
@@ -470,8 +515,13 @@ def level_selection():
                               font=26, bold=True, obj_id="loadlabel")])
     loading["components"].append({"type": "LoadingBar", "bar": {"ref": "loadbar"}, "label": {"ref": "loadlabel"}})
     objects = backdrop((0, 9, -34), (6, 0, 0), (14.5, 0, -12), 200, SELECT_POSE, seed=11)
-    objects += [sel, {"name": "Ads", "components": [{"type": "AdScript"}]},
-                canvas([header, back] + grid + [loading])]
+    shown_for = label("Difficulty", "NORMAL", anchor=(0.5, 1), size=(400, 36), position=(0, -130), font=24,
+                      bold=True, color=WHITE, obj_id="stardifficulty")
+    stars = {"name": "LevelStars", "components": [
+        {"type": "LevelStars", "rows": [{"ref": f"stars{i}"} for i in range(1, 9)],
+         "difficulty": {"ref": "stardifficulty"}}]}
+    objects += [sel, stars, {"name": "Ads", "components": [{"type": "AdScript"}]},
+                canvas([header, back, shown_for] + grid + [loading])]
     return {"comment": "Made by tools/content/make_menus.py; edit that script, not this file.",
             "objects": objects}
 
