@@ -70,6 +70,8 @@ GameRun play_from_menu(const fs::path& data, const std::string& script, std::vec
                                      "120",
                                      "--scene-wait", // the gameplay scene loads slowly on a busy machine
                                      "300",
+                                     "--difficulty", // chosen ahead: the first PLAY asks no question
+                                     "normal",
                                      "--script",
                                      file.string()};
     args.insert(args.end(), extra.begin(), extra.end());
