@@ -80,18 +80,23 @@ void FreeLookCam::keep_camera_clear(float dt) {
     const Vec3 wanted = holder.transform_point(rest_offset_);
     const Vec3 out = wanted - origin;
     const float length = glm::length(out);
-    const float nearest = std::min(min_camera_distance, rest);
     const std::uint32_t mask = world_mask();
     float allowed = rest;
     if (length > 1e-4f) {
-        allowed = std::clamp(clear_distance(origin, out, length, mask) * rest / length, nearest, rest);
+        // Nearer than min_camera_distance only where the world leaves no room (then the camera
+        // goes over the target's head, below): never into a wall to keep a distance.
+        allowed = std::clamp(clear_distance(origin, out, length, mask) * rest / length, 0.0f, rest);
+        const float nearest = std::min(min_camera_distance, rest);
+        if (allowed < nearest &&
+            !inside_something(holder.transform_point(rest_offset_ * (nearest / rest)), mask))
+            allowed = nearest;
         // A car or a person standing where the camera would be: in front of it, then.
         const Vec3 at = holder.transform_point(rest_offset_ * (allowed / rest));
         if (inside_something(at, mask)) {
             RaycastHit hit;
             if (Physics::sphere_cast(origin, collision_radius, out, hit, length, mask,
                                      QueryTriggerInteraction::Ignore))
-                allowed = std::clamp(hit.distance * rest / length, nearest, allowed);
+                allowed = std::clamp(hit.distance * rest / length, 0.0f, allowed);
         }
     }
     if (camera_return_speed <= 0.0f) {
@@ -103,7 +108,9 @@ void FreeLookCam::keep_camera_clear(float dt) {
             shown_distance_ = allowed;
         } else {
             shown_distance_ += (allowed - shown_distance_) * (1.0f - std::exp(-camera_in_speed * dt));
-            if (shown_distance_ - allowed < 0.05f) shown_distance_ = allowed;
+            // Easing in must not carry it into something thin (a crane's leg) on the way.
+            const Vec3 next = holder.transform_point(rest_offset_ * (shown_distance_ / rest));
+            if (shown_distance_ - allowed < 0.05f || inside_something(next, mask)) shown_distance_ = allowed;
         }
     } else {
         shown_distance_ += (allowed - shown_distance_) * (1.0f - std::exp(-camera_return_speed * dt));

@@ -48,7 +48,8 @@ class FreeLookCam : public Behaviour<FreeLookCam> {
     float collision_radius = 0.4f;
     /// Layers that stop the camera (all by default; the target's own layer never does).
     std::uint32_t collision_layers = 0xffffffffu;
-    /// The camera never comes closer to the pivot than this, metres.
+    /// The camera comes no closer to the pivot than this unless it would be inside a wall there,
+    /// metres.
     float min_camera_distance = 1.0f;
     /// How quickly the camera goes back out once nothing is in the way, per second.
     float camera_return_speed = 4.0f;

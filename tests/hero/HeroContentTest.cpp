@@ -138,8 +138,8 @@ TEST(HeroContent, TheHeroStepsOntoAKneeHighBlockButNotOntoAWall) {
         HeroWorld w;
         GameObject& block = SceneManager::active_scene()->create_object("Block");
         block.set_layer(k_ground_layer);
-        block.transform().set_position(Vec3(0.0f, c.height * 0.5f, 8.0f));
-        block.add_component<BoxCollider>().set_size(Vec3(12.0f, c.height, 8.0f)); // from z 4 to 12
+        block.transform().set_position(Vec3(0.0f, c.height * 0.5f, 24.0f));
+        block.add_component<BoxCollider>().set_size(Vec3(12.0f, c.height, 40.0f)); // from z 4 to 44
         w.settle();
         VirtualInput::set_axis("Vertical", 1.0f);
         w.seconds(4.0f);

@@ -145,11 +145,13 @@ TEST_F(CameraKit, FreeLookCameraComesInFrontOfAWallAndEasesBackOut) {
     frames(240);
     EXPECT_NEAR(rig.camera_distance(), 12.0f, 0.01f);
 
-    // Pressed against the wall, the camera keeps its minimum distance; triggers never stop it.
+    // Pressed against the wall, the camera stays in front of it rather than keep its minimum
+    // distance inside the wall; triggers never stop it.
     rig.set_angles(0.0f, 0.0f);
     wall.transform().set_position(Vec3(0, 5, -0.9f));
     frames(1);
-    EXPECT_NEAR(rig.camera_distance(), rig.min_camera_distance, 1e-4f);
+    EXPECT_LT(rig.camera_distance(), rig.min_camera_distance);
+    EXPECT_GT(cam.transform().position().z, -0.4f);
     wall.get_component<BoxCollider>()->set_is_trigger(true);
     frames(240);
     EXPECT_NEAR(rig.camera_distance(), 12.0f, 0.01f);
