@@ -46,16 +46,30 @@ float FreeLookCam::clear_distance(Vec3 origin, Vec3 out, float length, std::uint
     // Things riding on a body (cars, people, a held car, a kicked bench) are passed over: the
     // cast goes on from just beyond them. A few of them in a row is as many as a street holds.
     const Vec3 dir = out / length;
+    float clear = length;
     float travelled = 0.0f;
     for (int i = 0; i < 6 && travelled < length; ++i) {
         RaycastHit hit;
         if (!Physics::sphere_cast(origin + dir * travelled, collision_radius, dir, hit, length - travelled,
                                   mask, QueryTriggerInteraction::Ignore))
-            return length;
-        if (!hit.rigidbody) return travelled + hit.distance;
+            break;
+        if (!hit.rigidbody) {
+            clear = travelled + hit.distance;
+            break;
+        }
         travelled += hit.distance + collision_radius * 2.0f;
     }
-    return length;
+    // A sphere that starts touching a wall does not see it: the line itself still does.
+    travelled = 0.0f;
+    for (int i = 0; i < 6 && travelled < clear; ++i) {
+        RaycastHit hit;
+        if (!Physics::raycast(origin + dir * travelled, dir, hit, clear - travelled, mask,
+                              QueryTriggerInteraction::Ignore))
+            break;
+        if (!hit.rigidbody) return std::max(travelled + hit.distance - collision_radius, 0.0f);
+        travelled += hit.distance + 0.05f;
+    }
+    return clear;
 }
 
 bool FreeLookCam::inside_something(Vec3 p, std::uint32_t mask) const {
@@ -104,7 +118,19 @@ void FreeLookCam::keep_camera_clear(float dt) {
     } else if (allowed < shown_distance_) {
         // In quickly; at once when the camera is already inside something, never a frame there.
         const Vec3 now = holder.transform_point(rest_offset_ * (shown_distance_ / rest));
-        if (camera_in_speed <= 0.0f || inside_something(now, mask)) {
+        // A wall across the line of sight is passed at once too; only a thin thing the sphere
+        // grazes (a lamp post, a crane's leg) is eased past, so it costs no jump.
+        const Vec3 to_now = now - origin;
+        const float seen = glm::length(to_now);
+        const bool wall_between =
+            seen > 1e-3f && clear_distance(origin, to_now, seen, mask) + collision_radius < seen - 1e-3f &&
+            [&] {
+                RaycastHit line;
+                return Physics::raycast(origin, to_now / seen, line, seen, mask,
+                                        QueryTriggerInteraction::Ignore) &&
+                       !line.rigidbody;
+            }();
+        if (camera_in_speed <= 0.0f || wall_between || inside_something(now, mask)) {
             shown_distance_ = allowed;
         } else {
             shown_distance_ += (allowed - shown_distance_) * (1.0f - std::exp(-camera_in_speed * dt));

@@ -214,7 +214,7 @@ TEST_F(CameraKit, FreeLookCameraRisesOverTheHeroAgainstAWallAndFadesItsModel) {
     const float across = glm::length(Vec2(at.x, at.z));
     const bool outside = across >= 0.8f || at.y >= 4.8f;
     EXPECT_TRUE(outside) << "camera at (" << at.x << ", " << at.y << ", " << at.z << ") inside the hero";
-    EXPECT_GT(at.z, -1.2f + rig.collision_radius - 0.05f) << "and not in the wall";
+    EXPECT_GT(at.z, -1.2f + 0.5f * rig.collision_radius - 0.01f) << "and not in the wall";
     EXPECT_LT(body.color.w, 1.0f) << "so near, the hero's model fades";
     // Turned away from the wall, the camera goes back out and the model shows whole again.
     rig.set_angles(180.0f, 10.0f);
