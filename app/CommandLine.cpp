@@ -53,6 +53,8 @@ const char* CommandLine::usage() {
            "  --autoplay-budget S fail the run when the bot has not won a level in S s of game time\n"
            "  --autoplay-reload-every S  restart the level every S s of play (memory soak)\n"
            "  --autoplay-reloads N        ... and end the run after N restarts\n"
+           "  --camera-watch      check the follow camera every frame (inside a collider or the\n"
+           "                      hero, jumps) and log a summary; exit 1 on a fault\n"
            "  --list-types        print every component type with its fields and methods\n"
            "  --check             check every scene and template against the game's scene-data\n"
            "                      contract and exit (2 on a violation, with file and object)\n"
@@ -171,6 +173,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             autoplay = true;
         } else if (a == "--autoplay-in-levels") {
             autoplay_in_levels = true;
+        } else if (a == "--camera-watch") {
+            camera_watch = true;
         } else if (a == "--autoplay-wins" || a == "--autoplay-reloads") {
             int n = 0;
             if (!value(v)) return false;

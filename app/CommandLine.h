@@ -50,6 +50,8 @@ struct CommandLine {
     double autoplay_reload_every = 0.0;
     /// ... and stops after this many restarts (0: goes on).
     int autoplay_reloads = 0;
+    /// Watch the follow camera every frame and fail the run if it was ever inside something.
+    bool camera_watch = false;
 
     /// Parses argv; false with `error` set for an unknown or malformed argument.
     bool parse(const std::vector<std::string>& args, std::string& error);

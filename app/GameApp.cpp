@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/AssetFolder.h"
+#include "app/CameraWatch.h"
 #include "app/NavMeshBaker.h"
 #include "app/bot/AutoplayBot.h"
 #include "game/GameTypes.h"
@@ -331,6 +332,8 @@ bool GameApp::set_up(int& exit_code) {
         engine_->add_system(std::move(renderer));
     }
     engine_->add_system(std::make_unique<UiSystem>());
+    if (options_.camera_watch)
+        camera_watch_ = static_cast<CameraWatch*>(&engine_->add_system(std::make_unique<CameraWatch>()));
     engine_->set_rendering(windowed_);
     if (options_.record && !start_recording(error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
@@ -442,6 +445,10 @@ int GameApp::finish() {
                        std::to_string(options_.autoplay_wins) + " levels won");
             exit_code = 1;
         }
+    }
+    if (camera_watch_) {
+        Log::info(camera_watch_->summary());
+        if (exit_code == 0 && camera_watch_->failed()) exit_code = 1;
     }
     if (exit_code == 0 && script_->failed()) exit_code = 1;
     if (exit_code == 0 && options_.script && !script_->finished() && !script_->quit_requested()) {

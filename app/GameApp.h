@@ -11,6 +11,7 @@
 #include <string>
 
 class AutoplayBot;
+class CameraWatch;
 class Engine;
 class InputRecorder;
 class InputReplay;
@@ -54,6 +55,7 @@ class GameApp {
     ScriptRunner* script_ = nullptr;
     InputRecorder* recorder_ = nullptr;
     AutoplayBot* bot_ = nullptr;
+    CameraWatch* camera_watch_ = nullptr;
     std::unique_ptr<InputReplay> replay_;
     std::optional<std::filesystem::path> scratch_dir_; // a replay's own data folder, removed after
     bool windowed_ = false;

@@ -3,6 +3,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/kits/KitPool.h"
+#include "platform/kits/TrafficSystem.h"
 
 void HeroEffect::start() {
     started_ = true;
@@ -19,6 +20,9 @@ void HeroEffect::begin() {
         KitPool::end_after(game_object(), lifeTime);
     }
     player_.reset();
+    if (alarm_radius > 0.0f)
+        if (TrafficSystem* traffic = scene().find_extension<TrafficSystem>())
+            traffic->alarm(transform().position(), alarm_radius, 8.0f);
     if (follow_player) {
         if (GameObject* p = scene().find_with_tag("Player")) player_ = Ref<GameObject>(p);
         late_update();

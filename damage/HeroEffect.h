@@ -14,8 +14,13 @@ class HeroEffect : public Behaviour<HeroEffect> {
     /// Follows the object tagged "Player", keeping this offset from its position (metres).
     bool follow_player = false;
     Vec3 offset{0.0f};
+    /// People on the pavements within this many metres run from the effect (a giant's blow
+    /// landing); 0: none.
+    float alarm_radius = 0.0f;
 
-    static void describe(Describe<HeroEffect>& d) { MH_FIELDS(d, lifeTime, follow_player, offset); }
+    static void describe(Describe<HeroEffect>& d) {
+        MH_FIELDS(d, lifeTime, follow_player, offset, alarm_radius);
+    }
 
   protected:
     void start() override;

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/kits/KitPool.h"
+#include "platform/kits/RagdollGetUp.h"
 #include "platform/kits/TrafficDriver.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -93,6 +94,8 @@ void PedestrianController::startragdoll(Transform& getsdirection, float /*getsfo
 
 void PedestrianController::delayragdoll() {
     GameObject& ragdoll = *tempPedsRagdoll.get();
+    // The double falls from the pose the pedestrian was walking in.
+    if (RagdollGetUp* getup = ragdoll.get_component<RagdollGetUp>()) getup->copy_pose(game_object());
     if (StairDismount* knockdown = ragdoll.get_component<StairDismount>()) {
         // A spent blast switched off in a pooled effect counts as gone, as a removed one does.
         if (GameObject* blast = getdirection.try_get(); blast && blast->active_in_hierarchy()) {

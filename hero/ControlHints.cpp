@@ -170,6 +170,7 @@ void ControlHints::update() {
         return;
     }
     if (upcoming_ >= static_cast<int>(k_steps.size()) || played_ < next_at_) return;
+    if (const Label* other = wait_for.try_get(); other && !other->text.empty()) return;
     // The throw is taught with a car in the hand; the others start only within the first minute.
     if (upcoming_ == k_throw) {
         if (holding) show(upcoming_);

@@ -22,6 +22,9 @@ class ControlHints : public Behaviour<ControlHints> {
     Ref<Label> text;
     /// Shown with a hint, hidden between hints (the line's backing); optional.
     Ref<GameObject> panel;
+    /// Another hint's line (the look-around hint); optional. No hint shows while it has text, so
+    /// that one hint shows at a time.
+    Ref<Label> wait_for;
     /// The level index the hints teach in.
     int level = 0;
     /// Seconds of play before the first hint.
@@ -46,8 +49,8 @@ class ControlHints : public Behaviour<ControlHints> {
     std::string Showing() const;
 
     static void describe(Describe<ControlHints>& d) {
-        MH_FIELDS(d, player, text, panel, level, first_delay, pause, give_up_after, window, walk_distance,
-                  rocket_range, rocket_hold);
+        MH_FIELDS(d, player, text, panel, wait_for, level, first_delay, pause, give_up_after, window,
+                  walk_distance, rocket_range, rocket_hold);
         MH_METHODS(d, Showing);
     }
 

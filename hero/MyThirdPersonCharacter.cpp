@@ -5,6 +5,7 @@
 #include "flow/GameManager.h"
 #include "hero/GroundCheck.h"
 #include "hero/MyThirdPersonUserControl.h"
+#include "hero/StepUp.h"
 #include "platform/app/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -34,8 +35,9 @@ void MyThirdPersonCharacter::describe(Describe<MyThirdPersonCharacter>& d) {
     MH_FIELDS(d, CharacterMode, kick, audio, flysound, groundPunch, groundPunch1, groundPunch2, Camera_,
               LeftHandIK, RightHandIK, Gun, m_MovingTurnSpeed, m_StationaryTurnSpeed, m_JumpPower,
               m_GravityMultiplier, m_RunCycleLegOffset, m_MoveSpeedMultiplier, m_AnimSpeedMultiplier,
-              m_GroundCheckDistance, GroundLayer, HeadLayer, armed, fire, flyingeffect, JumpEffect,
-              GroundImact, rhino, PunchImpactPosition, HandImpactPosition, kickCollider, HandCollider, dead);
+              m_GroundCheckDistance, m_StepHeight, GroundLayer, HeadLayer, armed, fire, flyingeffect,
+              JumpEffect, GroundImact, rhino, PunchImpactPosition, HandImpactPosition, kickCollider,
+              HandCollider, dead);
     MH_METHODS(d, die, PickTheCar, ThrowTheCar, pick_jumpthrowcar, Tank_roller, TankPickup, toppunch);
 }
 
@@ -243,6 +245,8 @@ void MyThirdPersonCharacter::on_animator_move() {
         Vec3 v = anim.delta_position() * m_MoveSpeedMultiplier / dt;
         v.y = m_Rigidbody->velocity().y;
         m_Rigidbody->set_velocity(v);
+        // A giant steps over knee-high things rather than stopping dead against them.
+        if (m_Capsule) StepUp::climb(*m_Rigidbody, *m_Capsule, v, dt, GroundLayer, m_StepHeight);
     }
     if (anim.get_current_state_info(0).is_name("TankThrow")) {
         // The tank throw carries the hero with its own motion, turn included.

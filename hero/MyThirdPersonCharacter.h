@@ -61,6 +61,8 @@ class MyThirdPersonCharacter : public Behaviour<MyThirdPersonCharacter>,
     float m_AnimSpeedMultiplier = 1.0f;
     /// Current length of the ground ray, metres.
     float m_GroundCheckDistance = 0.1f;
+    /// Highest obstacle the hero walks up onto instead of stopping against it, metres.
+    float m_StepHeight = 1.2f;
     /// Layers that count as ground / as a ceiling over a crouching hero (bit per layer).
     LayerMask GroundLayer = 0xffffffffu;
     LayerMask HeadLayer = 0u;

@@ -9,6 +9,7 @@
 #include "platform/core/TemplateLibrary.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/engine/LayoutCheck.h"
 #include "platform/engine/SceneInspector.h"
 #include "platform/engine/ScriptRunner.h"
 #include "platform/engine/ScriptWords.h"
@@ -53,6 +54,7 @@ const Verb k_verbs[] = {
     {"expect-static", 2, 2},
     {"spawn", 4, 5},
     {"dump", 1, 1},
+    {"expect-layout", 0, k_any},
 };
 
 const Verb* find_verb(const std::string& name) {
@@ -322,6 +324,31 @@ void ScriptRunner::run_inspection(const Action& a) {
         const Vec3 at(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
         GameObject& made = scene->instantiate(*original, at, original->transform().rotation(), parent);
         Log::info("script: spawned \"" + made.path() + "\" at " + vec_text(made.transform().position()));
+    } else if (verb == "expect-layout") {
+        // Every phone shape; the words after the verb name the screen state in the report.
+        // "--no-size" first: overlaps and the screen's edges only.
+        std::string state;
+        bool sizes = true;
+        for (const std::string& w : a.args) {
+            if (w == "--no-size" && state.empty() && sizes) {
+                sizes = false;
+                continue;
+            }
+            state += (state.empty() ? "" : " ") + w;
+        }
+        std::string report;
+        int count = 0;
+        for (const LayoutScreen& screen : LayoutCheck::phone_shapes()) {
+            for (const std::string& p : LayoutCheck::problems(*scene, screen, sizes)) {
+                report += "\n  " + p;
+                ++count;
+            }
+        }
+        if (count > 0)
+            fail(a, std::to_string(count) + " layout problem(s)" + (state.empty() ? "" : " in " + state) +
+                        ":" + report);
+        else
+            Log::info("script: layout holds" + (state.empty() ? std::string() : " in " + state));
     } else if (verb == "dump") {
         nlohmann::json doc;
         doc["scene"] = scene->name();

@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/kits/KitPool.h"
+#include "platform/kits/TrafficSystem.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PointLight.h"
 
@@ -12,12 +13,13 @@
 
 void ExplosionEffect::describe(Describe<ExplosionEffect>& d) {
     d.field("life", &ExplosionEffect::life, field_range::k_non_negative)
-        .field("emit_time", &ExplosionEffect::emit_time, field_range::k_non_negative);
-    MH_FIELDS(d, drift);
-    d.field("grow", &ExplosionEffect::grow, field_range::k_non_negative)
-        .field("flash_time", &ExplosionEffect::flash_time, field_range::k_non_negative);
-    MH_FIELDS(d, sound);
-    d.field("volume", &ExplosionEffect::volume, field_range::k_non_negative);
+        .field("alarm_radius", &ExplosionEffect::alarm_radius, field_range::k_non_negative)
+        .field("emit_time", &ExplosionEffect::emit_time, field_range::k_non_negative)
+        .field("drift", &ExplosionEffect::drift)
+        .field("grow", &ExplosionEffect::grow, field_range::k_non_negative)
+        .field("flash_time", &ExplosionEffect::flash_time, field_range::k_non_negative)
+        .field("sound", &ExplosionEffect::sound)
+        .field("volume", &ExplosionEffect::volume, field_range::k_non_negative);
 }
 
 float ExplosionEffect::progress() const {
@@ -75,6 +77,10 @@ void ExplosionEffect::on_enable() {
 void ExplosionEffect::begin() {
     age_ = 0.0f;
     emitting_ = true;
+    // Bystanders run from a blast (their knockdown, if it reaches them, is the blast's own).
+    if (alarm_radius > 0.0f)
+        if (TrafficSystem* traffic = scene().find_extension<TrafficSystem>())
+            traffic->alarm(transform().position(), alarm_radius, 8.0f);
     for (const Emitter& e : emitters_) {
         if (!e.system) continue;
         e.system->start_size = e.start_size;

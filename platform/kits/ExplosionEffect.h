@@ -32,6 +32,8 @@ class ExplosionEffect : public Behaviour<ExplosionEffect> {
     /// Played once at the effect when it starts; may be empty.
     Asset<AudioClip> sound;
     float volume = 1.0f;
+    /// People on the pavements within this many metres run from the effect as it starts; 0: none.
+    float alarm_radius = 0.0f;
 
     /// Fraction of the effect's life gone, 0 to 1.
     float progress() const;

@@ -51,11 +51,36 @@ Rigidbody* RagdollGetUp::hips_body() const {
     return all.empty() ? nullptr : all.front();
 }
 
+namespace {
+const Transform* find_named(const Transform& root, const std::string& name) {
+    for (const Transform* c : root.children()) {
+        if (c->game_object().name() == name) return c;
+        if (const Transform* t = find_named(*c, name)) return t;
+    }
+    return nullptr;
+}
+
+void copy_below(Transform& mine, const Transform& source_root) {
+    for (Transform* c : mine.children()) {
+        if (const Transform* s = find_named(source_root, c->game_object().name())) {
+            c->set_local_position(s->local_position());
+            c->set_local_rotation(s->local_rotation());
+        }
+        copy_below(*c, source_root);
+    }
+}
+} // namespace
+
+void RagdollGetUp::copy_pose(const GameObject& source) {
+    copy_below(transform(), source.transform());
+}
+
 void RagdollGetUp::set_ragdolled(bool on) {
     if (on == ragdolled_) return;
     record_rest();
     if (on) {
         ragdolled_ = true;
+        if (const GameObject* source = pose_from.try_get()) copy_pose(*source);
         blending_ = false;
         for (Rigidbody* b : gather_parts()) {
             b->set_is_kinematic(false);

@@ -21,6 +21,14 @@ class RagdollGetUp : public Behaviour<RagdollGetUp> {
     Ref<Rigidbody> hips;
     /// Seconds of the blend from the lying pose into the get-up animation (game time).
     float blend_time = 0.5f;
+    /// The character this body stands in for (a double dropped in its place); optional. Going
+    /// limp, each part first takes the pose of the part of the same name below it, so the body
+    /// falls from the pose that character was in, not from its rest pose.
+    Ref<GameObject> pose_from;
+
+    /// Takes the pose (local rotations and positions) of the same-named parts below `source`,
+    /// for every part below this object that has one there.
+    void copy_pose(const GameObject& source);
 
     static constexpr const char* k_from_back = "GetUpFromBack";
     static constexpr const char* k_from_belly = "GetUpFromBelly";
@@ -45,7 +53,7 @@ class RagdollGetUp : public Behaviour<RagdollGetUp> {
     std::vector<Rigidbody*> parts() const;
 
     static void describe(Describe<RagdollGetUp>& d) {
-        MH_FIELDS(d, hips, blend_time);
+        MH_FIELDS(d, hips, blend_time, pose_from);
         d.method("GoLimp", &RagdollGetUp::go_limp).method("GetUp", &RagdollGetUp::get_up);
     }
 

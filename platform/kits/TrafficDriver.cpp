@@ -2,6 +2,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/kits/TrafficAiListener.h"
 #include "platform/kits/TrafficWaypoint.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -333,7 +334,8 @@ void TrafficDriver::fixed_update() {
     steering_ = std::clamp(angle / std::max(max_steer_angle, 1.0f), -1.0f, 1.0f);
 
     // [Speed] the lane's limit, junctions, the end of a lane and the car ahead.
-    const float limit = from_->speed > 0.0f ? from_->speed : cruise_speed;
+    const float limit =
+        flee_speed(from_->speed > 0.0f ? from_->speed : cruise_speed, Time::fixed_delta_time());
     float target = limit;
     const float to_end = std::max(segment_length_ - progress_, 0.0f);
     float bend = 0.0f;
@@ -363,6 +365,9 @@ void TrafficDriver::fixed_update() {
         obstacle_gap_ = sense_obstacle();
     }
     gap_ = std::min(find_gap(), obstacle_gap_);
+    if (gap_ < k_no_gap)
+        gap_ = give_way(gap_, std::min(target, std::max(gap_ - min_gap, 0.0f) / std::max(time_gap, 0.05f)),
+                        Time::fixed_delta_time());
     if (gap_ < k_no_gap) {
         target = std::min(target, std::max(gap_ - min_gap, 0.0f) / std::max(time_gap, 0.05f));
     }

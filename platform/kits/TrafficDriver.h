@@ -51,6 +51,20 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
     /// Walks the pavement lanes (a pedestrian) instead of driving the road lanes; drivers of the
     /// other kind are not kept a gap to.
     bool pavement = false;
+    /// Seconds a car may stand held up by others (a queue at a merge, two cars waiting for each
+    /// other at a crossing) before it gives way: it then drives on, minding only what is ahead on
+    /// its own lane, for `give_way_time` seconds. 0: never.
+    float give_way_after = 5.0f;
+    float give_way_time = 2.5f;
+    /// A person walking a pavement lane runs from a danger raised nearby (TrafficSystem::alarm) at
+    /// this many times the lane's speed, turning onto a lane that leads away when it faced it.
+    float flee_speed_factor = 2.5f;
+
+    /// Whether the driver is giving way now (driving on through a hold-up), or fleeing.
+    bool giving_way() const { return giving_way_left_ > 0.0f; }
+    bool fleeing() const { return flee_left_ > 0.0f; }
+    /// Runs from `from` for `seconds` (a pavement driver; a road driver ignores it).
+    void flee(Vec3 from, float seconds);
 
     /// Stops driving for good (until `place`): the body is left to physics. Callable by name.
     void let_go();
@@ -84,7 +98,8 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
 
     static void describe(Describe<TrafficDriver>& d) {
         MH_FIELDS(d, cruise_speed, junction_speed, slow_distance, min_gap, time_gap, length, lookahead,
-                  max_steer_angle, hit_speed_change, flip_angle, obstacle_mask, start_waypoint, pavement);
+                  max_steer_angle, hit_speed_change, flip_angle, obstacle_mask, start_waypoint, pavement,
+                  give_way_after, give_way_time, flee_speed_factor);
         MH_METHODS(d, let_go);
     }
 
@@ -111,6 +126,11 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
     float find_gap() const;
     /// Gap to the nearest body in the way that is no driving traffic (a sphere swept ahead).
     float sense_obstacle() const;
+    /// The gap to keep after a hold-up of `give_way_after` seconds: only to what is ahead on the
+    /// car's own segment and the one it turns into, while it gives way; `gap` otherwise.
+    float give_way(float gap, float target, float dt);
+    /// The lane's speed raised while fleeing, and a turn away from the danger once.
+    float flee_speed(float limit, float dt);
     float current_speed(const Rigidbody* body) const;
     void report(float steering, float brake, float throttle, bool upside_down);
     void give_up(const char* reason);
@@ -127,6 +147,11 @@ class TrafficDriver : public Behaviour<TrafficDriver> {
     Vec3 expected_velocity_{0.0f};
     bool has_expected_ = false;
     float gap_ = 1e9f;
+    float held_for_ = 0.0f;        // seconds held up by others in a row
+    float giving_way_left_ = 0.0f; // seconds of giving way left
+    float flee_left_ = 0.0f;       // seconds of running left
+    Vec3 flee_from_{0.0f};
+    bool flee_turned_ = false;
     float obstacle_gap_ = 1e9f;
     int sense_step_ = 0; // the sweep runs every few steps, staggered among the drivers
     float target_speed_ = 0.0f;

@@ -45,6 +45,10 @@ class TrafficSystem : public SceneExtension {
     /// `pavement`, the pavement lanes. An empty place when there is none.
     LanePlace nearest_lane(Vec3 position, Vec3 heading = Vec3(0.0f), bool pavement = false) const;
 
+    /// A danger at `at` (a blast, a giant's blow): the people walking the pavements within
+    /// `radius` metres run from it for `seconds`.
+    void alarm(Vec3 at, float radius, float seconds);
+
     /// The faults a level designer must fix, one line each: a lane that ends without being marked
     /// `dead_end`, an exit that is no waypoint, a segment of zero length, a point leading to
     /// itself. Empty for a sound network.

@@ -100,7 +100,15 @@ vec3 surface() {
     return base;
 }
 
+// A part fading out (its colour's alpha below 1) is drawn as a screen door: an ordered 4 x 4
+// pattern keeps that share of its pixels, so no sorting or blending is needed.
+const float k_door[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+
 void main() {
+    if (v_color.a < 0.995) {
+        ivec2 c = ivec2(mod(floor(gl_FragCoord.xy), 4.0));
+        if (v_color.a <= (k_door[c.y * 4 + c.x] + 0.5) / 16.0) discard;
+    }
     vec3 n = normalize(v_normal);
     vec3 albedo = surface();
     float ndl = max(dot(n, -u_light_dir), 0.0);
@@ -132,7 +140,7 @@ void main() {
         float f = clamp((length(v_world - u_camera_pos) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
         color = mix(color, u_fog_color, f * f * (3.0 - 2.0 * f));
     }
-    o_color = vec4(color, v_color.a);
+    o_color = vec4(color, 1.0);
 }
 )";
 
@@ -210,7 +218,17 @@ uniform int u_additive;
 out vec4 o_color;
 void main() {
     float r = length(v_corner);
-    float a = v_color.a * (1.0 - smoothstep(0.55, 1.0, r));
+    float a;
+    if (u_additive != 0) {
+        a = v_color.a * (1.0 - smoothstep(0.55, 1.0, r));
+    } else {
+        // Smoke and dust: a soft puff, densest in the middle and thinning out to its rim, with a
+        // few lobes (turned by where the puff is, so neighbours differ) so it reads as a cloud.
+        float ang = atan(v_corner.y, v_corner.x) + dot(v_world, vec3(1.7, 2.3, 1.1));
+        float rim = 1.0 - 0.16 * (0.5 + 0.5 * sin(ang * 3.0)) - 0.08 * (0.5 + 0.5 * sin(ang * 5.0 + 1.3));
+        float q = clamp(r / rim, 0.0, 1.0);
+        a = v_color.a * pow(1.0 - q * q, 1.6);
+    }
     if (a <= 0.002) discard;
     vec3 c = v_color.rgb;
     if (u_fog.y > u_fog.x) {

@@ -11,6 +11,7 @@ float Canvas::scale_for(Vec2 screen) const {
         screen.y <= 0.0f) {
         return 1.0f;
     }
+    if (expand) return std::min(screen.x / reference_resolution.x, screen.y / reference_resolution.y);
     const float m = std::clamp(match_width_or_height, 0.0f, 1.0f);
     const float lw = std::log2(screen.x / reference_resolution.x);
     const float lh = std::log2(screen.y / reference_resolution.y);

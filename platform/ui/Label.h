@@ -37,15 +37,22 @@ class Label : public Behaviour<Label, Graphic> {
     bool wrap = false;
     bool bold = false;
 
+    /// Drawn behind the text, one pixel (scaled) around it, so that a line over the world reads
+    /// on light and dark ground alike; alpha 0 (the default) draws none.
+    Color outline{0.0f, 0.0f, 0.0f, 0.0f};
+
     void set_text(std::string value) { text = std::move(value); }
     void draw(const UiDrawContext& context) const override;
+    /// Where the text itself lands inside `rect` at `scale` pixels per canvas unit, by its
+    /// alignment and wrapping; an empty rectangle at the anchor point for no text or no font.
+    ScreenRect text_rect(const ScreenRect& rect, float scale) const;
 
     /// The fonts labels use (the renderer's set-up provides them); ImGui's current font when
     /// unset. A missing bold font is imitated by drawing the regular one twice.
     static void set_fonts(ImFont* regular, ImFont* bold);
 
     static void describe(Describe<Label>& d) {
-        MH_FIELDS(d, text, font_size, alignment, wrap, bold);
+        MH_FIELDS(d, text, font_size, alignment, wrap, bold, outline);
         d.method("SetText", &Label::set_text);
     }
 };

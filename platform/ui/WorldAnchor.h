@@ -9,6 +9,10 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 
+#include "platform/ui/Image.h"
+
+#include <cstdint>
+
 class Canvas;
 class UiRect;
 
@@ -25,6 +29,11 @@ class WorldAnchor : public Behaviour<WorldAnchor> {
     float reference_distance = 12.0f;
     /// ...but never below this fraction of the full size.
     float min_scale = 0.35f;
+    /// Hidden while a fixed collider on these layers (a building, a wall: not a car or a person,
+    /// which ride on bodies) stands between the camera and the point; 0: never hidden so.
+    std::uint32_t occluding_layers = 0xffffffffu;
+    /// Hidden while this image's fill is empty (a bar with nothing left to show); optional.
+    Ref<Image> hide_when_empty;
 
     /// Whether the widget is shown this frame.
     bool visible() const { return visible_; }
@@ -32,7 +41,8 @@ class WorldAnchor : public Behaviour<WorldAnchor> {
     Vec3 world_point() const;
 
     static void describe(Describe<WorldAnchor>& d) {
-        MH_FIELDS(d, target, offset, max_distance, reference_distance, min_scale);
+        MH_FIELDS(d, target, offset, max_distance, reference_distance, min_scale, occluding_layers,
+                  hide_when_empty);
     }
 
   protected:
@@ -42,6 +52,8 @@ class WorldAnchor : public Behaviour<WorldAnchor> {
   private:
     GameObject* followed() const;
     void show(bool on);
+    /// Whether a fixed collider stands between the camera at `eye` and `point`.
+    bool hidden_behind(Vec3 eye, Vec3 point) const;
 
     Vec2 base_size_{0.0f};
     bool visible_ = true;

@@ -128,3 +128,29 @@ TEST(HeroContent, DistrictControlsFeedTheHeroInputNamesAndReachTheHero) {
     EXPECT_EQ(body.get_component<MyThirdPersonUserControl>(), nullptr);
     SceneManager::reset();
 }
+
+TEST(HeroContent, TheHeroStepsOntoAKneeHighBlockButNotOntoAWall) {
+    const struct {
+        float height;
+        bool climbs;
+    } cases[] = {{1.0f, true}, {2.5f, false}};
+    for (const auto& c : cases) {
+        HeroWorld w;
+        GameObject& block = SceneManager::active_scene()->create_object("Block");
+        block.set_layer(k_ground_layer);
+        block.transform().set_position(Vec3(0.0f, c.height * 0.5f, 24.0f));
+        block.add_component<BoxCollider>().set_size(Vec3(12.0f, c.height, 40.0f)); // from z 4 to 44
+        w.settle();
+        VirtualInput::set_axis("Vertical", 1.0f);
+        w.seconds(4.0f);
+        VirtualInput::set_axis("Vertical", 0.0f);
+        const Vec3 at = w.hero().transform().position();
+        if (c.climbs) {
+            EXPECT_NEAR(at.y, c.height, 0.15f) << "on top of the " << c.height << " m block";
+            EXPECT_GT(at.z, 4.5f);
+        } else {
+            EXPECT_LT(at.y, 0.3f) << "the " << c.height << " m wall stops the hero";
+            EXPECT_LT(at.z, 4.0f);
+        }
+    }
+}

@@ -13,7 +13,11 @@
 #include "platform/kits/Minimap.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 
@@ -127,7 +131,9 @@ TEST_F(CameraKit, FreeLookCameraComesInFrontOfAWallAndEasesBackOut) {
     wall.transform().set_position(Vec3(0, 5, -6.5f));
     wall.add_component<BoxCollider>().set_size(Vec3(20, 20, 1)); // faces at z -6 and -7
     frames(1);
-    EXPECT_NEAR(rig.camera_distance(), 6.0f - rig.collision_radius, 0.05f) << "pulled in at once";
+    EXPECT_LT(rig.camera_distance(), 11.0f) << "coming in quickly";
+    frames(12);
+    EXPECT_NEAR(rig.camera_distance(), 6.0f - rig.collision_radius, 0.05f) << "in front of the wall";
     EXPECT_GT(cam.transform().position().z, -6.0f + rig.collision_radius - 0.05f);
 
     // Turned to look from the side, the wall is no longer between them: back out, not at once.
@@ -139,14 +145,81 @@ TEST_F(CameraKit, FreeLookCameraComesInFrontOfAWallAndEasesBackOut) {
     frames(240);
     EXPECT_NEAR(rig.camera_distance(), 12.0f, 0.01f);
 
-    // Pressed against the wall, the camera keeps its minimum distance; triggers never stop it.
+    // Pressed against the wall, the camera stays in front of it rather than keep its minimum
+    // distance inside the wall; triggers never stop it.
     rig.set_angles(0.0f, 0.0f);
     wall.transform().set_position(Vec3(0, 5, -0.9f));
     frames(1);
-    EXPECT_NEAR(rig.camera_distance(), rig.min_camera_distance, 1e-4f);
+    EXPECT_LT(rig.camera_distance(), rig.min_camera_distance);
+    EXPECT_GT(cam.transform().position().z, -0.4f);
     wall.get_component<BoxCollider>()->set_is_trigger(true);
     frames(240);
     EXPECT_NEAR(rig.camera_distance(), 12.0f, 0.01f);
+}
+
+TEST_F(CameraKit, FreeLookCameraIsNeverPulledInByACarAndNeverSitsInsideOne) {
+    auto& hero = scene_->create_object("hero");
+    hero.set_layer(9);
+    auto& rig_obj = scene_->create_object("rig");
+    auto& pivot = scene_->create_object("pivot", &rig_obj.transform());
+    pivot.transform().set_local_position(Vec3(0, 4, 0));
+    auto& cam = scene_->create_object("camera", &pivot.transform());
+    cam.transform().set_local_position(Vec3(0, 0, -12));
+    auto& rig = rig_obj.add_component<FreeLookCam>();
+    rig.pivot = Ref<GameObject>(&pivot);
+    rig.target = Ref<GameObject>(&hero);
+    rig.move_speed = 0.0f;
+    rig.set_angles(0.0f, 0.0f);
+    // A car (a body, held still here) halfway along the camera's line.
+    auto& car = scene_->create_object("car");
+    car.transform().set_position(Vec3(0, 4, -6));
+    car.add_component<BoxCollider>().set_size(Vec3(2, 2, 4));
+    car.add_component<Rigidbody>().set_is_kinematic(true);
+    frames(5);
+    EXPECT_NEAR(rig.camera_distance(), 12.0f, 1e-3f) << "a car between them does not pull the camera in";
+    // The car where the camera is: the camera goes in front of it, at once.
+    car.transform().set_position(Vec3(0, 4, -12));
+    frames(1);
+    EXPECT_LT(rig.camera_distance(), 10.0f - rig.collision_radius + 0.05f);
+}
+
+TEST_F(CameraKit, FreeLookCameraRisesOverTheHeroAgainstAWallAndFadesItsModel) {
+    // A 4.8 m hero (capsule radius 0.8) with a drawn body, its back to a wall 1 m behind it.
+    auto& hero = scene_->create_object("hero");
+    hero.set_layer(9);
+    auto& capsule = hero.add_component<CapsuleCollider>();
+    capsule.set_radius(0.8f);
+    capsule.set_height(4.8f);
+    capsule.set_center(Vec3(0, 2.4f, 0));
+    auto& model = scene_->create_object("Model", &hero.transform());
+    model.add_component<Model>();
+    auto& body = scene_->create_object("Body", &model.transform()).add_component<MeshRenderer>();
+    auto& rig_obj = scene_->create_object("rig");
+    auto& pivot = scene_->create_object("pivot", &rig_obj.transform());
+    pivot.transform().set_local_position(Vec3(0, 4.2f, 0));
+    auto& cam = scene_->create_object("camera", &pivot.transform());
+    cam.transform().set_local_position(Vec3(0, 0, -12));
+    auto& rig = rig_obj.add_component<FreeLookCam>();
+    rig.pivot = Ref<GameObject>(&pivot);
+    rig.target = Ref<GameObject>(&hero);
+    rig.move_speed = 0.0f;
+    rig.set_angles(0.0f, 10.0f);
+    frames(2);
+    EXPECT_FLOAT_EQ(body.color.w, 1.0f) << "far off, the hero shows whole";
+    auto& wall = scene_->create_object("wall");
+    wall.transform().set_position(Vec3(0, 10, -1.6f));
+    wall.add_component<BoxCollider>().set_size(Vec3(30, 20, 0.8f)); // its face 1.2 m behind the hero
+    frames(30);
+    const Vec3 at = cam.transform().position();
+    const float across = glm::length(Vec2(at.x, at.z));
+    const bool outside = across >= 0.8f || at.y >= 4.8f;
+    EXPECT_TRUE(outside) << "camera at (" << at.x << ", " << at.y << ", " << at.z << ") inside the hero";
+    EXPECT_GT(at.z, -1.2f + 0.5f * rig.collision_radius - 0.01f) << "and not in the wall";
+    EXPECT_LT(body.color.w, 1.0f) << "so near, the hero's model fades";
+    // Turned away from the wall, the camera goes back out and the model shows whole again.
+    rig.set_angles(180.0f, 10.0f);
+    frames(240);
+    EXPECT_FLOAT_EQ(body.color.w, 1.0f);
 }
 
 TEST_F(CameraKit, FreeLookFollowsANewTargetSmoothly) {

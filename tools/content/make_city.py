@@ -506,7 +506,7 @@ def port(c, r, rng, clear):
     for side in (-1, 1):
         parts.append(solid(f"Crane Leg {'N' if side > 0 else 'S'}", (cx, 9, cz + side * 12), (1.2, 18, 1.2),
                            "#f0b429"))
-    parts.append(obj("Crane Beam", (cx, 18.6, cz), components=[mesh("box", (1.6, 1.2, 26), "#f0b429")]))
+    parts.append(solid("Crane Beam", (cx, 18.6, cz), (1.6, 1.2, 26), "#f0b429"))
     return parts
 
 

@@ -193,7 +193,9 @@ def flash(scale):
 def explosion(name, scale, radius, push, position=(0, 1.2, 0), life=3.0, delay=0.0):
     """A blast at `position` of its parent, with its shockwave."""
     b = blast(name, scale, position)
+    # People on the pavements around run from it (alarm_radius).
     b["components"].append({"type": "ExplosionEffect", "life": life, "emit_time": 0.4, "drift": [0, 0.6, 0],
+                            "alarm_radius": 30,
                             "grow": 1.3, "flash_time": 0.35, "sound": {"asset": "audio/explosion.json"}})
     b["children"] += [flash(scale), shockwave(radius, push, delay)]
     return b
@@ -376,21 +378,26 @@ def fill_rect():
             "position": [0, 0], "size": [0, 0]}
 
 
-def label(text, size, color, bold=True):
-    return {"type": "Label", "text": text, "font_size": size, "color": color, "bold": bold}
+def label(text, size, color, bold=True, outline=False):
+    """A text label; `outline` for a line drawn straight over the world (no backing of its own)."""
+    c = {"type": "Label", "text": text, "font_size": size, "color": color, "bold": bold}
+    if outline:
+        c["outline"] = "#000000d0"
+    return c
 
 
 def hud():
-    # The hero's health under the mission statement; under the pause button, right-aligned, five
-    # medals, the bar to the next one and the points (all clear of the top banner).
+    # The hero's health under the mission statement; left of the pause button, five medals, the
+    # bar to the next one and the points under them (all clear of the top banner), so that the
+    # right-hand controls have the screen's height below them on every phone shape.
     stars = []
     for i in range(5):
-        x = -230 + i * 44
-        stars.append({"name": f"StarSlot{i}", "components": [rect((1, 1), (x, -182), (36, 36)),
+        x = -330 + i * 44
+        stars.append({"name": f"StarSlot{i}", "components": [rect((1, 1), (x, -124), (36, 36)),
                                                              {"type": "Panel", "color": "#1a2230c0",
                                                               "corner_radius": 18}]})
         stars.append({"name": f"Star{i}", "id": f"star{i}",
-                      "components": [rect((1, 1), (x, -182), (36, 36)),
+                      "components": [rect((1, 1), (x, -124), (36, 36)),
                                      {"type": "Image", "color": "#00000000", "raycast_target": False}],
                       "children": [{"name": "Medal", "components": [fill_rect(), {"type": "Panel", "color": "#ffd23c",
                                                                               "corner_radius": 18}],
@@ -409,9 +416,9 @@ def hud():
              {"name": "Caption", "components": [fill_rect(), label("HEALTH", 16, "#ffffff")]}]},
         # Under the health bar: how many enemies are down against the level's goal.
         {"name": "KillCount", "id": "killcount",
-         "components": [rect((0.5, 1), (0, -158), (420, 26)), label("", 18, "#ffffff")]},
+         "components": [rect((0.5, 1), (0, -158), (420, 26)), label("", 18, "#ffffff", outline=True)]},
         {"name": "Stars", "components": [fill_rect()], "children": stars},
-        {"name": "StarProgress", "components": [rect((1, 1), (-142, -214), (216, 12)),
+        {"name": "StarProgress", "components": [rect((1, 1), (-242, -154), (216, 12)),
                                                 {"type": "Panel", "color": "#10182ad0", "corner_radius": 4}],
          "children": [{"name": "Fill", "id": "starbar", "components": [
              {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5],
@@ -419,10 +426,10 @@ def hud():
              {"type": "Image", "color": "#ffd23c", "fill_method": "horizontal", "fill_amount": 0,
               "raycast_target": False}]}]},
         {"name": "DestructText", "id": "destructtext",
-         "components": [rect((1, 1), (-200, -240), (380, 26)), label("", 17, "#ffffff")]},
+         "components": [rect((1, 1), (-240, -178), (380, 26)), label("", 17, "#ffffff", outline=True)]},
         {"name": "MoveCameraText", "id": "movecameratext",
          "components": [rect((0.5, 0.5), (0, 150), (900, 34)),
-                        label("Drag on the right of the screen to look around", 24, "#ffe14a")]},
+                        label("Drag on the right of the screen to look around", 24, "#ffe14a", outline=True)]},
         # The control hints of the first level: one line at a time on a dark pill above the
         # controls, gone once the player has done what it says.
         {"name": "HintBox", "id": "hintbox", "active": False,
@@ -459,7 +466,7 @@ def hud_components():
     """What drives the HUD's hints and its damage flash, on the Hud object."""
     return [fill_rect(),
             {"type": "ControlHints", "player": {"ref": "hero"}, "text": {"ref": "hinttext"},
-             "panel": {"ref": "hintbox"}, "level": 0},
+             "panel": {"ref": "hintbox"}, "wait_for": {"ref": "movecameratext"}, "level": 0},
             {"type": "KillCounter", "text": {"ref": "killcount"}},
             {"type": "DamageFlash", "target": {"ref": "hero"},
              "edges": [{"ref": f"edge{side.lower()}{k}"} for side in EDGE_SIDES for k in range(len(EDGE_STRIPS))]}]
@@ -580,8 +587,30 @@ def update_scene():
             # The camera opens behind the hero at the level's start, looking the way it faces.
             o["components"] = [c for c in o["components"] if c["type"] != "LevelStartView"]
             o["components"].append({"type": "LevelStartView", "player": {"ref": "hero"}, "rig": {"ref": "rig"}})
+        if o.get("name") in ("Canvas", "MobileControls"):
+            # The level's screens keep their spacing on every phone shape, 4:3 to 21:9.
+            for c in o["components"]:
+                if c["type"] == "Canvas":
+                    c["expand"] = True
         if o.get("name") == "Canvas":
+            # Buttons at least 48 dp on the densest phones (86 canvas units at 20:9 and 19.5:9).
             for c in o["children"]:
+                if c.get("name") == "PauseButton":
+                    for x in c["components"]:
+                        if x["type"] == "UiRect":
+                            x["size"] = [88, 88]
+                if c.get("name") in ("SuccessPanel", "FailedPanel", "PausedPanel"):
+                    for box in c.get("children", []):
+                        for b in box.get("children", []):
+                            if any(x["type"] == "Button" for x in b["components"]):
+                                for x in b["components"]:
+                                    if x["type"] == "UiRect":
+                                        x["size"] = [260, 86]
+            for c in o["children"]:
+                if c.get("name") == "MissionLabel":
+                    for x in c["components"]:
+                        if x["type"] == "Label":
+                            x["outline"] = "#000000d0"
                 if c.get("name") == "ControlsHint":
                     # The hint pill of the HUD teaches the controls one at a time; this older
                     # single line said the same below the buttons (and under the crouch button

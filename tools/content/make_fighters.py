@@ -302,7 +302,9 @@ def scene_objects():
     rhino = {"name": "Rhino", "template": "Rhino",
              "transform": {"position": list(RHINO_SPOT[0]), "rotation": [0, RHINO_SPOT[1], 0]},
              "components": [dict({"type": "FightingPed"}, **hero_links())]}
-    double = {"name": "HeroRagdoll", "id": "herodouble", "template": "HeroRagdoll", "active": False}
+    # The double falls from the pose the hero was in when the blow landed.
+    double = {"name": "HeroRagdoll", "id": "herodouble", "template": "HeroRagdoll", "active": False,
+              "components": [{"type": "RagdollGetUp", "pose_from": {"ref": "hero"}}]}
     cam = {"name": "RagdollCam", "id": "ragdollcam", "active": False, "components": [
         {"type": "Camera", "field_of_view": 55, "far_clip": 400, "depth": 2},
         {"type": "FollowCamera", "target": {"ref": "herodouble/Model/Hips"}, "distance": 14, "height": 7,
