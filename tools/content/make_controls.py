@@ -25,7 +25,7 @@ WHITE = "#ffffff"
 GOLD = "#f5c542"
 # The row of SETTINGS and CONTROLS in the pause dialog's box (520 wide): two buttons of 230.
 ROW_Y = 0
-BUTTON = (230, 70)
+BUTTON = (240, 86)  # as tall as the dialog's other buttons: a finger-sized target on every phone
 
 
 def rect(anchor_min, anchor_max=None, position=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
