@@ -10,6 +10,7 @@
 #include "platform/app/Log.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/kits/CarController.h"
@@ -37,7 +38,7 @@ void DamageManager::describe(Describe<DamageManager>& d) {
         .field("HitSound", &DamageManager::HitSound)
         .field("Effect", &DamageManager::Effect)
         .field("UseRotationOf", &DamageManager::UseRotationOf)
-        .field("HP", &DamageManager::HP)
+        .field("HP", &DamageManager::HP, field_range::between(1, 1e9))
         .field("hp", &DamageManager::hp)
         .field("CanDestroy", &DamageManager::CanDestroy)
         .method("ApplyDamage", &DamageManager::ApplyDamage)
@@ -86,7 +87,7 @@ void DamageManager::ApplyDamage(int damage) {
         const Asset<AudioClip>& clip = HitSound[static_cast<std::size_t>(pick)];
         if (clip) AudioSource::play_clip_at_point(clip, transform().position());
     }
-    hp -= damage;
+    hp = saturating_sub(hp, damage); // a hostile amount stops at the end of the range
     if (hp <= 0) {
         if (MinimapMarker* marker = get_component<MinimapMarker>()) marker->hide();
         ++GamePlay::EnemyCount;

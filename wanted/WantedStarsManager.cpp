@@ -6,6 +6,7 @@
 #include "flow/Game_Manager.h"
 #include "flow/GlobalScripts.h"
 #include "platform/app/Log.h"
+#include "platform/core/Saturate.h"
 #include "platform/kits/Launcher.h"
 
 #include <algorithm>
@@ -62,11 +63,12 @@ void activate(const std::vector<Ref<GameObject>>& list, const std::vector<int>& 
 } // namespace
 
 void WantedStarsManager::describe(Describe<WantedStarsManager>& d) {
-    d.field("Stars", &WantedStarsManager::Stars)
+    d.field("Stars", &WantedStarsManager::Stars, FieldCount{1, 16})
         .field("StarProgressBar", &WantedStarsManager::StarProgressBar)
         .field("Destructtext", &WantedStarsManager::Destructtext)
         .field("movecameratext", &WantedStarsManager::movecameratext)
-        .field("StarProgressBarFullValue", &WantedStarsManager::StarProgressBarFullValue)
+        .field("StarProgressBarFullValue", &WantedStarsManager::StarProgressBarFullValue,
+               FieldRange{0.0, 1e9, true})
         .field("Helicopter", &WantedStarsManager::Helicopter)
         .field("Tank", &WantedStarsManager::Tank)
         .field("Player", &WantedStarsManager::Player)
@@ -151,7 +153,7 @@ void WantedStarsManager::Start_destructpoint() {
 
 void WantedStarsManager::AddWantedValue(float value) {
     StarProgressValue += value;
-    tempdestructpoint += static_cast<std::int32_t>(std::trunc(value));
+    tempdestructpoint = saturating_add(tempdestructpoint, saturating_int(value));
     if (StarProgressValue >= StarProgressBarFullValue) {
         // One star per call, however large the value.
         StarProgressValue -= StarProgressBarFullValue;
