@@ -2,6 +2,7 @@
 // whether it returns, and 7 s later it reappears at `transformpoint`.
 #pragma once
 
+#include "enemies/SpawnRing.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 
@@ -39,9 +40,10 @@ class TankSpawner : public Behaviour<TankSpawner> {
 
     static void describe(Describe<TankSpawner>& d) {
         d.field("Target", &TankSpawner::Target)
-            .field("SpawnPoints", &TankSpawner::SpawnPoints)
-            .field("MaxDist", &TankSpawner::MaxDist)
-            .field("MinDist", &TankSpawner::MinDist)
+            .field("SpawnPoints", &TankSpawner::SpawnPoints, FieldCount{1, SpawnRing::k_max_spawn_points})
+            .field("MaxDist", &TankSpawner::MaxDist, field_range::between(0, SpawnRing::k_max_distance))
+            .field("MinDist", &TankSpawner::MinDist, field_range::between(0, SpawnRing::k_max_distance))
+            .check(&SpawnRing::check_ring<TankSpawner>)
             .field("Tank", &TankSpawner::Tank)
             .field("transformpoint", &TankSpawner::transformpoint)
             .method("SpawnAI", &TankSpawner::SpawnAI)

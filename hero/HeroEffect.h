@@ -15,7 +15,13 @@ class HeroEffect : public Behaviour<HeroEffect> {
     bool follow_player = false;
     Vec3 offset{0.0f};
 
-    static void describe(Describe<HeroEffect>& d) { MH_FIELDS(d, lifeTime, follow_player, offset); }
+    static void describe(Describe<HeroEffect>& d) {
+        MH_FIELDS(d, lifeTime, follow_player, offset);
+        d.field("lifeTime", &HeroEffect::lifeTime, field_range::between(-1e6, k_max_life_time));
+    }
+    /// Longest an effect may live, seconds (0 or less: until removed): a pooled copy that ends
+    /// after 1e30 s is never reused.
+    static constexpr double k_max_life_time = 600.0;
 
   protected:
     void start() override;

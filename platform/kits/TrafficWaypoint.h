@@ -34,7 +34,7 @@ class TrafficWaypoint : public Behaviour<TrafficWaypoint> {
 
     static void describe(Describe<TrafficWaypoint>& d) {
         d.field("next", &TrafficWaypoint::next)
-            .field("speed", &TrafficWaypoint::speed)
+            .field("speed", &TrafficWaypoint::speed, field_range::between(0, 100))
             .field("junction", &TrafficWaypoint::junction)
             .field("dead_end", &TrafficWaypoint::dead_end)
             .field("pavement", &TrafficWaypoint::pavement);
