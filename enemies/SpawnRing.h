@@ -19,7 +19,8 @@ struct SpawnRing {
     /// Load check of a spawner's ring: a ring whose outer radius is not beyond its inner one lets
     /// no point qualify, and the spawner would never spawn.
     template <class Spawner> static void check_ring(const Spawner& s, const LoadContext& ctx) {
-        if (s.MaxDist > s.MinDist) return;
+        if (s.SpawnPoints.empty() || s.MaxDist > s.MinDist) return; // no points: nothing to try
+
         LoadContext at = ctx;
         at.field = s.type_name() + ".MaxDist";
         at.problem("must be greater than MinDist (" + std::to_string(s.MaxDist) +
