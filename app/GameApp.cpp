@@ -11,6 +11,7 @@
 #include "platform/app/App.h"
 #include "platform/app/Log.h"
 #include "platform/app/Paths.h"
+#include "platform/app/PlayerNotice.h"
 #include "platform/app/Settings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/AssetLibrary.h"
@@ -47,6 +48,40 @@
 
 namespace {
 constexpr float k_headless_frame = 1.0f / 60.0f;
+
+// The log goes to the state folder; where that cannot be written, to the system's temporary folder,
+// so that a read-only data folder still leaves a log to send. Empty when neither opens.
+std::filesystem::path open_log_file(bool& moved) {
+    const std::filesystem::path wanted = Paths::state_dir() / "monsterhero.log";
+    moved = false;
+    if (Log::open_file(wanted)) return wanted;
+    moved = true;
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (!ec && !temp.empty() && Log::open_file(temp / Paths::k_app_folder / "monsterhero.log"))
+        return temp / Paths::k_app_folder / "monsterhero.log";
+    return {};
+}
+
+// One report, in the console and on screen, when this run's progress or its log cannot be written
+// where they belong, saying where the log went.
+void report_unwritable_folders(const std::filesystem::path& log_file, bool log_moved) {
+    const PrefStore& store = Prefs::store();
+    const bool progress_stuck = store.read_only();
+    if (!progress_stuck && !log_moved) return;
+    const std::string where =
+        log_file.empty() ? "the log goes to the console only" : "the log is written to " + log_file.string();
+    if (progress_stuck) {
+        const std::string cause =
+            store.unwritable_cause().empty() ? "it cannot be written" : store.unwritable_cause();
+        Log::warning("the data folder " + Paths::data_dir().string() + " cannot be written (" + cause +
+                     "): this session's progress is not saved; " + where);
+        PlayerNotice::post("Progress cannot be saved (" + cause + "); " + where + ".");
+    } else {
+        Log::warning("the log folder " + Paths::state_dir().string() + " cannot be written; " + where);
+        PlayerNotice::post("The log folder cannot be written; " + where + ".");
+    }
+}
 
 void print_report(const LoadReport& report) {
     std::fprintf(stderr, "error: the content could not be loaded:\n%s", report.text().c_str());
@@ -216,7 +251,9 @@ bool GameApp::set_up(int& exit_code) {
         std::fprintf(stderr, "error: cannot create the data folders\n");
         return false;
     }
-    Log::open_file(Paths::state_dir() / "monsterhero.log");
+    PlayerNotice::reset();
+    bool log_moved = false;
+    const std::filesystem::path log_file = open_log_file(log_moved);
     register_platform_types();
     register_game_types();
     // A run starts from a fresh process's state even when it is not the first in its process
@@ -254,6 +291,7 @@ bool GameApp::set_up(int& exit_code) {
         // A store that cannot be written or read says so itself and serves the session from memory.
         Prefs::open(Paths::data_dir());
     }
+    report_unwritable_folders(log_file, log_moved);
     // Navmeshes are kept by a hash of their geometry: the content's own, built ahead, and those
     // this player's runs built for geometry the content has none for, so no load builds twice.
     NavMesh::set_baked_folder(assets / NavMeshBaker::k_folder);

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/OncePerScene.h"
 #include "platform/core/Random.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/kits/CarController.h"
@@ -30,8 +31,15 @@ OncePerScene no_spawner_warning;
 } // namespace
 
 void DamageManager::describe(Describe<DamageManager>& d) {
-    MH_FIELDS(d, HealthBar, HitSound, Effect, UseRotationOf, HP, hp, CanDestroy);
-    MH_METHODS(d, ApplyDamage, Dead);
+    d.field("HealthBar", &DamageManager::HealthBar)
+        .field("HitSound", &DamageManager::HitSound)
+        .field("Effect", &DamageManager::Effect)
+        .field("UseRotationOf", &DamageManager::UseRotationOf)
+        .field("HP", &DamageManager::HP, field_range::between(1, 1e9))
+        .field("hp", &DamageManager::hp)
+        .field("CanDestroy", &DamageManager::CanDestroy)
+        .method("ApplyDamage", &DamageManager::ApplyDamage)
+        .method("Dead", &DamageManager::Dead);
 }
 
 void DamageManager::on_enable() {
@@ -85,7 +93,7 @@ void DamageManager::ApplyDamage(int damage) {
         if (clip) AudioSource::play_clip_at_point(clip, transform().position());
     }
     const int taken = Difficulty::damage_taken(*this, damage);
-    hp -= taken;
+    hp = saturating_sub(hp, taken); // a hostile amount stops at the end of the range
     if (taken > 0) last_hit_ = Time::time();
     if (hp <= 0) {
         died_ = true;

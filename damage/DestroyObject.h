@@ -14,7 +14,10 @@ class DestroyObject : public Behaviour<DestroyObject> {
     /// Seconds the object lives.
     float lifeTime = 0.0f;
 
-    static void describe(Describe<DestroyObject>& d) { MH_FIELDS(d, lifeTime); }
+    static void describe(Describe<DestroyObject>& d) {
+        // A copy that never ends is never given back to its pool.
+        d.field("lifeTime", &DestroyObject::lifeTime, field_range::between(0, 600));
+    }
 
   protected:
     void start() override {

@@ -19,7 +19,11 @@ class ExplosiveProp : public Behaviour<ExplosiveProp> {
     /// What a punch (a collider tagged "HandCollider") deals, as much as a kick.
     static constexpr int k_punch_damage = 50;
 
-    static void describe(Describe<ExplosiveProp>& d) { MH_FIELDS(d, crushSpeed, crushMass); }
+    static void describe(Describe<ExplosiveProp>& d) {
+        // 0 would set the prop off at any touch.
+        d.field("crushSpeed", &ExplosiveProp::crushSpeed, FieldRange{0.0, 1000.0, true})
+            .field("crushMass", &ExplosiveProp::crushMass, FieldRange{0.0, 1e6, true});
+    }
 
   protected:
     void on_trigger_enter(Collider& other) override;

@@ -20,7 +20,11 @@ class HeroEffect : public Behaviour<HeroEffect> {
 
     static void describe(Describe<HeroEffect>& d) {
         MH_FIELDS(d, lifeTime, follow_player, offset, alarm_radius);
+        d.field("lifeTime", &HeroEffect::lifeTime, field_range::between(-1e6, k_max_life_time));
     }
+    /// Longest an effect may live, seconds (0 or less: until removed): a pooled copy that ends
+    /// after 1e30 s is never reused.
+    static constexpr double k_max_life_time = 600.0;
 
   protected:
     void start() override;

@@ -40,7 +40,13 @@ void warn_once(const GameObject& g, std::string_view what) {
 
 void MyExplosion::describe(Describe<MyExplosion>& d) {
     MH_FIELDS(d, CenterOffset, ExplosionDelay, Radius, DetectLayer, pushForce, forceDirection);
-    MH_METHODS(d, Exlode);
+    // The blast is a sphere overlap and a push on every body in it: a city-wide radius would
+    // empty a level with one barrel.
+    d.field("CenterOffset", &MyExplosion::CenterOffset, field_range::between(-100, 100))
+        .field("ExplosionDelay", &MyExplosion::ExplosionDelay, field_range::between(0, 60))
+        .field("Radius", &MyExplosion::Radius, field_range::between(0, 100))
+        .field("pushForce", &MyExplosion::pushForce, field_range::between(-1e7, 1e7));
+    d.method("Exlode", &MyExplosion::Exlode);
 }
 
 void MyExplosion::awake() {

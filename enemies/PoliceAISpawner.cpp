@@ -15,7 +15,17 @@
 void PoliceAISpawner::describe(Describe<PoliceAISpawner>& d) {
     MH_FIELDS(d, Target, RobotAITemplates, SpawnPoints, MaxDist, MinDist, SpawnDelay, SpawnSingle, SpawnCount,
               count, LastSpawnedAI, PoliceCarAIs, PoliceManAIs, time, CanCount);
-    d.field("PoolSize", &PoliceAISpawner::PoolSize, field_range::k_non_negative);
+    // A phone holds a few dozen police cars with their crews; a thousand never reach frame 1.
+    constexpr std::size_t k_max_spawn_points = SpawnRing::k_max_spawn_points;
+    constexpr double k_max_distance = SpawnRing::k_max_distance;
+    d.field("PoolSize", &PoliceAISpawner::PoolSize, field_range::between(0, k_max_pool))
+        .field("SpawnCount", &PoliceAISpawner::SpawnCount, field_range::between(0, k_max_pool))
+        .field("RobotAITemplates", &PoliceAISpawner::RobotAITemplates, needs<PoliceCar>, FieldCount{1, 16})
+        .field("SpawnPoints", &PoliceAISpawner::SpawnPoints, FieldCount{1, k_max_spawn_points})
+        .field("MaxDist", &PoliceAISpawner::MaxDist, field_range::between(0, k_max_distance))
+        .field("MinDist", &PoliceAISpawner::MinDist, field_range::between(0, k_max_distance))
+        .field("SpawnDelay", &PoliceAISpawner::SpawnDelay, field_range::between(0, 3600))
+        .check(&SpawnRing::check_ring<PoliceAISpawner>);
     MH_METHODS(d, SpawnAI, SwitchTarget);
 }
 

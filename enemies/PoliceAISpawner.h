@@ -34,6 +34,8 @@ class PoliceAISpawner : public Behaviour<PoliceAISpawner> {
     /// (switched off by its death and not coming back) and a removed policeman come back as later
     /// spawns instead of new clones.
     int PoolSize = 0;
+    /// Most cars (with their crews) a pool may hold, and most cars one spawn may ask for.
+    static constexpr int k_max_pool = 32;
 
     /// Cars spawned so far in the normal mode; one less for every policeman removed.
     int count = 0;

@@ -4,11 +4,29 @@
 #pragma once
 
 #include "platform/core/GameObject.h"
+#include "platform/core/LoadContext.h"
 #include "platform/core/Ref.h"
 
+#include <string>
 #include <vector>
 
 struct SpawnRing {
+    /// Most spawn points a spawner may list (each is tried in turn on every spawn).
+    static constexpr std::size_t k_max_spawn_points = 1024;
+    /// Largest ring radius, metres: beyond the biggest city a level can hold.
+    static constexpr double k_max_distance = 10000.0;
+
+    /// Load check of a spawner's ring: a ring whose outer radius is not beyond its inner one lets
+    /// no point qualify, and the spawner would never spawn.
+    template <class Spawner> static void check_ring(const Spawner& s, const LoadContext& ctx) {
+        if (s.SpawnPoints.empty() || s.MaxDist > s.MinDist) return; // no points: nothing to try
+
+        LoadContext at = ctx;
+        at.field = s.type_name() + ".MaxDist";
+        at.problem("must be greater than MinDist (" + std::to_string(s.MaxDist) +
+                   " <= " + std::to_string(s.MinDist) + ")");
+    }
+
     float MinDist = 0.0f;
     float MaxDist = 0.0f;
 

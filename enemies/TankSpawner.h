@@ -3,6 +3,7 @@
 #pragma once
 
 #include "damage/Respawner.h"
+#include "enemies/SpawnRing.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 
@@ -39,7 +40,14 @@ class TankSpawner : public Behaviour<TankSpawner>, public Respawner {
     float ReturnHeight(const GameObject& object, Vec3 at);
 
     static void describe(Describe<TankSpawner>& d) {
-        MH_FIELDS(d, Target, SpawnPoints, MaxDist, MinDist, Tank, transformpoint);
-        MH_METHODS(d, SpawnAI, TankShow);
+        d.field("Target", &TankSpawner::Target)
+            .field("SpawnPoints", &TankSpawner::SpawnPoints, FieldCount{1, SpawnRing::k_max_spawn_points})
+            .field("MaxDist", &TankSpawner::MaxDist, field_range::between(0, SpawnRing::k_max_distance))
+            .field("MinDist", &TankSpawner::MinDist, field_range::between(0, SpawnRing::k_max_distance))
+            .check(&SpawnRing::check_ring<TankSpawner>)
+            .field("Tank", &TankSpawner::Tank)
+            .field("transformpoint", &TankSpawner::transformpoint)
+            .method("SpawnAI", &TankSpawner::SpawnAI)
+            .method("TankShow", &TankSpawner::TankShow);
     }
 };

@@ -3,6 +3,8 @@
 // and the hero's change of form retargets it.
 #pragma once
 
+#include "enemies/RobotAI.h"
+#include "enemies/SpawnRing.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/TemplateRef.h"
@@ -27,6 +29,8 @@ class TransformableAISpawner : public Behaviour<TransformableAISpawner> {
     /// Robots made at level start, waiting switched off for their spawns; 0 makes them at their
     /// first spawn. Either way a removed robot comes back as a later spawn instead of a new clone.
     int PoolSize = 0;
+    /// Most robots a pool may hold: each is a full fighter with its car form.
+    static constexpr int k_max_pool = 16;
     /// The last robot spawned.
     Ref<GameObject> LastSpawnedAI;
     /// Spawn timer, seconds.
@@ -40,10 +44,24 @@ class TransformableAISpawner : public Behaviour<TransformableAISpawner> {
     void SwitchTarget(Ref<GameObject> NewTarget);
 
     static void describe(Describe<TransformableAISpawner>& d) {
-        MH_FIELDS(d, Target, RobotAITemplate, SpawnPoints, MaxDist, MinDist, SpawnDelay, SpawnSingle);
-        d.field("PoolSize", &TransformableAISpawner::PoolSize, field_range::k_non_negative);
-        MH_FIELDS(d, LastSpawnedAI, time, CanCount);
-        MH_METHODS(d, SpawnAI, SwitchTarget);
+        d.field("Target", &TransformableAISpawner::Target)
+            .field("SpawnDelay", &TransformableAISpawner::SpawnDelay)
+            .field("SpawnSingle", &TransformableAISpawner::SpawnSingle)
+            .field("PoolSize", &TransformableAISpawner::PoolSize, field_range::between(0, k_max_pool))
+            .field("RobotAITemplate", &TransformableAISpawner::RobotAITemplate, needs<RobotAI>)
+            .field("SpawnPoints", &TransformableAISpawner::SpawnPoints,
+                   FieldCount{1, SpawnRing::k_max_spawn_points})
+            .field("MaxDist", &TransformableAISpawner::MaxDist,
+                   field_range::between(0, SpawnRing::k_max_distance))
+            .field("MinDist", &TransformableAISpawner::MinDist,
+                   field_range::between(0, SpawnRing::k_max_distance))
+            .field("SpawnDelay", &TransformableAISpawner::SpawnDelay, field_range::between(0, 3600))
+            .check(&SpawnRing::check_ring<TransformableAISpawner>)
+            .field("LastSpawnedAI", &TransformableAISpawner::LastSpawnedAI)
+            .field("time", &TransformableAISpawner::time)
+            .field("CanCount", &TransformableAISpawner::CanCount)
+            .method("SpawnAI", &TransformableAISpawner::SpawnAI)
+            .method("SwitchTarget", &TransformableAISpawner::SwitchTarget);
     }
 
   protected:

@@ -33,7 +33,10 @@ class TurretController : public Behaviour<TurretController> {
 
     static void describe(Describe<TurretController>& d) {
         MH_FIELDS(d, rocket, rocketSpawn, rocketSpeed, delay);
-        MH_METHODS(d, Shoot);
+        d.field("rocketSpawn", &TurretController::rocketSpawn, FieldCount{1, 64})
+            .field("rocketSpeed", &TurretController::rocketSpeed, field_range::between(0, 1e7))
+            .field("delay", &TurretController::delay, FieldRange{0.0, 3600.0, true});
+        d.method("Shoot", &TurretController::Shoot);
     }
 
   protected:

@@ -4,6 +4,7 @@
 #include "platform/kits/Launcher.h"
 #include "platform/prefs/Prefs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -24,7 +25,8 @@ void Difficulty::choose(Level level) {
 int Difficulty::damage_taken(const Component& target, int damage) {
     if (in_play_ == Level::Normal || damage <= 0 || !target.compare_tag("Player")) return damage;
     if (in_play_ == Level::Easy) return (damage + 1) / 2;
-    return static_cast<int>(std::lround(static_cast<double>(damage) * k_hard_damage));
+    // A hostile amount stops at the top of the range rather than overflowing.
+    return static_cast<int>(std::lround(std::min(static_cast<double>(damage) * k_hard_damage, 2147483647.0)));
 }
 
 float Difficulty::interval_factor(const Launcher& gun) {

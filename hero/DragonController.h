@@ -71,6 +71,18 @@ class DragonController : public Behaviour<DragonController>, public HeroForm, pu
                   m_GroundCheckDistance, GroundLayer, m_IsGrounded, m_MovingTurnSpeed, m_StationaryTurnSpeed,
                   MaxSpeed, m_ForwardAmount, fire, inAir, fireFx, upButton, downBtn, dead, Controls,
                   RobotControls);
+        // Speeds, jump and gravity become forces on the dragon's body.
+        d.field("m_JumpPower", &DragonController::m_JumpPower, field_range::between(0, 1000))
+            .field("m_GravityMultiplier", &DragonController::m_GravityMultiplier,
+                   field_range::between(0, 100))
+            .field("m_AnimSpeedMultiplier", &DragonController::m_AnimSpeedMultiplier,
+                   field_range::between(0, 100))
+            .field("m_GroundCheckDistance", &DragonController::m_GroundCheckDistance,
+                   field_range::between(0, 100))
+            .field("m_MovingTurnSpeed", &DragonController::m_MovingTurnSpeed, field_range::between(0, 36000))
+            .field("m_StationaryTurnSpeed", &DragonController::m_StationaryTurnSpeed,
+                   field_range::between(0, 36000))
+            .field("MaxSpeed", &DragonController::MaxSpeed, field_range::between(0, 1000));
         MH_METHODS(d, Die, ForceFly);
     }
 

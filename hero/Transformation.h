@@ -52,6 +52,7 @@ class Transformation : public Behaviour<Transformation> {
     static void describe(Describe<Transformation>& d) {
         MH_FIELDS(d, CameraPivot, RoboCam, Robot, GenericObj, GenericAnim, GenericHead, RobotHead,
                   TransformedList, Controls, AISpawnerRobot, AiSpawnerPolice);
+        d.field("TransformedList", &Transformation::TransformedList, FieldCount{1, 16});
         MH_METHODS(d, TransformRobot, TransFormBack);
     }
 

@@ -5,6 +5,7 @@
 #include "flow/Game_Manager.h"
 #include "flow/GlobalScripts.h"
 #include "platform/app/Log.h"
+#include "platform/core/Saturate.h"
 #include "platform/kits/Launcher.h"
 #include "wanted/HitPointTotal.h"
 
@@ -65,11 +66,24 @@ void activate(const std::vector<Ref<GameObject>>& list, const std::vector<int>& 
 } // namespace
 
 void WantedStarsManager::describe(Describe<WantedStarsManager>& d) {
-    MH_FIELDS(d, Stars, StarProgressBar, Destructtext, movecameratext, StarProgressBarFullValue, Helicopter,
-              Tank, Player, wantedCount, totaldestructpointsByLevel);
-    MH_METHODS(d, AddWantedValue, Start_destructpoint, showtext, off_movecameratext, DisableStar);
-    // The wave table writes the hero's HP before the hero's DamageManager takes it at its start.
-    d.execution_order(-100);
+    d.field("Stars", &WantedStarsManager::Stars, FieldCount{1, 16})
+        .field("StarProgressBar", &WantedStarsManager::StarProgressBar)
+        .field("Destructtext", &WantedStarsManager::Destructtext)
+        .field("movecameratext", &WantedStarsManager::movecameratext)
+        .field("StarProgressBarFullValue", &WantedStarsManager::StarProgressBarFullValue,
+               FieldRange{0.0, 1e9, true})
+        .field("Helicopter", &WantedStarsManager::Helicopter)
+        .field("Tank", &WantedStarsManager::Tank)
+        .field("Player", &WantedStarsManager::Player)
+        .field("wantedCount", &WantedStarsManager::wantedCount)
+        .field("totaldestructpointsByLevel", &WantedStarsManager::totaldestructpointsByLevel)
+        .method("AddWantedValue", &WantedStarsManager::AddWantedValue)
+        .method("Start_destructpoint", &WantedStarsManager::Start_destructpoint)
+        .method("showtext", &WantedStarsManager::showtext)
+        .method("off_movecameratext", &WantedStarsManager::off_movecameratext)
+        .method("DisableStar", &WantedStarsManager::DisableStar)
+        // The wave table writes the hero's HP before the hero's DamageManager takes it at its start.
+        .execution_order(-100);
 }
 
 std::string WantedStarsManager::points_text() const {
@@ -142,7 +156,7 @@ void WantedStarsManager::Start_destructpoint() {
 
 void WantedStarsManager::AddWantedValue(float value) {
     StarProgressValue += value;
-    tempdestructpoint += static_cast<std::int32_t>(std::trunc(value));
+    tempdestructpoint = saturating_add(tempdestructpoint, saturating_int(value));
     if (StarProgressValue >= StarProgressBarFullValue) {
         // One star per call, however large the value.
         StarProgressValue -= StarProgressBarFullValue;

@@ -209,8 +209,10 @@ std::shared_ptr<AnimationClip> AnimationClip::from_json(const nlohmann::json& j,
         clip->name = n->get<std::string>();
     }
     auto len = j.find("length");
-    if (len == j.end() || !json_number::to_float(*len, clip->length) || !(clip->length > 0.0f)) {
-        fail(error, where + ".length", "a clip needs a length in seconds greater than 0");
+    // An hour bounds what a clip can be; a length of 1e30 s would never end nor fire its events.
+    if (len == j.end() || !json_number::to_float(*len, clip->length) || !(clip->length > 0.0f) ||
+        clip->length > AnimationClip::k_max_length) {
+        fail(error, where + ".length", "a clip needs a length in seconds above 0 and up to 3600");
         return nullptr;
     }
     if (auto l = j.find("loop"); l != j.end()) {

@@ -54,6 +54,8 @@ class AnimationClip {
   public:
     std::string name;
     float length = 1.0f; ///< seconds, > 0
+    /// Longest clip a file may describe, seconds.
+    static constexpr float k_max_length = 3600.0f;
     bool loop = false;
     std::vector<RootKey> root;          ///< sorted by time; empty: no root motion
     std::vector<AnimationEvent> events; ///< sorted by time

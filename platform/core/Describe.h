@@ -11,10 +11,12 @@
 #include "platform/core/FieldRange.h"
 #include "platform/core/FieldTraits.h"
 #include "platform/core/Routine.h"
+#include "platform/core/TemplateRef.h"
 #include "platform/core/TypeInfo.h"
 
 #include <string>
 #include <type_traits>
+#include <vector>
 
 class Component;
 
@@ -53,6 +55,10 @@ template <class A> constexpr ArgKind arg_kind() {
 
 void start_routine_on(Component& c, Routine r);
 } // namespace describe_detail
+
+/// Names the component a template field's template must carry: d.field("Car", &X::Car, needs<CarAI>).
+template <class K> struct TemplateNeeds {};
+template <class K> inline constexpr TemplateNeeds<K> needs{};
 
 template <class T> class Describe {
   public:
@@ -107,6 +113,50 @@ template <class T> class Describe {
         return *this;
     }
 
+    /// A list field whose length must lie in `count` (a pool, a list the game walks every frame).
+    template <class M, class C>
+    requires std::is_base_of_v<C, T> Describe& field(std::string name, M C::*member, FieldCount count) {
+        field(name, member);
+        wrap_read(name, [member, count](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            field_range::check_count(static_cast<T&>(c).*member, count, j, ctx);
+        });
+        return *this;
+    }
+
+    /// A list of numbers whose length lies in `count` and each element in `range`.
+    template <class M, class C>
+    requires std::is_base_of_v<C, T> Describe& field(std::string name, M C::*member, FieldCount count,
+                                                     FieldRange range) {
+        field(name, member, range);
+        wrap_read(name, [member, count](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            field_range::check_count(static_cast<T&>(c).*member, count, j, ctx);
+        });
+        return *this;
+    }
+
+    /// A template field (or list of them) whose template root must carry a `K`: a police spawner
+    /// fed the hero's template is refused at load instead of spawning heroes.
+    template <class M, class C, class K>
+    requires std::is_base_of_v<C, T> Describe& field(std::string name, M C::*member, TemplateNeeds<K>) {
+        field(name, member);
+        wrap_read(name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            check_template_kind<K>(static_cast<T&>(c).*member, ctx);
+            (void)j;
+        });
+        return *this;
+    }
+
+    /// Both: a list of templates of one kind, with a length in `count`.
+    template <class M, class C, class K>
+    requires std::is_base_of_v<C, T> Describe& field(std::string name, M C::*member, TemplateNeeds<K> needs,
+                                                     FieldCount count) {
+        field(name, member, needs);
+        wrap_read(name, [member, count](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            field_range::check_count(static_cast<T&>(c).*member, count, j, ctx);
+        });
+        return *this;
+    }
+
     /// A method without argument. A result is ignored, except that a returned Routine is started.
     template <class R, class C>
     requires std::is_base_of_v<C, T> Describe& method(std::string name, R (C::*fn)()) {
@@ -158,6 +208,27 @@ template <class T> class Describe {
     }
 
   private:
+    /// Runs `after` once the field's own read has reported nothing.
+    template <class After> void wrap_read(const std::string& name, After after) {
+        for (auto& existing : info_.fields) {
+            if (existing.name != name) continue;
+            existing.read = [read = existing.read, after](Component& c, const nlohmann::json& j,
+                                                          LoadContext& ctx) {
+                const std::size_t before = ctx.report ? ctx.report->problems().size() : 0;
+                read(c, j, ctx);
+                if (!ctx.report || ctx.report->problems().size() == before) after(c, j, ctx);
+            };
+        }
+    }
+    template <class K> static void check_template_kind(const TemplateRef& t, const LoadContext& ctx) {
+        const GameObject* g = t.root.try_get();
+        if (g && !g->get_component<K>())
+            ctx.problem("template \"" + t.name + "\" has no " + K::static_type_info().name + " on its root");
+    }
+    template <class K>
+    static void check_template_kind(const std::vector<TemplateRef>& list, const LoadContext& ctx) {
+        for (const TemplateRef& t : list) check_template_kind<K>(t, ctx);
+    }
     template <class R, class F> static void finish(Component& c, F&& call) {
         if constexpr (std::is_same_v<R, Routine>) {
             describe_detail::start_routine_on(c, call());

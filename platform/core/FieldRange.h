@@ -36,6 +36,23 @@ struct FieldRange {
     }
 };
 
+/// Bounds on the length of a list field: an empty star list or a transformation list 10,000 long
+/// is refused at its file, object and field.
+struct FieldCount {
+    std::size_t min = 0;
+    std::size_t max = std::numeric_limits<std::size_t>::max();
+
+    bool contains(std::size_t n) const { return n >= min && n <= max; }
+    /// What is wrong with a list of `n` entries: "is empty", "needs at least 3 entries, has 2",
+    /// "has 10000 entries, more than 16".
+    std::string problem(std::size_t n) const {
+        if (n < min)
+            return n == 0 ? std::string("is empty")
+                          : "needs at least " + std::to_string(min) + " entries, has " + std::to_string(n);
+        return "has " + std::to_string(n) + " entries, more than " + std::to_string(max);
+    }
+};
+
 namespace field_range {
 inline constexpr FieldRange k_non_negative{0.0};
 inline constexpr FieldRange k_positive{0.0, std::numeric_limits<double>::infinity(), true};
@@ -52,14 +69,23 @@ void check(const M& value, const FieldRange& range, const nlohmann::json& j, con
     } else if constexpr (std::is_same_v<M, Vec2> || std::is_same_v<M, Vec3> || std::is_same_v<M, Vec4>) {
         for (int i = 0; i < M::length(); ++i)
             inside = inside && range.contains(static_cast<double>(value[i]));
+    } else if constexpr (std::is_same_v<M, std::vector<float>> || std::is_same_v<M, std::vector<int>>) {
+        for (const auto element : value) inside = inside && range.contains(static_cast<double>(element));
     } else {
         static_assert(sizeof(M) == 0, "a range applies to numbers and vectors");
     }
     if (!inside) {
-        const bool vector = !std::is_arithmetic_v<M>;
+        constexpr bool vector = !std::is_arithmetic_v<M>;
         ctx.problem("expected " + std::string(vector ? "each element " : "") + range.text() + ", got " +
                     json_excerpt(j));
     }
+}
+
+/// Reports a list whose length lies outside `count`.
+template <class M>
+void check_count(const M& value, const FieldCount& count, const nlohmann::json& j, const LoadContext& ctx) {
+    (void)j;
+    if (!count.contains(value.size())) ctx.problem(count.problem(value.size()));
 }
 
 /// Reads with `read`, then checks the range when the value itself was read without a problem.

@@ -8,6 +8,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describe.h"
 #include "platform/core/TemplateRef.h"
+#include "platform/kits/Projectile.h"
 
 class Launcher : public Behaviour<Launcher> {
   public:
@@ -61,9 +62,18 @@ class Launcher : public Behaviour<Launcher> {
     void rearm();
 
     static void describe(Describe<Launcher>& d) {
-        MH_FIELDS(d, FireRate, Projectile, Muzzle, Ammo, MagazineSize, ReloadTime, MuzzleFlash, FireSound,
-                  Owner);
-        MH_METHODS(d, shoot, reload);
+        // An interval of 0 or less would fire every frame and flood the projectile pool.
+        d.field("FireRate", &Launcher::FireRate, FieldRange{0.0, 3600.0, true})
+            .field("Projectile", &Launcher::Projectile, needs<::Projectile>)
+            .field("Muzzle", &Launcher::Muzzle)
+            .field("Ammo", &Launcher::Ammo, field_range::between(-1, 1e9))
+            .field("MagazineSize", &Launcher::MagazineSize, field_range::between(0, 1e6))
+            .field("ReloadTime", &Launcher::ReloadTime, field_range::between(0, 3600))
+            .field("MuzzleFlash", &Launcher::MuzzleFlash)
+            .field("FireSound", &Launcher::FireSound)
+            .field("Owner", &Launcher::Owner)
+            .method("shoot", &Launcher::shoot)
+            .method("reload", &Launcher::reload);
     }
 
   protected:

@@ -47,7 +47,16 @@ class Projectile : public Behaviour<Projectile> {
     float age() const { return age_; }
 
     static void describe(Describe<Projectile>& d) {
-        MH_FIELDS(d, Speed, Damage, LifeTime, HitMask, Gravity, Impact, ExplosionRadius, Radius, HitTriggers);
+        // Speed, flight time and radii end in sweeps and overlaps of the physics world.
+        d.field("Speed", &Projectile::Speed, field_range::between(0, 2000))
+            .field("Damage", &Projectile::Damage)
+            .field("LifeTime", &Projectile::LifeTime, FieldRange{0.0, 60.0, true})
+            .field("HitMask", &Projectile::HitMask)
+            .field("Gravity", &Projectile::Gravity)
+            .field("Impact", &Projectile::Impact)
+            .field("ExplosionRadius", &Projectile::ExplosionRadius, field_range::between(0, 100))
+            .field("Radius", &Projectile::Radius, field_range::between(0, 10))
+            .field("HitTriggers", &Projectile::HitTriggers);
     }
 
   protected:

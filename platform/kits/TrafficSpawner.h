@@ -47,6 +47,9 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
     /// Inactive cars of each model cloned once the street is first full (level start), to replace the ones
     /// that stop driving near the target (hit, thrown, dead) without cloning during play.
     int spares = 0;
+    /// Most cars (or walkers) one spawner keeps on the lanes, and most spares it keeps aside.
+    static constexpr int k_max_density = 200;
+    static constexpr int k_max_spares = 64;
 
     /// Cars placed by this spawner and still in the scene (driving or not), in placing order.
     const std::vector<Ref<GameObject>>& cars() const { return cars_; }
@@ -59,9 +62,19 @@ class TrafficSpawner : public Behaviour<TrafficSpawner> {
     std::size_t created() const { return created_; }
 
     static void describe(Describe<TrafficSpawner>& d) {
-        MH_FIELDS(d, target, templates, density, radius, min_distance, margin, per_frame, clearance, pavement,
-                  reclaim_after);
-        d.field("spares", &TrafficSpawner::spares, field_range::k_non_negative);
+        // Every car or walker is a body, a collider and a driver each frame: a phone keeps a
+        // hundred or so near the player, and a few dozen spares.
+        d.field("target", &TrafficSpawner::target)
+            .field("templates", &TrafficSpawner::templates, needs<TrafficDriver>, FieldCount{1, 32})
+            .field("density", &TrafficSpawner::density, field_range::between(0, k_max_density))
+            .field("radius", &TrafficSpawner::radius, field_range::between(1, 1000))
+            .field("min_distance", &TrafficSpawner::min_distance, field_range::between(0, 1000))
+            .field("margin", &TrafficSpawner::margin, field_range::between(0, 1000))
+            .field("per_frame", &TrafficSpawner::per_frame, field_range::between(0, 64))
+            .field("clearance", &TrafficSpawner::clearance, field_range::between(0, 100))
+            .field("pavement", &TrafficSpawner::pavement)
+            .field("reclaim_after", &TrafficSpawner::reclaim_after, field_range::between(0, 3600))
+            .field("spares", &TrafficSpawner::spares, field_range::between(0, k_max_spares));
     }
 
   protected:

@@ -35,7 +35,11 @@ class TrafficWaypoint : public Behaviour<TrafficWaypoint> {
     Vec3 position() const { return transform().position(); }
 
     static void describe(Describe<TrafficWaypoint>& d) {
-        MH_FIELDS(d, next, speed, junction, dead_end, pavement);
+        d.field("next", &TrafficWaypoint::next)
+            .field("speed", &TrafficWaypoint::speed, field_range::between(0, 100))
+            .field("junction", &TrafficWaypoint::junction)
+            .field("dead_end", &TrafficWaypoint::dead_end)
+            .field("pavement", &TrafficWaypoint::pavement);
     }
 
   protected:

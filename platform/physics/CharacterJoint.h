@@ -15,7 +15,11 @@ class CharacterJoint : public Behaviour<CharacterJoint, Joint> {
     float swing2_limit = 40.0f;
 
     static void describe(Describe<CharacterJoint>& d) {
-        MH_FIELDS(d, swing_axis, low_twist_limit, high_twist_limit, swing1_limit, swing2_limit);
+        d.field("swing_axis", &CharacterJoint::swing_axis, field_range::between(-1000, 1000))
+            .field("low_twist_limit", &CharacterJoint::low_twist_limit, field_range::between(-180, 180))
+            .field("high_twist_limit", &CharacterJoint::high_twist_limit, field_range::between(-180, 180))
+            .field("swing1_limit", &CharacterJoint::swing1_limit, field_range::between(0, 180))
+            .field("swing2_limit", &CharacterJoint::swing2_limit, field_range::between(0, 180));
     }
 
   protected:

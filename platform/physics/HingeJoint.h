@@ -10,7 +10,11 @@ class HingeJoint : public Behaviour<HingeJoint, Joint> {
     float min_angle = -90.0f;
     float max_angle = 90.0f;
 
-    static void describe(Describe<HingeJoint>& d) { MH_FIELDS(d, use_limits, min_angle, max_angle); }
+    static void describe(Describe<HingeJoint>& d) {
+        d.field("use_limits", &HingeJoint::use_limits)
+            .field("min_angle", &HingeJoint::min_angle, field_range::between(-360, 360))
+            .field("max_angle", &HingeJoint::max_angle, field_range::between(-360, 360));
+    }
 
   protected:
     std::unique_ptr<btTypedConstraint> make_constraint(btRigidBody& a, btRigidBody* b,

@@ -30,7 +30,25 @@ class Joint : public Behaviour<Joint> {
     /// Call after changing the fields while running, so the joint is rebuilt.
     void refresh();
 
-    static void describe(Describe<Joint>& d) { MH_FIELDS(d, connected_body, anchor, axis, enable_collision); }
+    static void describe(Describe<Joint>& d) {
+        MH_FIELDS(d, connected_body, anchor, axis, enable_collision);
+        d.field("anchor", &Joint::anchor, field_range::between(-1000, 1000))
+            .field("axis", &Joint::axis, field_range::between(-1000, 1000))
+            .check(&Joint::check_bodies);
+    }
+    /// Load check: a joint ties two different bodies about an axis that has a direction.
+    static void check_bodies(const Joint& j, const LoadContext& ctx) {
+        LoadContext at = ctx;
+        const Rigidbody* other = j.connected_body.try_get();
+        if (other && other == j.get_component<Rigidbody>()) {
+            at.field = j.type_name() + ".connected_body";
+            at.problem("expected another body than the joint's own");
+        }
+        if (j.axis == Vec3(0.0f)) {
+            at.field = j.type_name() + ".axis";
+            at.problem("expected an axis with a direction, got [0, 0, 0]");
+        }
+    }
 
   protected:
     Joint();

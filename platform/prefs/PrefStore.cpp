@@ -3,10 +3,12 @@
 
 #include "platform/app/BrowserStorage.h"
 #include "platform/app/Log.h"
+#include "platform/app/PlayerNotice.h"
 #include "platform/core/Excerpt.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -14,6 +16,12 @@
 #include <ctime>
 #include <fstream>
 #include <system_error>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -111,6 +119,7 @@ bool PrefStore::open(const fs::path& path) {
     moved_aside_.clear();
     if (path.empty()) {
         Log::warning("preference store: no file given; progress is kept in memory for this session");
+        unwritable_cause_ = "no file given";
         memory_only_ = true;
         return false;
     }
@@ -131,24 +140,32 @@ bool PrefStore::open(const fs::path& path) {
             Log::warning("preference store " + path.string() + " is damaged (" + reason +
                          ") and could not be moved aside (" + destination +
                          "); progress is kept in memory for this session");
+            unwritable_cause_ = write_failure_cause(path, 0, destination);
             memory_only_ = true;
             return false;
         }
     }
-    if (setup == Setup::ok) return true;
+    if (setup == Setup::ok) {
+        identity_ = identity_of(path_);
+        read_values();
+        return true;
+    }
     if (busy_) {
         // Another program holds the file: it is neither damaged nor to be read behind its back.
         Log::warning("cannot open preference store " + path.string() + ": " + reason +
                      "; progress is kept in memory for this session");
+        unwritable_cause_ = "another program holds the file";
         memory_only_ = true;
         return false;
     }
     // Not damaged, yet not writable: serve what the file holds and keep this session's writes.
     std::string read_reason;
+    unwritable_cause_ = write_failure_cause(path, last_rc_, reason);
     if (connect_read_only(path, read_reason)) {
         read_only_ = true;
-        Log::warning("preference store " + path.string() + " cannot be written (" + reason +
+        Log::warning("preference store " + path.string() + " cannot be written (" + unwritable_cause_ +
                      "): progress is read from it and this session's changes are kept in memory");
+        read_values();
         return true;
     }
     Log::warning("cannot open preference store " + path.string() + ": " + reason +
@@ -206,11 +223,16 @@ bool PrefStore::open_in_memory() {
 }
 
 void PrefStore::close() {
+    // A file removed while the game ran would take every value of this run with it.
+    if (set_stmt_ && !values_.empty()) check_identity();
     if (!unsaved_.empty() && db_ && !read_only_ && !save_unsaved()) {
         Log::warning("preference store " + path_.string() + ": " + std::to_string(unsaved_.size()) +
                      " values of this session could not be saved");
     }
     unsaved_.clear();
+    values_.clear();
+    identity_ = {};
+    unwritable_cause_.clear();
     read_only_ = false;
     memory_only_ = false;
     warned_unsaved_ = false;
@@ -256,6 +278,7 @@ PrefStore::Setup PrefStore::configure(std::string& reason, bool writable) {
     auto fail = [&](int rc, bool schema_step) {
         reason = sqlite3_errmsg(db_);
         busy_ = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        last_rc_ = rc;
         // A plain SQL error on our own fixed statements means the file holds some other schema.
         return is_damage(rc) || (schema_step && (rc & 0xff) == SQLITE_ERROR) ? Setup::damaged : Setup::failed;
     };
@@ -294,7 +317,8 @@ PrefStore::Setup PrefStore::configure(std::string& reason, bool writable) {
     if (rc != SQLITE_ROW) return fail(rc, false);
     if (writable && sqlite3_db_readonly(db_, "main") == 1) {
         // SQLite opens a file it may not write read only without saying so.
-        reason = "the file is read only";
+        last_rc_ = SQLITE_READONLY;
+        reason = write_failure_cause(path_, SQLITE_READONLY, "the file is read only");
         return Setup::failed;
     }
     if (!writable) {
@@ -385,8 +409,13 @@ bool PrefStore::set_int(std::string_view key, int value) {
                      " not saved");
         return false;
     }
+    values_.insert_or_assign(std::string(key), value);
     if (!set_stmt_) {
-        keep_in_memory(key, value, read_only_ ? "the file is read only" : "no file could be opened");
+        keep_in_memory(key, value, unwritable_cause_.empty() ? "no file could be opened" : unwritable_cause_);
+        return false;
+    }
+    if (!check_identity()) {
+        keep_in_memory(key, value, unwritable_cause_);
         return false;
     }
     // Values kept from failed writes go first, so that they never overwrite this newer one.
@@ -395,9 +424,13 @@ bool PrefStore::set_int(std::string_view key, int value) {
         return false;
     }
     StatementUse use(set_stmt_);
-    if (!use.bind_key(key) || sqlite3_bind_int(set_stmt_, 2, value) != SQLITE_OK ||
-        sqlite3_step(set_stmt_) != SQLITE_DONE) {
+    if (!use.bind_key(key) || sqlite3_bind_int(set_stmt_, 2, value) != SQLITE_OK) {
         keep_in_memory(key, value, sqlite3_errmsg(db_));
+        return false;
+    }
+    const int rc = sqlite3_step(set_stmt_);
+    if (rc != SQLITE_DONE) {
+        keep_in_memory(key, value, write_failure_cause(path_, rc, sqlite3_errmsg(db_)));
         return false;
     }
     BrowserStorage::flush();
@@ -415,11 +448,14 @@ bool PrefStore::set_ints(const std::vector<Entry>& entries) {
         Log::warning("preference store is closed: " + std::to_string(entries.size()) + " values not saved");
         return false;
     }
+    for (const Entry& e : entries) values_.insert_or_assign(std::string(e.key), e.value);
     const auto keep_all = [&](std::string_view why) {
         for (const Entry& e : entries) keep_in_memory(e.key, e.value, why);
         return false;
     };
-    if (!set_stmt_) return keep_all(read_only_ ? "the file is read only" : "no file could be opened");
+    if (!set_stmt_)
+        return keep_all(unwritable_cause_.empty() ? "no file could be opened" : unwritable_cause_);
+    if (!check_identity()) return keep_all(unwritable_cause_);
     if (!unsaved_.empty() && !save_unsaved()) return keep_all("earlier values are still waiting to be saved");
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return keep_all(sqlite3_errmsg(db_));
@@ -430,11 +466,13 @@ bool PrefStore::set_ints(const std::vector<Entry>& entries) {
             return keep_all(why);
         }
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const std::string why = sqlite3_errmsg(db_);
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string why = write_failure_cause(path_, rc, sqlite3_errmsg(db_));
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return keep_all(why);
     }
+    BrowserStorage::flush();
     return true;
 }
 
@@ -485,4 +523,120 @@ void PrefStore::warn_sql(std::string_view what, std::string_view key) const {
     const std::string where = path_.empty() ? std::string("in memory") : path_.string();
     Log::warning("preference store " + where + ": cannot " + std::string(what) + " \"" + std::string(key) +
                  "\": " + sqlite3_errmsg(db_));
+}
+
+// [SECTION] The file behind the store
+
+PrefStore::FileIdentity PrefStore::identity_of(const fs::path& path) {
+    FileIdentity id;
+#ifndef _WIN32
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        id.device = static_cast<unsigned long long>(info.st_dev);
+        id.inode = static_cast<unsigned long long>(info.st_ino);
+        id.known = true;
+    }
+#else
+    // An open file cannot be removed or replaced on Windows; presence is all there is to check.
+    std::error_code ec;
+    id.known = fs::is_regular_file(path, ec);
+#endif
+    return id;
+}
+
+std::string PrefStore::write_failure_cause(const fs::path& file, int rc, std::string_view fallback) {
+    if ((rc & 0xff) == SQLITE_FULL) return "the disk is full";
+#ifndef _WIN32
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::error_code ec;
+    const bool file_there = fs::exists(file, ec);
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0) {
+        if ((disk.f_flag & ST_RDONLY) != 0) return "the disk holding " + folder.string() + " is read only";
+        if (disk.f_bavail == 0) return "the disk is full";
+    }
+    struct statvfs file_disk {};
+    if (file_there && ((::statvfs(file.c_str(), &file_disk) == 0 && (file_disk.f_flag & ST_RDONLY) != 0) ||
+                       ::access(file.c_str(), W_OK) != 0))
+        return "the file is read only";
+    if (::access(folder.c_str(), W_OK) != 0) return "the folder " + folder.string() + " is read only";
+#else
+    (void)file;
+#endif
+    return std::string(fallback);
+}
+
+void PrefStore::read_values() {
+    sqlite3_stmt* all = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, value, typeof(value) FROM prefs", -1, &all, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(all); // a read-only file without the table yet holds nothing
+        return;
+    }
+    int reported = 0;
+    while (sqlite3_step(all) == SQLITE_ROW) {
+        const auto* key_text = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+        const std::string key(key_text ? key_text : "",
+                              static_cast<std::size_t>(sqlite3_column_bytes(all, 0)));
+        if (sqlite3_column_type(all, 1) == SQLITE_INTEGER) {
+            const sqlite3_int64 value = sqlite3_column_int64(all, 1);
+            values_.insert_or_assign(key,
+                                     static_cast<int>(std::clamp<sqlite3_int64>(value, INT_MIN, INT_MAX)));
+            continue;
+        }
+        // A hand-edited file: the game reads this key as its default and overwrites it with its
+        // next write, so the player is told now, before the value is gone.
+        if (++reported > 20) continue; // a file full of them needs no thousand lines
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(all, 2));
+        const auto* shown = reinterpret_cast<const char*>(sqlite3_column_text(all, 1));
+        Log::warning(
+            "preference store " + path_.string() + ": \"" + excerpt(key) + "\" holds " + (type ? type : "?") +
+            " \"" + excerpt(shown ? shown : "") +
+            "\", not a whole number; it reads as the default and is replaced by the game's next write");
+    }
+    if (reported > 20)
+        Log::warning("preference store " + path_.string() + ": " + std::to_string(reported - 20) +
+                     " more values of the wrong type");
+    sqlite3_finalize(all);
+}
+
+bool PrefStore::check_identity() {
+    if (path_.empty() || !identity_.known) return true;
+    const FileIdentity now = identity_of(path_);
+    if (now == identity_) return true;
+    const bool removed = !now.known;
+    // Closing first lets SQLite fold its log into the old file and remove the -wal and -shm by
+    // name, so that the new file does not pick up the old one's log.
+    close_connection();
+    std::string reason;
+    Setup setup = connect(path_.string(), reason);
+    if (setup == Setup::damaged) {
+        std::string destination;
+        setup = move_aside(destination) ? connect(path_.string(), reason) : Setup::failed;
+        if (setup != Setup::ok && reason.empty()) reason = destination;
+    }
+    const std::string what = removed ? "was removed" : "was replaced by another file";
+    if (setup != Setup::ok) {
+        unwritable_cause_ = write_failure_cause(path_, last_rc_, reason);
+        memory_only_ = true;
+        identity_ = {};
+        Log::warning("preference store " + path_.string() + " " + what +
+                     " while the game ran and cannot be made again (" + unwritable_cause_ +
+                     "); this session's progress is kept in memory");
+        PlayerNotice::post("Your progress file " + what + " while the game ran and cannot be made again (" +
+                           unwritable_cause_ + "): progress of this session will not be kept.");
+        return false;
+    }
+    identity_ = identity_of(path_);
+    // This run's values go over whatever the file now holds; they are what the player has seen.
+    for (const auto& [key, value] : values_) unsaved_.try_emplace(key, value);
+    const std::size_t count = unsaved_.size();
+    const bool saved = save_unsaved();
+    Log::warning("preference store " + path_.string() + " " + what + " while the game ran; " +
+                 (removed ? "created it again" : "wrote into the new file") + " with this session's " +
+                 std::to_string(count) + " values" + (saved ? "" : ", which could not be saved yet"));
+    PlayerNotice::post(removed ? "Your progress file was removed while the game ran: it has been saved again."
+                               : "Your progress file was replaced while the game ran: your progress has been "
+                                 "saved into the new one.");
+    return true;
 }

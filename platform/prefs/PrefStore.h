@@ -4,6 +4,9 @@
 // (this session's writes live in memory), a write that fails is kept in memory and retried with
 // the next write and at close, and a file it cannot read at all leaves a store in memory. A value
 // written this session always reads back, so no stored progress looks lost because a write failed.
+// A file removed or replaced behind the store's back (a cleaner app, a sync tool) is noticed at the
+// next commit: the store opens the file at its path again and writes every value of this run into
+// it, so nothing goes to a file that no longer exists.
 #pragma once
 
 #include <cstddef>
@@ -69,7 +72,30 @@ class PrefStore {
     bool set_ints(const std::vector<Entry>& entries);
     bool has_key(std::string_view key) const;
 
+    /// Why this session's writes cannot reach the file ("the disk is full", "the file is read
+    /// only", ...); empty while they can.
+    const std::string& unwritable_cause() const { return unwritable_cause_; }
+    /// The cause of a failed write or open with SQLite's code `rc`, as the player would name it:
+    /// a full disk, a read-only file, folder or disk; otherwise SQLite's own words (`fallback`).
+    static std::string write_failure_cause(const std::filesystem::path& file, int rc,
+                                           std::string_view fallback);
+
   private:
+    /// Which file the open connection serves, to notice it being removed or replaced.
+    struct FileIdentity {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        bool known = false;
+        bool operator==(const FileIdentity& o) const {
+            return known == o.known && device == o.device && inode == o.inode;
+        }
+    };
+    static FileIdentity identity_of(const std::filesystem::path& path);
+    /// True when the file is still the one opened; otherwise reopens it and writes this run's values.
+    bool check_identity();
+    /// Reads every value the file holds into values_, and reports values of the wrong type.
+    void read_values();
+
     enum class Setup { ok, damaged, failed };
 
     Setup connect(const std::string& target, std::string& reason);
@@ -93,8 +119,12 @@ class PrefStore {
     std::filesystem::path path_;
     std::filesystem::path moved_aside_;
     std::map<std::string, int, std::less<>> unsaved_;
+    std::map<std::string, int, std::less<>> values_; // every value of this run: read or written
+    FileIdentity identity_;
+    std::string unwritable_cause_;
     bool read_only_ = false;
     bool memory_only_ = false;    // open() found no file it could read
     bool busy_ = false;           // the last setup failed because another program holds the file
+    int last_rc_ = 0;             // SQLite's code for the last setup failure
     bool warned_unsaved_ = false; // one warning per run of failing writes
 };

@@ -2,6 +2,7 @@
 
 #include "platform/app/Log.h"
 #include "platform/app/Paths.h"
+#include "platform/app/PlayerNotice.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlApi.h"
@@ -150,6 +151,7 @@ void Renderer::end_frame() {
         io.DeltaTime = real_dt_;
         ImGui::NewFrame();
     }
+    draw_notice(fb_w, fb_h);
     ImGui::Render();
     imgui_frame_open_ = false;
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -160,6 +162,24 @@ void Renderer::end_frame() {
         for (const std::string& p : paths) write_screenshot(p);
     }
     window_->swap();
+}
+
+// A notice about the game's own files, in a dark band along the top of the screen, over everything.
+void Renderer::draw_notice(int fb_w, int fb_h) {
+    const std::string_view text = PlayerNotice::showing(real_dt_);
+    if (text.empty() || fb_w <= 0 || fb_h <= 0) return;
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    ImFont* font = ImGuiSetup::regular();
+    const float size = std::clamp(static_cast<float>(fb_h) * 0.035f, 12.0f, 48.0f);
+    const float wrap = static_cast<float>(fb_w) * 0.9f;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, wrap, begin, end);
+    const float pad = size * 0.5f;
+    const ImVec2 at((static_cast<float>(fb_w) - extent.x) * 0.5f, pad * 2.0f);
+    list->AddRectFilled(ImVec2(at.x - pad, at.y - pad), ImVec2(at.x + extent.x + pad, at.y + extent.y + pad),
+                        IM_COL32(0, 0, 0, 200), pad * 0.5f);
+    list->AddText(font, size, at, IM_COL32(255, 235, 160, 255), begin, end, wrap);
 }
 
 // [SECTION] Screenshots

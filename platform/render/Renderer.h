@@ -61,6 +61,7 @@ class Renderer : public EngineSystem {
     bool init(const Options& options, std::string& error);
     void draw_camera(RenderWorld& world, Camera& camera, int fb_width, int fb_height);
     void draw_overlays(RenderWorld& world);
+    void draw_notice(int fb_w, int fb_h);
     void write_screenshot(const std::string& path);
 
     std::unique_ptr<Window> window_;

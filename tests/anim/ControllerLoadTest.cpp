@@ -89,7 +89,7 @@ TEST_F(AnimTest, BadControllersAreRefusedNamingTheField) {
          "parameter \"On\" is not a float"},
         {with_state({{"name", "A.B"}}), "contain no '.'"},
         {{{"clips", {{"c", {{"length", 0}}}}}, {"layers", {{{"states", {{{"name", "S"}}}}}}}},
-         "clips.c.length: a clip needs a length in seconds greater than 0"},
+         "clips.c.length: a clip needs a length in seconds above 0 and up to 3600"},
         {{{"clips", {{"c", {{"length", 1}, {"events", {{{"time", 1.5}, {"method", "M"}}}}}}}},
           {"layers", {{{"states", {{{"name", "S"}}}}}}}},
          "clips.c.events[0]: normalised time must lie in 0..1"},

@@ -11,6 +11,7 @@
 #include "platform/kits/MinimapMarker.h"
 #include "platform/ui/Image.h"
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -145,6 +146,20 @@ TEST_F(DamageTest, ANegativeHitHealsWithoutACapAndAnEmptySoundListStillHits) {
     EXPECT_EQ(GamePlay::EnemyCount, 1);
     w.frames(1);
     EXPECT_TRUE(w.take_played().empty());
+}
+
+TEST_F(DamageTest, HitsOfTheExtremeAmountsStopAtTheEndsOfTheRange) {
+    // A shell whose damage a designer set to the smallest 32-bit number heals to the top, and
+    // one that deals the largest kills: neither wraps round.
+    DamageManager& d = w.damageable("Car");
+    d.ApplyDamage(INT_MIN);
+    EXPECT_EQ(d.hp, INT_MAX);
+    d.ApplyDamage(INT_MIN);
+    EXPECT_EQ(d.hp, INT_MAX) << "stays at the top";
+    EXPECT_EQ(GamePlay::EnemyCount, 0);
+    d.ApplyDamage(INT_MAX);
+    EXPECT_EQ(d.hp, 0);
+    EXPECT_EQ(GamePlay::EnemyCount, 1) << "0 is a death";
 }
 
 TEST_F(DamageTest, DeathRunsTheFirstRowThatFitsTheObject) {

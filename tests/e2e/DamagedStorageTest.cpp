@@ -1,5 +1,6 @@
 // The real game on a data folder it cannot write: stored progress still opens the levels it
-// opened before, and the game runs (exit 0) instead of locking the player out.
+// opened before, the game runs (exit 0) instead of locking the player out, and says once where
+// its log went.
 #include "platform/prefs/PrefStore.h"
 #include "tests/support/RunGame.h"
 #include "tests/support/TempDir.h"
@@ -49,4 +50,13 @@ TEST(DamagedStorage, AReadOnlyDataFolderStillShowsTheOpenLevels) {
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_NE(run.output.find("Open Tanks1 Level: 3"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("cannot be written"), std::string::npos) << run.output;
+    // One report of the folder for the player, naming the cause and where the log went instead.
+    const std::string log = (fs::temp_directory_path() / "monsterhero" / "monsterhero.log").string();
+    const std::string report = "warning: the data folder " + data.string() + " cannot be written (";
+    const std::size_t at = run.output.find(report);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(report, at + 1), std::string::npos) << "reported once";
+    const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+    EXPECT_NE(line.find("is read only"), std::string::npos) << line;
+    EXPECT_NE(line.find("the log is written to " + log), std::string::npos) << line;
 }

@@ -47,7 +47,8 @@ TEST(RobotSceneCheck, EachBreakOfTheRobotContractIsReported) {
          [&](json& s) {
              spawner(s)["RobotAITemplate"] = json{{"template", "TankDeath"}};
          },
-         {"RobotSpawner: TransformableAISpawner.RobotAITemplate: has no RobotAI on its root"}},
+         {"RobotSpawner: TransformableAISpawner.RobotAITemplate: template \"TankDeath\" has no RobotAI on "
+          "its root"}},
         {"an unset spawn point",
          [&](json& s) { spawner(s)["SpawnPoints"][3] = nullptr; },
          {"RobotSpawner: TransformableAISpawner.SpawnPoints[3]: is not set"}},

@@ -63,7 +63,7 @@ TEST(SceneCheck, EachBreakOfTheContractIsReportedWithFileAndObject) {
          },
          "WreckCam: (WantedStarsManager.Player) has no DamageManager"},
         {"a bar over no hit points", [](json& s) { root_object(s, "Hero")["components"][0]["HP"] = 0; },
-         "Hero: DamageManager.HP: is 0 but a HealthBar is set"},
+         "Hero: DamageManager.HP: expected from 1 to 1e+09, got 0"},
         {"a rhino without its knockdown",
          [](json& s) {
              s["objects"].push_back(

@@ -24,6 +24,7 @@
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -133,6 +134,8 @@ TEST_P(PrefStoreUnwritableTest, ProgressIsReadAndThisSessionsWritesLiveInMemoryW
         EXPECT_EQ(store.get_int("LevelOpen"), 2);
         EXPECT_EQ(warnings(), 2) << "one for opening read only, one for the first kept write";
         EXPECT_THAT(Log::recent().front(), HasSubstr("cannot be written"));
+        EXPECT_THAT(Log::recent().front(),
+                    HasSubstr(GetParam().folder ? "is read only" : "the file is read only"));
     }
     EXPECT_TRUE(fs::exists(file)) << "a file that is not damaged is never moved aside";
     PrefStore again;
@@ -165,6 +168,7 @@ TEST_F(PrefStoreDiskTest, AFullDiskStillShowsProgressAndSavesKeptValuesOnceThere
         EXPECT_EQ(store.get_int("Tank1"), 3);
         EXPECT_EQ(store.unsaved_count(), 1u);
         EXPECT_EQ(warnings(), 1);
+        EXPECT_THAT(Log::recent().back(), HasSubstr("(the disk is full)")) << "the real cause is named";
 
         fs::remove(filler);
         EXPECT_TRUE(store.set_int("Tank1", 6)) << "room again: the write succeeds";
@@ -184,6 +188,8 @@ TEST_F(PrefStoreDiskTest, AFullDiskStillShowsProgressAndSavesKeptValuesOnceThere
     store.set_int("Tank1", 4);
     EXPECT_EQ(store.get_int("Tank1"), 4);
     EXPECT_LE(warnings(), 2);
+    for (std::string_view line : Log::recent())
+        EXPECT_THAT(line, Not(HasSubstr("read only"))) << "the disk is full";
     fs::remove(filler);
 }
 

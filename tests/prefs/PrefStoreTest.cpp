@@ -3,13 +3,16 @@
 
 #include "platform/app/BrowserStorage.h"
 #include "platform/app/Log.h"
+#include "platform/app/PlayerNotice.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -162,7 +165,86 @@ TEST_F(PrefStoreTest, ValuesOtherToolsStoredReadAsNearestIntegerOrDefault) {
     PrefStore store;
     ASSERT_TRUE(store.open(file()));
     for (const Case& c : cases) EXPECT_EQ(store.get_int(c.key, -1), c.expected) << c.key;
+    // The two values the game would overwrite without using them are named before that happens.
+    std::vector<std::string> reports;
+    for (std::string_view line : Log::recent()) reports.emplace_back(line);
+    EXPECT_THAT(reports, ::testing::UnorderedElementsAre(HasSubstr("\"text\" holds text \"seven\""),
+                                                         HasSubstr("\"fraction\" holds real \"2.5\"")));
 }
+
+struct LostFileCase {
+    const char* name;
+    std::function<void(const fs::path& file)> lose;
+    bool write_after; // a value is written after the loss, or the store is only closed
+    const char* logged;
+};
+
+void PrintTo(const LostFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PrefStoreLostFileTest : public PrefStoreTest, public ::testing::WithParamInterface<LostFileCase> {};
+
+TEST_P(PrefStoreLostFileTest, TheFileIsMadeAgainWithEveryValueOfThisRunAndOneWarning) {
+    {
+        PrefStore earlier; // an earlier run's progress
+        ASSERT_TRUE(earlier.open(file()));
+        ASSERT_TRUE(earlier.set_int("Add", 1));
+        ASSERT_TRUE(earlier.set_int("LevelOpen", 2));
+    }
+    Log::clear_recent();
+    PlayerNotice::reset();
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.open(file()));
+        ASSERT_TRUE(store.set_int("LevelOpen", 3)); // a win before the loss
+        GetParam().lose(file());
+        if (GetParam().write_after) {
+            EXPECT_TRUE(store.set_int("LevelOpen", 4)) << "the write reaches the new file";
+            EXPECT_TRUE(store.set_int("LevelOpen", 5));
+        }
+        EXPECT_EQ(store.unsaved_count(), 0u);
+    }
+    long warnings = 0;
+    for (std::string_view line : Log::recent()) warnings += line.rfind("warning:", 0) == 0;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(PlayerNotice::posted().size(), 1u) << "and once on screen";
+    EXPECT_TRUE(std::any_of(Log::recent().begin(), Log::recent().end(), [](std::string_view l) {
+        return l.find(GetParam().logged) != std::string_view::npos;
+    }));
+    PrefStore next_run;
+    ASSERT_TRUE(next_run.open(file()));
+    EXPECT_EQ(next_run.get_int("LevelOpen"), GetParam().write_after ? 5 : 3) << "no win is lost";
+    EXPECT_EQ(next_run.get_int("Add"), 1) << "values read at the start are kept too";
+}
+
+const LostFileCase k_lost_file_cases[] = {
+    {"Removed", [](const fs::path& f) { fs::remove(f); }, true,
+     "was removed while the game ran; created it again"},
+    {"RemovedWithItsLog",
+     [](const fs::path& f) {
+         for (const char* side : {"", "-wal", "-shm"}) fs::remove(f.string() + side);
+     },
+     true, "was removed"},
+    {"RemovedThenClosed", [](const fs::path& f) { fs::remove(f); }, false, "was removed"},
+    {"ReplacedByAnotherStore",
+     [](const fs::path& f) {
+         const fs::path other = f.string() + ".other";
+         raw_sql(other, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                        "INSERT INTO prefs VALUES ('LevelOpen', 1), ('mm', 7)");
+         fs::rename(other, f);
+     },
+     true, "was replaced by another file"},
+    {"ReplacedByJunk",
+     [](const fs::path& f) {
+         fs::remove(f);
+         std::ofstream(f) << "not a store";
+     },
+     true, "was replaced"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lost, PrefStoreLostFileTest, ::testing::ValuesIn(k_lost_file_cases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct DamageCase {
     const char* name;
