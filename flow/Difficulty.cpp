@@ -24,7 +24,7 @@ void Difficulty::choose(Level level) {
 
 int Difficulty::damage_taken(const Component& target, int damage) {
     if (in_play_ == Level::Normal || damage <= 0 || !target.compare_tag("Player")) return damage;
-    if (in_play_ == Level::Easy) return (damage + 1) / 2;
+    if (in_play_ == Level::Easy) return damage / 2 + damage % 2; // half, rounded up, without overflow
     // A hostile amount stops at the top of the range rather than overflowing.
     return static_cast<int>(std::lround(std::min(static_cast<double>(damage) * k_hard_damage, 2147483647.0)));
 }
