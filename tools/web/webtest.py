@@ -222,16 +222,21 @@ def main():
         page.tap_widget("Canvas/Level1")
         page.scene("Gameplay 1")
         print("web test: a finger tapped PLAY and level 1; the level runs")
-        # A few seconds into the level: the city on screen, and how fast it draws.
-        time.sleep(8)
+        # A few seconds into the level (well before the bot can have won it): how fast it draws,
+        # then the city on screen. The scene is asked again after the picture so that a shot of
+        # any other screen cannot pass for the level.
+        time.sleep(2)
         f0, s0 = d.js("return [window.mhFrames || 0, performance.now()];")
-        time.sleep(10)
+        time.sleep(4)
         f1, s1 = d.js("return [window.mhFrames || 0, performance.now()];")
         fps = (f1 - f0) / ((s1 - s0) / 1000.0)
         png = d.screenshot()
         shot = os.path.join(args.out, "city.png")
         with open(shot, "wb") as f:
             f.write(png)
+        scene_after = d.js("return window.mhScene;")
+        if scene_after != "Gameplay 1":
+            raise AssertionError(f"the screenshot {shot} was taken on {scene_after!r}, not in the level")
         problem = city_problem(png)
         if problem:
             raise AssertionError(f"the screenshot {shot} is not the city: {problem}")
