@@ -217,8 +217,12 @@ def main():
             page.tap_widget("Canvas/PrivacyPanel/AcceptButton")
             page.wait("the privacy notice to close", "return !Module.ccall('mh_widget_rect','string',"
                       "['string'],['Canvas/PrivacyPanel/AcceptButton']);", 30)
+        with open(os.path.join(args.out, "menu.png"), "wb") as f:
+            f.write(d.screenshot())
         page.tap_widget("Canvas/PlayButton")
         page.scene("Level Selection")
+        with open(os.path.join(args.out, "levels.png"), "wb") as f:
+            f.write(d.screenshot())
         page.tap_widget("Canvas/Level1")
         page.scene("Gameplay 1")
         print("web test: a finger tapped PLAY and level 1; the level runs")
