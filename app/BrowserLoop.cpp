@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Screen.h"
+#include "platform/input/VirtualInput.h"
 #include "platform/ui/UiRect.h"
 
 #include <emscripten.h>
@@ -69,6 +70,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mh_widget_rect(const char* name) {
                   s.size().x / screen.x, s.size().y / screen.y);
     answer = text;
     return answer.c_str();
+}
+
+/// The browser's back (a phone's back gesture, the back button) as the game's back key: the
+/// page catches it on its own history entry and calls this between two frames, so the press and
+/// the release both count for the next frame, as a tap of the key does.
+extern "C" EMSCRIPTEN_KEEPALIVE void mh_back() {
+    VirtualInput::set_back(true, InputSource::Touch);
+    VirtualInput::set_back(false, InputSource::Touch);
 }
 
 void BrowserLoop::start(std::unique_ptr<GameApp> app) {

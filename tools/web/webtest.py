@@ -217,21 +217,32 @@ def main():
             page.tap_widget("Canvas/PrivacyPanel/AcceptButton")
             page.wait("the privacy notice to close", "return !Module.ccall('mh_widget_rect','string',"
                       "['string'],['Canvas/PrivacyPanel/AcceptButton']);", 30)
+        with open(os.path.join(args.out, "menu.png"), "wb") as f:
+            f.write(d.screenshot())
         page.tap_widget("Canvas/PlayButton")
         page.scene("Level Selection")
+        with open(os.path.join(args.out, "levels.png"), "wb") as f:
+            f.write(d.screenshot())
         page.tap_widget("Canvas/Level1")
         page.scene("Gameplay 1")
         print("web test: a finger tapped PLAY and level 1; the level runs")
-        # A few seconds into the level: the city on screen, and how fast it draws.
-        time.sleep(8)
+        page.wait("the navmesh", "return (Module.mhLog||[]).some(l => "
+                  "l.indexOf('navmesh loaded from the built-ahead file') >= 0);", 30)
+        # A few seconds into the level (well before the bot can have won it): how fast it draws,
+        # then the city on screen. The scene is asked again after the picture so that a shot of
+        # any other screen cannot pass for the level.
+        time.sleep(2)
         f0, s0 = d.js("return [window.mhFrames || 0, performance.now()];")
-        time.sleep(10)
+        time.sleep(4)
         f1, s1 = d.js("return [window.mhFrames || 0, performance.now()];")
         fps = (f1 - f0) / ((s1 - s0) / 1000.0)
         png = d.screenshot()
         shot = os.path.join(args.out, "city.png")
         with open(shot, "wb") as f:
             f.write(png)
+        scene_after = d.js("return window.mhScene;")
+        if scene_after != "Gameplay 1":
+            raise AssertionError(f"the screenshot {shot} was taken on {scene_after!r}, not in the level")
         problem = city_problem(png)
         if problem:
             raise AssertionError(f"the screenshot {shot} is not the city: {problem}")
@@ -251,6 +262,17 @@ def main():
         page.tap_widget("Canvas/PlayButton")
         page.scene("Level Selection")
         page.wait("the stored progress", "return (Module.mhLog||[]).some(l => l === 'Open Tanks1 Level: 2');", 30)
+        # The browser's back is the game's back key: from the level selection, the main menu.
+        # The page must stay (a marker set on it survives): going back to the previous page
+        # would also end at a menu.
+        d.js("window.mhSamePage = true;")
+        d.call("POST", d.s("/back"), {})
+        page.scene("Main Menu", timeout=30)
+        if not d.js("return window.mhSamePage === true;"):
+            raise AssertionError("the browser's back left the page instead of reaching the game")
+        page.tap_widget("Canvas/PlayButton")
+        page.scene("Level Selection")
+        print("web test: the browser's back went from the level selection to the menu")
         page.tap_widget("Canvas/Level2")
         page.scene("Gameplay 1")
         print("web test: after a reload level 2 is open and a finger starts it")
