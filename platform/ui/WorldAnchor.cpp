@@ -1,5 +1,6 @@
 #include "platform/ui/WorldAnchor.h"
 
+#include "platform/core/Scene.h"
 #include "platform/input/Screen.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
