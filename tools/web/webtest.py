@@ -220,6 +220,8 @@ def main():
         with open(os.path.join(args.out, "menu.png"), "wb") as f:
             f.write(d.screenshot())
         page.tap_widget("Canvas/PlayButton")
+        # A new game's first PLAY asks for the difficulty: a finger answers NORMAL.
+        page.tap_widget("Canvas/DifficultyPanel/Normal")
         page.scene("Level Selection")
         with open(os.path.join(args.out, "levels.png"), "wb") as f:
             f.write(d.screenshot())
