@@ -515,7 +515,8 @@ def level_selection():
                               font=26, bold=True, obj_id="loadlabel")])
     loading["components"].append({"type": "LoadingBar", "bar": {"ref": "loadbar"}, "label": {"ref": "loadlabel"}})
     objects = backdrop((0, 9, -34), (6, 0, 0), (14.5, 0, -12), 200, SELECT_POSE, seed=11)
-    shown_for = label("Difficulty", "NORMAL", anchor=(0.5, 1), size=(400, 36), position=(0, -130), font=24,
+    # Under the header (itself below the banner at the top).
+    shown_for = label("Difficulty", "NORMAL", anchor=(0.5, 1), size=(400, 36), position=(0, -180), font=24,
                       bold=True, color=WHITE, obj_id="stardifficulty")
     stars = {"name": "LevelStars", "components": [
         {"type": "LevelStars", "rows": [{"ref": f"stars{i}"} for i in range(1, 9)],
