@@ -1,5 +1,6 @@
 #include "app/NavMeshBaker.h"
 
+#include "app/ContentTool.h"
 #include "game/GameTypes.h"
 #include "platform/app/Log.h"
 #include "platform/core/AssetLibrary.h"
@@ -22,31 +23,16 @@
 namespace fs = std::filesystem;
 
 int NavMeshBaker::main(const std::vector<std::string>& args) {
-    fs::path assets = "assets";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--assets" && i + 1 < args.size()) {
-            assets = args[++i];
-        } else if (args[i] == "--help" || args[i] == "-h") {
-            std::puts("usage: monsterhero --bake-navmesh [--assets DIR]\n"
-                      "  builds the navmesh of every scene of DIR (default: assets) into DIR/navmesh,\n"
-                      "  where the game finds it by the scene's walkable geometry; removes the files\n"
-                      "  no scene needs any more. Run it whenever a scene's streets or buildings change");
-            return 0;
-        } else {
-            std::fprintf(stderr, "error: --bake-navmesh takes only --assets DIR, not \"%s\"\n",
-                         args[i].c_str());
-            return 2;
-        }
-    }
-    Log::set_echo(false);
-    register_platform_types();
-    register_game_types();
-    AssetLibrary::set_root(assets);
-    LoadReport setup;
-    if (!SceneManager::set_content_root(assets, setup)) {
-        std::fprintf(stderr, "%s", setup.text().c_str());
-        return 2;
-    }
+    fs::path assets;
+    if (const std::optional<int> done = ContentTool::read_args(
+            args, "--bake-navmesh",
+            "usage: monsterhero --bake-navmesh [--assets DIR]\n"
+            "  builds the navmesh of every scene of DIR (default: assets) into DIR/navmesh,\n"
+            "  where the game finds it by the scene's walkable geometry; removes the files\n"
+            "  no scene needs any more. Run it whenever a scene's streets or buildings change",
+            assets))
+        return *done;
+    if (!ContentTool::open_content(assets)) return 2;
     const fs::path folder = assets / k_folder;
     std::error_code ec;
     fs::create_directories(folder, ec);

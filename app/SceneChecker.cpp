@@ -1,6 +1,7 @@
 #include "app/SceneChecker.h"
 
 #include "app/ComponentRule.h"
+#include "app/ContentTool.h"
 #include "app/NavMeshBaker.h"
 
 #include "damage/DamageManager.h"
@@ -832,29 +833,15 @@ void SceneChecker::check_level_tags(const Scene& scene, const std::string& file)
 }
 
 int SceneChecker::main(const std::vector<std::string>& args) {
-    fs::path assets = "assets";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--assets" && i + 1 < args.size()) {
-            assets = args[++i];
-        } else if (args[i] == "--help" || args[i] == "-h") {
-            std::puts("usage: monsterhero --check [--assets DIR]\n"
-                      "  loads every scene and template of DIR (default: assets) and checks the scene\n"
-                      "  data the game relies on; exit 0 when it holds, 2 with the report otherwise");
-            return 0;
-        } else {
-            std::fprintf(stderr, "error: --check takes only --assets DIR, not \"%s\"\n", args[i].c_str());
-            return 2;
-        }
-    }
-    Log::set_echo(false);
-    register_platform_types();
-    register_game_types();
-    AssetLibrary::set_root(assets);
-    LoadReport setup;
-    if (!SceneManager::set_content_root(assets, setup)) {
-        std::fprintf(stderr, "%s", setup.text().c_str());
-        return 2;
-    }
+    fs::path assets;
+    if (const std::optional<int> done = ContentTool::read_args(
+            args, "--check",
+            "usage: monsterhero --check [--assets DIR]\n"
+            "  loads every scene and template of DIR (default: assets) and checks the scene\n"
+            "  data the game relies on; exit 0 when it holds, 2 with the report otherwise",
+            assets))
+        return *done;
+    if (!ContentTool::open_content(assets)) return 2;
     SceneChecker checker(assets);
     const LoadReport& report = checker.run();
     for (const std::string& w : checker.warnings()) std::fprintf(stderr, "warning: %s\n", w.c_str());
